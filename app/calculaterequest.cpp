@@ -1,0 +1,59 @@
+#include "calculaterequest.h"
+
+#include "strtonum.h"
+#include "tgrdata.h"
+#include "world.h"
+
+double ReadReal(const std::string& s) {
+    double value = 0;
+    if (platform::Val(s, value) != 0) return 0;
+    return value;
+}
+
+std::string RequestCaption(const RequestInputs& inputs) {
+    return inputs.Text(RequestInputs::Species) + " Species of Daisy between albedos " +
+           inputs.Text(RequestInputs::Whitest) + " and " + inputs.Text(RequestInputs::Blackest);
+}
+
+namespace {
+
+// Every read takes the box's text afresh, so later steps see the corrections
+// of earlier ones.
+void ClampAlbedo(RequestInputs& inputs, RequestInputs::Box box) {
+    if (ReadReal(inputs.Text(box)) < 0)
+        inputs.SetText(box, "0.0");
+    else if (ReadReal(inputs.Text(box)) > 1)
+        inputs.SetText(box, "1.0");
+}
+
+}  // namespace
+
+std::string CalculateRequest(RequestInputs& inputs, TGrData& graph) {
+    using platform::StrToInt;
+    using Box = RequestInputs::Box;
+
+    if (StrToInt(inputs.Text(Box::Species)) > 10)
+        inputs.SetText(Box::Species, "10");
+    else if (StrToInt(inputs.Text(Box::Species)) < 0)
+        inputs.SetText(Box::Species, "1");
+
+    ClampAlbedo(inputs, Box::Whitest);
+    ClampAlbedo(inputs, Box::Blackest);
+
+    // The blackest albedo may not lie above the whitest: the whitest box
+    // takes the blackest box's text.
+    const double whitest = ReadReal(inputs.Text(Box::Whitest));
+    const double blackest = ReadReal(inputs.Text(Box::Blackest));
+    if (blackest > whitest) inputs.SetText(Box::Whitest, inputs.Text(Box::Blackest));
+
+    const double white = ReadReal(inputs.Text(Box::Whitest));
+    const double black = ReadReal(inputs.Text(Box::Blackest));
+    const bool heatThenCool = inputs.HeatThenCool();
+    const std::int32_t species = StrToInt(inputs.Text(Box::Species));
+
+    RunWorld(species, heatThenCool, white, black);
+    graph.Plot("DaisyWorld");
+    const std::string caption = RequestCaption(inputs);
+    graph.CaptionOut(1, 1, caption);
+    return caption;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+class TGrData;
+
+// The three input boxes and the switch that a "Calculate" request reads and
+// corrects in place. The window implements them with its controls; the
+// export tool with plain texts.
+class RequestInputs {
+public:
+    enum Box { Species, Whitest, Blackest };
+
+    virtual ~RequestInputs() = default;
+    virtual std::string Text(Box box) const = 0;
+    virtual void SetText(Box box, const std::string& text) = 0;
+    virtual bool HeatThenCool() const = 0;
+};
+
+// A real number from a box; a text that is not a number reads as 0.
+double ReadReal(const std::string& s);
+
+// One "Calculate" request: corrects out-of-range boxes, runs the world, plots
+// the chart and writes the caption under it, which it also returns. A species
+// count that is not an integer, or an albedo beyond the range of a double,
+// throws; the corrections made before that stay in the boxes.
+std::string CalculateRequest(RequestInputs& inputs, TGrData& graph);
+
+// The caption that describes the boxes as they stand.
+std::string RequestCaption(const RequestInputs& inputs);

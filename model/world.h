@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tdaisywld.h"
+
+class TGrData;
+
+// The one world of the program, reached only through the three procedures
+// below; empty until MakeWorld.
+extern std::unique_ptr<TDaisyWld> World;
+
+void MakeWorld(TGrData* chart);
+void RunWorld(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo, double blackAlbedo);
+void FreeWorld();

@@ -1,0 +1,67 @@
+#include "application.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "errors.h"
+
+namespace platform {
+
+namespace {
+
+ErrorDisplay& CurrentDisplay() {
+    static ErrorDisplay display;
+    return display;
+}
+
+}  // namespace
+
+Application::Application(const char* name)
+    : programName(name), argv{programName.data(), nullptr}, app(argc, argv) {}
+
+Application::~Application() = default;
+
+void Application::Run() {
+    if (!mainForm) return;
+    mainForm->show();
+    QApplication::exec();
+}
+
+std::string Application::Title() {
+    if (!QCoreApplication::instance()) return {};
+    return TitleFromFileName(QCoreApplication::applicationFilePath().toStdString());
+}
+
+std::string TitleFromFileName(const std::string& path) {
+    QString name = QString::fromStdString(path);
+    name = name.mid(name.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0) name.truncate(dot);
+    if (name.isEmpty()) return {};
+    const qsizetype first = name.front().isHighSurrogate() ? 2 : 1;
+    return (name.left(first) + name.mid(first).toLower()).toStdString();
+}
+
+void SetErrorDisplay(ErrorDisplay display) {
+    CurrentDisplay() = std::move(display);
+}
+
+void HandleException(const std::exception& error) {
+    const std::string title = Application::Title();
+    const std::string text = DisplayMessage(error.what());
+    if (const ErrorDisplay& display = CurrentDisplay()) {
+        display(title, text);
+    } else {
+        MakeErrorBox(title, text)->exec();
+    }
+}
+
+std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& title, const std::string& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QString::fromStdString(title),
+                                             QString::fromStdString(text), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
+}  // namespace platform

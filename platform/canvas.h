@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "color.h"
+
+namespace platform {
+
+struct Rect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;   // exclusive
+    std::int32_t Bottom = 0;  // exclusive
+};
+
+enum class PenMode { Copy };
+
+// Pixel-exact drawing on a 32-bit RGB bitmap. Lines leave out their end
+// point, text is drawn on an opaque cell of the brush colour; state (pen,
+// brush, font colour, current position) carries over between calls.
+class Canvas {
+public:
+    struct PenState {
+        TColor Color = 0x000000;
+        std::int32_t Width = 1;
+        PenMode Mode = PenMode::Copy;
+    };
+    struct BrushState {
+        TColor Color = 0xFFFFFF;
+    };
+    struct FontState {
+        TColor Color = 0x000000;
+    };
+
+    // The bitmap must outlive the canvas. onChange, when set, runs after
+    // every operation that changes pixels.
+    explicit Canvas(QImage& bitmap, std::function<void()> onChange = {});
+
+    PenState Pen;
+    BrushState Brush;
+    FontState Font;
+
+    Rect ClipRect() const;
+    void FillRect(const Rect& r);
+    void MoveTo(std::int32_t x, std::int32_t y);
+    void LineTo(std::int32_t x, std::int32_t y);
+    void TextOut(std::int32_t x, std::int32_t y, const std::string& text);
+    std::int32_t TextWidth(const std::string& text) const;
+    std::int32_t TextHeight(const std::string& text) const;
+
+    std::int32_t PenX() const { return penX; }
+    std::int32_t PenY() const { return penY; }
+
+private:
+    void Changed();
+
+    QImage& bitmap;
+    std::function<void()> onChange;
+    QFont font;
+    QFontMetrics metrics;
+    std::int32_t penX = 0;
+    std::int32_t penY = 0;
+};
+
+// The chart's font: DejaVu Sans, 11 pixels, no antialiasing (a text height
+// of 13 pixels); the default sans-serif face where DejaVu is missing.
+QFont ChartFont();
+
+}  // namespace platform

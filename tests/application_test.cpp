@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTimer>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -111,6 +111,8 @@ TEST_F(CanvasTest, LinesCoverTheirSpanWithoutTheEndPoint) {
         const int dx = s.x1 - s.x0;
         const int dy = s.y1 - s.y0;
         const int steps = std::max(std::abs(dx), std::abs(dy));
+        const int sx = (dx > 0) - (dx < 0);
+        const int sy = (dy > 0) - (dy < 0);
         EXPECT_EQ(set.size(), std::size_t(steps)) << s;
         EXPECT_TRUE(set.count({s.x0, s.y0})) << s;
         EXPECT_FALSE(set.count({s.x1, s.y1})) << s;
@@ -122,8 +124,7 @@ TEST_F(CanvasTest, LinesCoverTheirSpanWithoutTheEndPoint) {
             EXPECT_TRUE(t >= 0 && t < 1) << s << " at " << x << "," << y;
             const bool first = x == s.x0 && y == s.y0;
             const bool hasPredecessor =
-                set.count({x - (dx > 0) + (dx < 0), y - (dy > 0) + (dy < 0)}) ||
-                set.count({x - (dx > 0) + (dx < 0), y}) || set.count({x, y - (dy > 0) + (dy < 0)});
+                set.count({x - sx, y - sy}) || set.count({x - sx, y}) || set.count({x, y - sy});
             EXPECT_TRUE(first || hasPredecessor) << s << " gap before " << x << "," << y;
         }
         EXPECT_EQ(canvas.PenX(), s.x1);

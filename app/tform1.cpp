@@ -1,0 +1,150 @@
+#include "tform1.h"
+
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "application.h"
+#include "calculaterequest.h"
+#include "canvas.h"
+#include "clipboard.h"
+#include "daisyworld.xpm"
+#include "tgrdata.h"
+#include "tgrout.h"
+#include "world.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The request's view of the window: the three boxes and the switch.
+class BoxInputs : public RequestInputs {
+public:
+    BoxInputs(QLineEdit& species, QLineEdit& whitest, QLineEdit& blackest, const QCheckBox& heat)
+        : boxes{&species, &whitest, &blackest}, heat(heat) {}
+
+    std::string Text(Box box) const override { return boxes[box]->text().toStdString(); }
+    void SetText(Box box, const std::string& text) override {
+        boxes[box]->setText(QString::fromStdString(text));
+    }
+    bool HeatThenCool() const override { return heat.isChecked(); }
+
+private:
+    std::array<QLineEdit*, 3> boxes;
+    const QCheckBox& heat;
+};
+
+}  // namespace
+
+TForm1::TForm1()
+    : Image1(601, 305, this),
+      Panel1(this),
+      Label1(QStringLiteral("Num Daisies"), &Panel1),
+      Edit1(QStringLiteral("2"), &Panel1),
+      Label2(QStringLiteral("Whitest Albedo"), &Panel1),
+      Edit2(QStringLiteral("0.8"), &Panel1),
+      Label3(QStringLiteral("Blackest Albedo"), &Panel1),
+      Edit3(QStringLiteral("0.2"), &Panel1),
+      Button1(QStringLiteral("Calculate"), this),
+      Button2(QStringLiteral("Exit"), this),
+      Button3(QStringLiteral("ToClipBrd"), this),
+      Label4(QStringLiteral("Heat then cool"), &Panel1),
+      CheckBox1(&Panel1) {
+    setWindowTitle(QStringLiteral("Tolver's DaisyWorld Simulator"));
+    setWindowIcon(QPixmap(daisyworld_xpm));
+    // The frame adds what the window system decides; the client area is
+    // what every component needs.
+    move(201, 107);
+    resize(678, 373);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    QFont font = platform::ChartFont();
+    font.setStyleStrategy(QFont::PreferDefault);
+    setFont(font);
+
+    Image1.setGeometry(8, 8, 601, 305);
+    Panel1.setGeometry(8, 328, 601, 41);
+    Panel1.setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1.setLineWidth(1);
+    Label1.setGeometry(8, 8, 59, 13);
+    Label2.setGeometry(136, 8, 72, 13);
+    Label3.setGeometry(304, 8, 77, 13);
+    Label4.setGeometry(472, 8, 70, 13);
+    // The stored widths fit each text in the original's font; ours runs wider.
+    for (QLabel* label : {&Label1, &Label2, &Label3, &Label4})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    Edit1.setGeometry(80, 8, 41, 21);
+    Edit2.setGeometry(224, 8, 57, 21);
+    Edit3.setGeometry(392, 8, 57, 21);
+    CheckBox1.setGeometry(552, 8, 17, 17);
+    Button1.setGeometry(616, 40, 57, 25);
+    Button2.setGeometry(616, 104, 57, 25);
+    Button3.setGeometry(616, 72, 57, 25);
+    for (QPushButton* button : {&Button1, &Button2, &Button3}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    setTabOrder(&Edit1, &Edit2);
+    setTabOrder(&Edit2, &Edit3);
+    setTabOrder(&Edit3, &CheckBox1);
+    setTabOrder(&CheckBox1, &Button1);
+    setTabOrder(&Button1, &Button2);
+    setTabOrder(&Button2, &Button3);
+
+    const auto guarded = [this](void (TForm1::*handler)(QObject*), QObject* sender) {
+        return [this, handler, sender] { platform::Guard([&] { (this->*handler)(sender); }); };
+    };
+    connect(&Button1, &QPushButton::clicked, this, guarded(&TForm1::Button1Click, &Button1));
+    connect(&Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click, &Button2));
+    connect(&Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click, &Button3));
+    connect(&CheckBox1, &QCheckBox::toggled, this,
+            guarded(&TForm1::CheckBox1Click, &CheckBox1));
+    for (QLineEdit* edit : {&Edit1, &Edit2, &Edit3}) edit->installEventFilter(this);
+
+    platform::Guard([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button2Click(QObject*) {
+    FreeWorld();
+    Graph.reset();
+    close();
+}
+
+void TForm1::FormCreate(QObject* Sender) {
+    Surface = std::make_unique<TGrOut>(&Image1.GetImage());
+    Graph = std::make_unique<TGrData>(Surface.get(), 13, 2, 15, false, false, false);
+    MakeWorld(Graph.get());
+    Button1Click(Sender);
+}
+
+void TForm1::Button1Click(QObject*) {
+    if (!Graph) return;
+    BoxInputs inputs(Edit1, Edit2, Edit3, CheckBox1);
+    CalculateRequest(inputs, *Graph);
+}
+
+void TForm1::Edit1KeyPress(QObject* Sender, char& Key) {
+    if (Key == '\r') Button1Click(Sender);
+}
+
+void TForm1::Button3Click(QObject*) { platform::CopyToClipboard(Image1.GetImage().Picture()); }
+
+void TForm1::CheckBox1Click(QObject* Sender) { Button1Click(Sender); }
+
+// The box gets every key afterwards, Enter included.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<const QKeyEvent*>(event);
+        const QByteArray text = press->text().toUtf8();
+        char key = text.isEmpty() ? '\0' : text.front();
+        if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter) key = '\r';
+        if (key != '\0') platform::Guard([&] { Edit1KeyPress(watched, key); });
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Starts the program on a virtual X server, waits for its window, checks on a
+# screenshot that the chart is there, then presses "Exit" and checks that the
+# program ends.  Usage: smoke_test.sh DAISYWORLD SCREENGRAB [SCREENSHOT.png]
+# Exits 77 (skipped) when the X tools are not installed.
+set -euo pipefail
+
+if [ -z "${SMOKE_ON_XVFB:-}" ]; then
+    for tool in xvfb-run Xvfb xauth xdotool; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "smoke_window skipped: $tool is not installed (scripts/setup.sh installs it)"
+            exit 77
+        fi
+    done
+    exec env SMOKE_ON_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+app=$1
+grab=$2
+shot=${3:-}
+title="Tolver's DaisyWorld Simulator"
+export QT_QPA_PLATFORM=xcb
+
+"$app" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
+if [ -z "$window" ]; then
+    echo "no window \"$title\" within 20 s"
+    exit 1
+fi
+echo "window $window: $(xdotool getwindowname "$window")"
+
+# The first paint may come a little after the window is mapped.
+for _ in $(seq 40); do
+    if "$grab" "$window" $shot; then break; fi
+    sleep 0.5
+done
+"$grab" "$window" $shot || { echo "the chart is not on the screen"; exit 1; }
+
+# "Exit" sits at 616, 104 (57 x 25) in the window.
+xdotool mousemove --window "$window" 644 116 click 1
+for _ in $(seq 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.5
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "the program did not end after \"Exit\""
+    exit 1
+fi
+trap - EXIT
+wait "$pid" && status=0 || status=$?
+echo "the program ended with status $status"
+exit "$status"

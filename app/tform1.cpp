@@ -101,8 +101,7 @@ TForm1::TForm1()
     connect(&Button1, &QPushButton::clicked, this, guarded(&TForm1::Button1Click, &Button1));
     connect(&Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click, &Button2));
     connect(&Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click, &Button3));
-    connect(&CheckBox1, &QCheckBox::toggled, this,
-            guarded(&TForm1::CheckBox1Click, &CheckBox1));
+    connect(&CheckBox1, &QCheckBox::toggled, this, guarded(&TForm1::CheckBox1Click, &CheckBox1));
     for (QLineEdit* edit : {&Edit1, &Edit2, &Edit3}) edit->installEventFilter(this);
 
     platform::Guard([this] { FormCreate(this); });
@@ -133,17 +132,20 @@ void TForm1::Edit1KeyPress(QObject* Sender, char& Key) {
     if (Key == '\r') Button1Click(Sender);
 }
 
-void TForm1::Button3Click(QObject*) { platform::CopyToClipboard(Image1.GetImage().Picture()); }
+void TForm1::Button3Click(QObject*) {
+    platform::CopyToClipboard(Image1.GetImage().Picture());
+}
 
-void TForm1::CheckBox1Click(QObject* Sender) { Button1Click(Sender); }
+void TForm1::CheckBox1Click(QObject* Sender) {
+    Button1Click(Sender);
+}
 
 // The box gets every key afterwards, Enter included.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const auto* press = static_cast<const QKeyEvent*>(event);
-        const QByteArray text = press->text().toUtf8();
+        // Return and keypad Enter both type a carriage return.
+        const QByteArray text = static_cast<const QKeyEvent*>(event)->text().toUtf8();
         char key = text.isEmpty() ? '\0' : text.front();
-        if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter) key = '\r';
         if (key != '\0') platform::Guard([&] { Edit1KeyPress(watched, key); });
     }
     return QWidget::eventFilter(watched, event);

@@ -47,7 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The chart draws through the surface, so the surface goes after it.
+    // Declared first so that it outlives the chart, which draws through it.
     std::unique_ptr<TGrOut> Surface;
     std::unique_ptr<TGrData> Graph;
 };

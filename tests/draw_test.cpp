@@ -99,7 +99,9 @@ TEST_F(ChartDrawTest, DefaultChartIsLaidOutAsTheWorkedExample) {
         EXPECT_EQ(t->colour, l.colour) << l.text;
     }
     for (const RecordingOut::Text& t : out.texts) {
-        if (t.text.empty()) EXPECT_EQ(t.x, 601 - TW("  "));
+        if (t.text.empty()) {
+            EXPECT_EQ(t.x, 601 - TW("  "));
+        }
     }
 
     // The axes: one pixel wide, black, their far ends left out.

@@ -20,6 +20,9 @@ grab=$2
 shot=${3:-}
 title="Tolver's DaisyWorld Simulator"
 export QT_QPA_PLATFORM=xcb
+# For sanitizer builds: a desktop session's libraries keep memory to the end.
+here=$(dirname "$0")
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 "$app" &
 pid=$!
@@ -33,11 +36,18 @@ fi
 echo "window $window: $(xdotool getwindowname "$window")"
 
 # The first paint may come a little after the window is mapped.
+found=
 for _ in $(seq 40); do
-    if "$grab" "$window" $shot; then break; fi
+    if "$grab" "$window" ${shot:+"$shot"}; then
+        found=1
+        break
+    fi
     sleep 0.5
 done
-"$grab" "$window" $shot || { echo "the chart is not on the screen"; exit 1; }
+if [ -z "$found" ]; then
+    echo "the chart is not on the screen"
+    exit 1
+fi
 
 # "Exit" sits at 616, 104 (57 x 25) in the window.
 xdotool mousemove --window "$window" 644 116 click 1

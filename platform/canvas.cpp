@@ -61,47 +61,88 @@ void ClipSteps(std::int64_t a, std::int64_t step, std::int64_t size, std::int64_
     hi = std::min(hi, n);
 }
 
-// Pixel i of the n pixels (the end point excluded) advances i steps along the
-// major axis and round(i * minor / n) steps along the other, halves away from
-// the start. Only the steps that land inside the bitmap on the major axis are
-// visited, so a line's cost is bounded by the bitmap's size whatever its ends.
+// Pixel i of the n pixels (the end point excluded) lies i steps along the
+// longer axis and round(i * minor / n) steps along the other, halves away
+// from the start. Only the steps that land inside the bitmap on the longer
+// axis are visited, so a line costs at most the bitmap's size whatever its
+// ends.
 void ThinLine(QImage& image, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
               QRgb colour) {
     if (image.isNull()) return;
     const std::int64_t dx = x1 - x0;
     const std::int64_t dy = y1 - y0;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const std::int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
     if (n == 0) return;
-    const std::uint64_t minor = std::uint64_t(xMajor ? std::llabs(dy) : std::llabs(dx));
-    const std::int64_t stepX = dx < 0 ? -1 : 1;
-    const std::int64_t stepY = dy < 0 ? -1 : 1;
+    const std::uint64_t minor = std::uint64_t(std::min(std::llabs(dx), std::llabs(dy)));
 
     Pixels px(image);
+    const std::int64_t rowPixels = px.stride / std::int64_t(sizeof(QRgb));
+    const std::int64_t stepX = dx < 0 ? -1 : 1;
+    const std::int64_t stepY = dy < 0 ? -1 : 1;
+    const std::int64_t a0 = xMajor ? x0 : y0;
+    const std::int64_t b0 = xMajor ? y0 : x0;
+    const std::int64_t stepA = xMajor ? stepX : stepY;
+    const std::int64_t stepB = xMajor ? stepY : stepX;
+    const std::int64_t sizeA = xMajor ? px.width : px.height;
+    const std::int64_t sizeB = xMajor ? px.height : px.width;
+    const std::int64_t moveA = xMajor ? stepX : stepY * rowPixels;
+    const std::int64_t moveB = xMajor ? stepY * rowPixels : stepX;
+
     std::int64_t lo = 0;
     std::int64_t hi = 0;
-    if (xMajor)
-        ClipSteps(x0, stepX, px.width, n, lo, hi);
-    else
-        ClipSteps(y0, stepY, px.height, n, lo, hi);
+    ClipSteps(a0, stepA, sizeA, n, lo, hi);
     if (lo >= hi) return;
 
-    // i * minor < 2^64 because both are below 2^32.
+    // round(i * minor / n) = floor((i * minor + n / 2) / n); i * minor + n / 2
+    // stays below 2^64 because i < n < 2^32 and minor <= n.
     const std::uint64_t un = std::uint64_t(n);
-    const std::uint64_t start = std::uint64_t(lo) * minor;
-    std::int64_t whole = std::int64_t(start / un);
+    const std::uint64_t start = std::uint64_t(lo) * minor + un / 2;
     std::uint64_t rest = start % un;
+    std::int64_t b = b0 + stepB * std::int64_t(start / un);
+    const std::int64_t a = a0 + stepA * lo;
+    std::int64_t index = xMajor ? b * rowPixels + a : a * rowPixels + b;
+    QRgb* pixels = px.Row(0);
     for (std::int64_t i = lo; i < hi; ++i) {
-        const std::int64_t offset = whole + (2 * rest >= un ? 1 : 0);
-        const std::int64_t x = xMajor ? x0 + stepX * i : x0 + stepX * offset;
-        const std::int64_t y = xMajor ? y0 + stepY * offset : y0 + stepY * i;
-        if (x >= 0 && x < px.width && y >= 0 && y < px.height) px.Row(y)[x] = colour;
+        if (b >= 0 && b < sizeB) {
+            pixels[index] = colour;
+        } else if ((stepB > 0) == (b >= sizeB)) {
+            break;  // past the bitmap for good
+        }
+        index += moveA;
         rest += minor;
         if (rest >= un) {
             rest -= un;
-            ++whole;
+            b += stepB;
+            index += moveB;
         }
     }
+}
+
+// Glyphs are drawn without antialiasing, so each pixel is either ink or not,
+// and at integer positions their shapes do not depend on where they stand.
+// A margin of one text height around the cell catches overhanging glyphs.
+std::vector<QPoint> InkOf(const QFont& font, const QFontMetrics& metrics, const QString& text,
+                          int width) {
+    std::vector<QPoint> ink;
+    if (text.isEmpty()) return ink;
+    const int margin = metrics.height();
+    QImage scratch(width + 2 * margin, 3 * margin, QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(margin, margin + metrics.ascent()), text);
+    }
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < scratch.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x)
+            if (row[x] != white) ink.emplace_back(x - margin, y - margin);
+    }
+    return ink;
 }
 
 std::int32_t Saturate(std::int64_t v) {
@@ -153,34 +194,46 @@ void Canvas::LineTo(std::int32_t x, std::int32_t y) {
     Changed();
 }
 
-// Leaves the current position at the right end of the text cell's top edge.
 void Canvas::TextOut(std::int32_t x, std::int32_t y, const std::string& text) {
-    const QString s = QString::fromStdString(text);
-    const std::int64_t w = metrics.horizontalAdvance(s);
+    const TextRun& run = Run(text, true);
     const std::int64_t h = metrics.height();
-    Fill(bitmap, x, y, x + w, y + h, ToQRgb(Brush.Color));
-    // Glyphs may overhang their cell a little; a cell further off the bitmap
-    // than its own height cannot reach it.
-    const bool nearBitmap =
-        x + w + h > 0 && x - h < bitmap.width() && y + 2 * h > 0 && y - h < bitmap.height();
-    if (!s.isEmpty() && !bitmap.isNull() && nearBitmap) {
-        QPainter painter(&bitmap);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(font);
-        painter.setPen(QColor(ToQRgb(Font.Color)));
-        painter.drawText(QPoint(x, y + metrics.ascent()), s);
+    Fill(bitmap, x, y, std::int64_t(x) + run.Width, y + h, ToQRgb(Brush.Color));
+    if (!bitmap.isNull() && !run.Ink.empty()) {
+        Pixels px(bitmap);
+        const QRgb colour = ToQRgb(Font.Color);
+        for (const QPoint& p : run.Ink) {
+            const std::int64_t ix = std::int64_t(x) + p.x();
+            const std::int64_t iy = std::int64_t(y) + p.y();
+            if (ix >= 0 && ix < px.width && iy >= 0 && iy < px.height) px.Row(iy)[ix] = colour;
+        }
     }
-    penX = Saturate(x + w);
+    penX = Saturate(std::int64_t(x) + run.Width);
     penY = y;
     Changed();
 }
 
 std::int32_t Canvas::TextWidth(const std::string& text) const {
-    return metrics.horizontalAdvance(QString::fromStdString(text));
+    return Run(text, false).Width;
 }
 
 std::int32_t Canvas::TextHeight(const std::string&) const {
     return metrics.height();
+}
+
+Canvas::TextRun& Canvas::Run(const std::string& text, bool withInk) const {
+    constexpr std::size_t kMaxRuns = 512;
+    auto it = runs.find(text);
+    if (it == runs.end()) {
+        if (runs.size() >= kMaxRuns) runs.clear();
+        const QString s = QString::fromStdString(text);
+        it = runs.emplace(text, TextRun{metrics.horizontalAdvance(s), false, {}}).first;
+    }
+    TextRun& run = it->second;
+    if (withInk && !run.Drawn) {
+        run.Ink = InkOf(font, metrics, QString::fromStdString(text), run.Width);
+        run.Drawn = true;
+    }
+    return run;
 }
 
 void Canvas::Changed() {

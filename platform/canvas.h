@@ -3,9 +3,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "color.h"
 
@@ -49,6 +52,7 @@ public:
     void FillRect(const Rect& r);
     void MoveTo(std::int32_t x, std::int32_t y);
     void LineTo(std::int32_t x, std::int32_t y);
+    // Leaves the current position at the top-right corner of the text's cell.
     void TextOut(std::int32_t x, std::int32_t y, const std::string& text);
     std::int32_t TextWidth(const std::string& text) const;
     std::int32_t TextHeight(const std::string& text) const;
@@ -57,12 +61,23 @@ public:
     std::int32_t PenY() const { return penY; }
 
 private:
+    // A text's width and, once drawn, the pixels its glyphs cover relative to
+    // the top-left corner of its cell. Laying out a text costs far more than
+    // setting its pixels, and the chart writes the same few texts every plot.
+    struct TextRun {
+        std::int32_t Width = 0;
+        bool Drawn = false;
+        std::vector<QPoint> Ink;
+    };
+
+    TextRun& Run(const std::string& text, bool withInk) const;
     void Changed();
 
     QImage& bitmap;
     std::function<void()> onChange;
     QFont font;
     QFontMetrics metrics;
+    mutable std::unordered_map<std::string, TextRun> runs;
     std::int32_t penX = 0;
     std::int32_t penY = 0;
 };

@@ -1,0 +1,78 @@
+#include "exportoptions.h"
+
+#include <optional>
+#include <string_view>
+
+namespace {
+
+std::string* ValueOf(std::string_view name, ExportOptions& options) {
+    if (name == "--species") return &options.species;
+    if (name == "--white") return &options.whitest;
+    if (name == "--black") return &options.blackest;
+    if (name == "--csv") return &options.csvPath;
+    if (name == "--png") return &options.pngPath;
+    return nullptr;
+}
+
+bool* SwitchOf(std::string_view name, ExportOptions& options) {
+    if (name == "--heat-then-cool") return &options.heatThenCool;
+    if (name == "--quiet") return &options.quiet;
+    if (name == "--help") return &options.help;
+    if (name == "--version") return &options.version;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptions& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!arg.starts_with("--")) return "unexpected argument '" + arg + "'";
+
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        std::optional<std::string> value;
+        if (equals != std::string::npos) value = arg.substr(equals + 1);
+
+        if (bool* flag = SwitchOf(name, options)) {
+            if (value) return name + " takes no value";
+            *flag = true;
+            continue;
+        }
+        std::string* target = ValueOf(name, options);
+        if (!target) return "unknown option '" + name + "'";
+        // A separate value may begin with "-", so that "--species -3" reads
+        // as the window would; one that looks like an option is taken for a
+        // forgotten value and has to be written with "=".
+        if (!value) {
+            if (i + 1 == args.size() || args[i + 1].starts_with("--"))
+                return name + " needs a value";
+            value = args[++i];
+        }
+        if (target == &options.csvPath || target == &options.pngPath) {
+            if (value->empty()) return name + " needs a file name";
+        }
+        *target = *value;
+    }
+    if (options.pngPath == "-") return "--png needs a file name; only --csv writes to '-'";
+    return {};
+}
+
+std::string ExportUsage() {
+    return "Usage: daisyworld-export [OPTION]...\n"
+           "Runs the DaisyWorld window's \"Calculate\" request without a window and writes\n"
+           "the curves' numbers and the chart.\n"
+           "\n"
+           "  --species TEXT     number of daisy species, 0 to 10 (default \"2\")\n"
+           "  --white TEXT       whitest albedo, 0 to 1 (default \"0.8\")\n"
+           "  --black TEXT       blackest albedo, 0 to 1 (default \"0.2\")\n"
+           "  --heat-then-cool   let the luminosity rise, then fall\n"
+           "  --csv FILE         write the curves' points as CSV; '-' for standard output\n"
+           "  --png FILE         write the chart, 601 x 305 pixels, as PNG\n"
+           "  --quiet            do not report the texts and the caption on standard error\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+           "\n"
+           "Texts out of range are corrected as the window corrects them. Exit status: 0 done,\n"
+           "2 a text the request rejects, 64 a usage error, 73 a file that cannot be written.\n";
+}

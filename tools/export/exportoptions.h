@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line asks of daisyworld-export. The three texts start as
+// the window's stored texts.
+struct ExportOptions {
+    std::string species = "2";
+    std::string whitest = "0.8";
+    std::string blackest = "0.2";
+    bool heatThenCool = false;
+    std::string csvPath{};  // empty: no CSV; "-": standard output
+    std::string pngPath{};  // empty: no picture
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the arguments that follow the program's name into options. Returns
+// what is wrong with them, or an empty text when nothing is.
+std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptions& options);
+
+std::string ExportUsage();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -212,6 +214,35 @@ TEST_F(CanvasTest, TextCellIsOpaqueAndHoldsOnlyFontAndBrushColours) {
         }
     }
     EXPECT_GT(ink, 20);
+}
+
+// The canvas keeps the pixels of each text it has drawn; wherever it puts
+// them again they must be what Qt itself draws there.
+TEST(CanvasText, MatchesQtsOwnRenderingWhereverItStands) {
+    const char* const kTexts[] = {"0.84", "Temperature 1", "Hgj_|{}WAVAy", "-3.25E-5", "Ünï ßµ"};
+    const QPoint kPlaces[] = {{0, 0}, {5, 3}, {-4, -2}, {50, 30}, {5, 3}};
+    const QFont font = platform::ChartFont();
+    for (const char* text : kTexts) {
+        platform::Image image(60, 40);
+        platform::Canvas& canvas = image.GetCanvas();
+        canvas.Font.Color = 0x0000FF;
+        QImage expected(60, 40, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        for (const QPoint& at : kPlaces) {
+            canvas.TextOut(at.x(), at.y(), text);
+            QPainter painter(&expected);
+            const QFontMetrics metrics(font, &expected);
+            const QString s = QString::fromUtf8(text);
+            EXPECT_EQ(canvas.TextWidth(text), metrics.horizontalAdvance(s)) << text;
+            painter.fillRect(at.x(), at.y(), metrics.horizontalAdvance(s), metrics.height(),
+                             Qt::white);
+            painter.setFont(font);
+            painter.setPen(kRed);
+            painter.drawText(at.x(), at.y() + metrics.ascent(), s);
+            painter.end();
+            EXPECT_EQ(image.Picture(), expected) << text << " at " << at.x() << "," << at.y();
+        }
+    }
 }
 
 TEST_F(CanvasTest, TextMayStartOffTheBitmap) {

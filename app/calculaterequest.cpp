@@ -53,7 +53,7 @@ std::string CalculateRequest(RequestInputs& inputs, TGrData& graph) {
 
     RunWorld(species, heatThenCool, white, black);
     graph.Plot("DaisyWorld");
-    const std::string caption = RequestCaption(inputs);
+    std::string caption = RequestCaption(inputs);
     graph.CaptionOut(1, 1, caption);
     return caption;
 }

@@ -96,7 +96,7 @@ void ThinLine(QImage& image, std::int64_t x0, std::int64_t y0, std::int64_t x1, 
 
     // round(i * minor / n) = floor((i * minor + n / 2) / n); i * minor + n / 2
     // stays below 2^64 because i < n < 2^32 and minor <= n.
-    const std::uint64_t un = std::uint64_t(n);
+    const auto un = std::uint64_t(n);
     const std::uint64_t start = std::uint64_t(lo) * minor + un / 2;
     std::uint64_t rest = start % un;
     std::int64_t b = b0 + stepB * std::int64_t(start / un);

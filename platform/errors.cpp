@@ -11,6 +11,7 @@ const char* Exception::what() const noexcept {
 }
 
 EConvertError InvalidInteger(const std::string& text) {
+    // NOLINTNEXTLINE(modernize-return-braced-init-list): the inherited constructor is explicit.
     return EConvertError("'" + text + "' is not a valid integer value");
 }
 

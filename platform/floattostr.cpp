@@ -42,7 +42,7 @@ Decimal ExactDecimal(double magnitude) {
 // Rounds to `precision` digits, halves away from zero, and drops trailing
 // zeros. The digits are exact, so the first dropped one decides alone.
 void Round(Decimal& d, int precision) {
-    const std::size_t keep = std::size_t(precision);
+    const auto keep = std::size_t(precision);
     if (d.digits.size() > keep) {
         const bool up = d.digits[keep] >= '5';
         d.digits.resize(keep);

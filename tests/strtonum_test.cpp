@@ -97,8 +97,8 @@ TEST(Val, ReadsNumbersOfTheRealForm) {
         // later non-zero digit tips it up.
         {"9007199254740993", 9007199254740992.0},
         {"9007199254740993.000000000000000000000000001", 9007199254740994.0},
-        {"0." + std::string(399, '0') + "1e400", 1},
-        {"1" + std::string(400, '0') + "e-400", 1},
+        {std::string("0.").append(399, '0').append("1e400"), 1},
+        {std::string("1").append(400, '0').append("e-400"), 1},
         // No digit before the exponent: the text fits and is 0.
         {".", 0},
         {"-.", 0},

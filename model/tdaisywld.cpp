@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double Seed = 0.01;           // every species starts here and never falls below
+constexpr double Seed = 0.01;  // every species starts here and never falls below
 constexpr double StefanBoltzmann = 5.6686e-8;
-constexpr double FluxPerLum = 917000;   // stellar flux per unit of Lum
+constexpr double FluxPerLum = 917000;  // stellar flux per unit of Lum
 constexpr double LumPerFactor = 0.0009426846;
 constexpr double StartLum = 0.00056561076;  // luminosity factor 0.6
 constexpr double Insulation = 2.06425e9;    // how far local temperatures spread from the planet's
@@ -20,7 +20,9 @@ constexpr double Kelvin = 273;
 
 enum Slot : std::int32_t { IfNoLife = 1, Temperature = 2, AllDaisy = 3, FirstSpecies = 4 };
 
-double FourthRoot(double x) { return std::sqrt(std::sqrt(x)); }
+double FourthRoot(double x) {
+    return std::sqrt(std::sqrt(x));
+}
 
 }  // namespace
 
@@ -44,9 +46,9 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
     NumSpecies = numSpecies < 0 ? 0 : numSpecies > MaxSpecies ? MaxSpecies : numSpecies;
     for (std::int32_t i = 1; i <= NumSpecies; ++i) {
         Cover[i].Area = Seed;
-        Cover[i].Albedo = i == 1 ? BlackAlbedo
-                                 : BlackAlbedo + (WhiteAlbedo - BlackAlbedo) * (i - 1) /
-                                                     (NumSpecies - 1);
+        Cover[i].Albedo =
+            i == 1 ? BlackAlbedo
+                   : BlackAlbedo + (WhiteAlbedo - BlackAlbedo) * (i - 1) / (NumSpecies - 1);
         Chart->SetVisible(AllDaisy + i, true);
     }
     for (std::int32_t j = NumSpecies + 1; j <= MaxSpecies; ++j)
@@ -85,20 +87,22 @@ bool TDaisyWld::Unsettled() const {
 void TDaisyWld::Settle() {
     SeedAreas();
     Passes = 0;
+    const double s = FluxPerLum * Lum;
     do {
-        Cover[0].Area = BareFraction();
         BareArea = BareFraction();
-        PlanetAlbedo = 0;
+        Cover[0].Area = BareArea;
+        double albedo = 0;
         for (std::int32_t i = 0; i <= NumSpecies; ++i)
-            PlanetAlbedo = PlanetAlbedo + Cover[i].Area * Cover[i].Albedo;
-        const double s = FluxPerLum * Lum;
-        PlanetT4 = s * 0.5 / StefanBoltzmann;
-        LifelessTemp = FourthRoot(PlanetT4) - Kelvin;
+            albedo = albedo + Cover[i].Area * Cover[i].Albedo;
+        PlanetAlbedo = albedo;
         PlanetT4 = s * (1 - PlanetAlbedo) / StefanBoltzmann;
-        PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
         for (std::int32_t i = 1; i <= NumSpecies; ++i) GrowSpecies(i);
         ++Passes;
     } while (Unsettled() && Passes < MaxPasses);
+    // No pass reads the two temperatures, so they are taken once, from the
+    // last pass, rather than with two fourth roots in every pass.
+    LifelessTemp = FourthRoot(s * 0.5 / StefanBoltzmann) - Kelvin;
+    PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
 }
 
 void TDaisyWld::Sweep(bool heatThenCool) {

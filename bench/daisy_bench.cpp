@@ -1,0 +1,145 @@
+#include "daisy_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "baselinesweep.h"
+#include "image.h"
+#include "tform1.h"
+#include "tgrdata.h"
+#include "tgrout.h"
+#include "txyarray.h"
+#include "world.h"
+
+namespace {
+
+struct Sweep {
+    const char* name;
+    std::int32_t species;
+    double white;
+    double black;
+    bool heatThenCool;
+};
+
+constexpr Sweep Sweeps[] = {
+    {"2sp_0.2-0.8", 2, 0.8, 0.2, false}, {"2sp_0.2-0.8/heat_cool", 2, 0.8, 0.2, true},
+    {"4sp_0.1-0.5", 4, 0.5, 0.1, false}, {"4sp_0.1-0.5/heat_cool", 4, 0.5, 0.1, true},
+    {"10sp_0-1", 10, 1, 0, false},       {"10sp_0-1/heat_cool", 10, 1, 0, true},
+};
+
+// The window's chart: 601 x 305, 13 slots, 2 caption lines, 15 notes, with
+// the one world bound to it.
+class Chart {
+public:
+    Chart() { MakeWorld(&chart); }
+    ~Chart() { FreeWorld(); }
+    Chart(const Chart&) = delete;
+    Chart& operator=(const Chart&) = delete;
+
+    TGrData& Graph() { return chart; }
+
+private:
+    platform::Image image{601, 305};
+    TGrOut out{&image};
+    TGrData chart{&out, 13, 2, 15, false, false, false};
+};
+
+bool Same(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Empty when the baseline wrote exactly what RunWorld writes, otherwise the
+// first point that differs.
+std::string Difference(const Sweep& sweep) {
+    Chart chart;
+    RunWorld(sweep.species, sweep.heatThenCool, sweep.white, sweep.black);
+    SweepPoints points;
+    BaselineSweep(sweep.species, sweep.heatThenCool, sweep.white, sweep.black, points);
+    for (std::int32_t k = 1; k <= 3 + sweep.species; ++k) {
+        for (std::int32_t c = 0; c < SweepPoints::Points; ++c) {
+            double x, y;
+            chart.Graph().GetSeries(k)->GetPoint(c, x, y);
+            if (!Same(x, points.X[std::size_t(c)]) ||
+                !Same(y, points.Y[std::size_t(k - 1)][std::size_t(c)]))
+                return "series " + std::to_string(k) + " point " + std::to_string(c) +
+                       " differs from RunWorld";
+        }
+    }
+    return {};
+}
+
+void RunWorldSweep(benchmark::State& state, const Sweep& sweep) {
+    Chart chart;
+    for (auto _ : state) {
+        RunWorld(sweep.species, sweep.heatThenCool, sweep.white, sweep.black);
+        benchmark::ClobberMemory();
+    }
+    std::int64_t passes = 0;
+    for (std::int32_t count : World->GetPassCounts()) passes += count;
+    state.counters["passes"] = double(passes);
+}
+
+// difference: what the check against RunWorld found, made once beforehand.
+void BaselineSweepBench(benchmark::State& state, const Sweep& sweep,
+                        const std::string& difference) {
+    if (!difference.empty()) {
+        state.SkipWithError(difference.c_str());
+        return;
+    }
+    SweepPoints points;
+    for (auto _ : state) {
+        BaselineSweep(sweep.species, sweep.heatThenCool, sweep.white, sweep.black, points);
+        benchmark::DoNotOptimize(points);
+        benchmark::ClobberMemory();
+    }
+    state.counters["passes"] = double(points.Passes);
+}
+
+void PlotDefaultChart(benchmark::State& state) {
+    Chart chart;
+    RunWorld(2, false, 0.8, 0.2);
+    for (auto _ : state) {
+        chart.Graph().Plot("DaisyWorld");
+        chart.Graph().CaptionOut(1, 1, "2 Species of Daisy between albedos 0.8 and 0.2");
+    }
+}
+
+// A whole request as the user starts it: the window reads and corrects its
+// boxes, runs the world, plots and writes the caption.
+void WindowRequest(benchmark::State& state, const char* species, const char* white,
+                   const char* black) {
+    TForm1 form;
+    form.show();
+    form.Edit1.setText(QString::fromLatin1(species));
+    form.Edit2.setText(QString::fromLatin1(white));
+    form.Edit3.setText(QString::fromLatin1(black));
+    for (auto _ : state) form.Button1Click(&form.Button1);
+    if (!World || World->GetNumSpecies() != std::stoi(species))
+        state.SkipWithError("the request did not run the world with these inputs");
+    FreeWorld();
+}
+
+}  // namespace
+
+void RegisterDaisyBenchmarks() {
+    // Each run beside its baseline, so that both meet the same load.
+    for (const Sweep& sweep : Sweeps) {
+        benchmark::RegisterBenchmark((std::string("RunWorld/") + sweep.name).c_str(), RunWorldSweep,
+                                     sweep)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("Baseline/") + sweep.name).c_str(),
+                                     BaselineSweepBench, sweep, Difference(sweep))
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("Plot+CaptionOut/2sp_0.2-0.8", PlotDefaultChart)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Request/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2")
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Request/10sp_0-1", WindowRequest, "10", "1", "0")
+        ->Unit(benchmark::kMicrosecond);
+}

@@ -53,7 +53,9 @@ bool TGrData::IsVisible(std::int32_t k) const {
     return s && s->GetVisible();
 }
 
-const TXYArray* TGrData::GetSeries(std::int32_t k) const { return SeriesAt(k); }
+const TXYArray* TGrData::GetSeries(std::int32_t k) const {
+    return SeriesAt(k);
+}
 
 void TGrData::ClearNotes() {
     for (std::int32_t k = 1; k <= NoteCount && Notes; ++k) Notes[k - 1].clear();
@@ -68,4 +70,6 @@ const std::string& TGrData::GetNote(std::int32_t k) const {
     return NoteInRange(k) ? Notes[k - 1] : none;
 }
 
-TScale* TGrData::GetScale(std::int32_t axis) { return axis == 1 ? XScale.get() : YScale.get(); }
+TScale* TGrData::GetScale(std::int32_t axis) {
+    return axis == 1 ? XScale.get() : YScale.get();
+}

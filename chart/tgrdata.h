@@ -67,6 +67,8 @@ protected:
 
 private:
     bool SlotInRange(std::int32_t k) const { return Series && k >= 1 && k <= SeriesCount; }
-    TXYArray* SeriesAt(std::int32_t k) const { return SlotInRange(k) ? Series[k - 1].get() : nullptr; }
+    TXYArray* SeriesAt(std::int32_t k) const {
+        return SlotInRange(k) ? Series[k - 1].get() : nullptr;
+    }
     bool NoteInRange(std::int32_t k) const { return Notes && k >= 1 && k <= NoteCount; }
 };

@@ -13,7 +13,9 @@ constexpr std::int32_t Black = 1;
 
 // Legend rows, notes and the plot's margins are measured in rows of this
 // letter's height.
-std::int32_t RowHeight(TGrOut& out) { return out.TextHeight("T"); }
+std::int32_t RowHeight(TGrOut& out) {
+    return out.TextHeight("T");
+}
 
 }  // namespace
 

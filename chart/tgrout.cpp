@@ -24,11 +24,17 @@ void TGrOut::Clear() {
     c.FillRect(c.ClipRect());
 }
 
-std::string TGrOut::FormatValue(double x) { return platform::FloatToStrGeneral(x, 5); }
+std::string TGrOut::FormatValue(double x) {
+    return platform::FloatToStrGeneral(x, 5);
+}
 
-std::int32_t TGrOut::TextHeight(const std::string& s) { return Image->GetCanvas().TextHeight(s); }
+std::int32_t TGrOut::TextHeight(const std::string& s) {
+    return Image->GetCanvas().TextHeight(s);
+}
 
-std::int32_t TGrOut::TextWidth(const std::string& s) { return Image->GetCanvas().TextWidth(s); }
+std::int32_t TGrOut::TextWidth(const std::string& s) {
+    return Image->GetCanvas().TextWidth(s);
+}
 
 std::int32_t TGrOut::Width() {
     const platform::Rect r = Image->GetCanvas().ClipRect();
@@ -40,9 +46,13 @@ std::int32_t TGrOut::Height() {
     return r.Bottom - r.Top;
 }
 
-void TGrOut::LineTo(std::int32_t x, std::int32_t y) { Image->GetCanvas().LineTo(x, y); }
+void TGrOut::LineTo(std::int32_t x, std::int32_t y) {
+    Image->GetCanvas().LineTo(x, y);
+}
 
-void TGrOut::MoveTo(std::int32_t x, std::int32_t y) { Image->GetCanvas().MoveTo(x, y); }
+void TGrOut::MoveTo(std::int32_t x, std::int32_t y) {
+    Image->GetCanvas().MoveTo(x, y);
+}
 
 void TGrOut::SetColor(std::int32_t index) {
     platform::Canvas& c = Image->GetCanvas();
@@ -51,8 +61,7 @@ void TGrOut::SetColor(std::int32_t index) {
     c.Font.Color = ColorAt(index);
 }
 
-void TGrOut::TextOut(std::int32_t x, std::int32_t y, std::int32_t colour,
-                     const std::string& text) {
+void TGrOut::TextOut(std::int32_t x, std::int32_t y, std::int32_t colour, const std::string& text) {
     platform::Canvas& c = Image->GetCanvas();
     if (colour != -1) c.Font.Color = ColorAt(colour);
     c.TextOut(x, y, text);

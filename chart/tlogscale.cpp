@@ -1,6 +1,8 @@
 #include "tlogscale.h"
 
-TLogScale::TLogScale() { TLogScale::Reset(); }
+TLogScale::TLogScale() {
+    TLogScale::Reset();
+}
 
 // Inverted on purpose: the first value included becomes both ends.
 void TLogScale::Reset() {

@@ -3,20 +3,28 @@
 #include <cmath>
 #include <cstdlib>
 
-double Log10(double v) { return std::log(v) * 0.4342944819; }
+double Log10(double v) {
+    return std::log(v) * 0.4342944819;
+}
 
 // The constructor runs before any derived part exists, so a derived scale
 // resets itself once more in its own constructor.
-TScale::TScale() { TScale::Reset(); }
+TScale::TScale() {
+    TScale::Reset();
+}
 
 void TScale::Reset() {
     MinVal = 0;
     MaxVal = 0;
 }
 
-void TScale::Prepare() { SetMapping(MaxVal, MinVal); }
+void TScale::Prepare() {
+    SetMapping(MaxVal, MinVal);
+}
 
-std::int32_t TScale::ToPixel(double v) const { return MapLinear(v); }
+std::int32_t TScale::ToPixel(double v) const {
+    return MapLinear(v);
+}
 
 std::int32_t TScale::MapLinear(double v) const {
     const double p = v * Factor + Offset;

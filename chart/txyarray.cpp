@@ -2,8 +2,8 @@
 
 #include "tscale.h"
 
-TXYArray::TXYArray(std::int32_t lastIndex, TScale* xScale, TScale* yScale,
-                   const std::string& name, bool joined)
+TXYArray::TXYArray(std::int32_t lastIndex, TScale* xScale, TScale* yScale, const std::string& name,
+                   bool joined)
     : LastIndex(lastIndex),
       Name(name.substr(0, MaxNameLength)),
       XScale(xScale),

@@ -2,11 +2,15 @@
 
 std::unique_ptr<TDaisyWld> World;
 
-void MakeWorld(TGrData* chart) { World = std::make_unique<TDaisyWld>(chart); }
+void MakeWorld(TGrData* chart) {
+    World = std::make_unique<TDaisyWld>(chart);
+}
 
 void RunWorld(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo, double blackAlbedo) {
     World->Setup(numSpecies, whiteAlbedo, blackAlbedo);
     World->Sweep(heatThenCool);
 }
 
-void FreeWorld() { World.reset(); }
+void FreeWorld() {
+    World.reset();
+}

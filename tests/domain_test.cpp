@@ -47,9 +47,9 @@ TEST(ModelDomainTest, EveryValidInputSettlesToFiniteBoundedCovers) {
     for (const Inputs& in : DomainSample()) {
         world.Setup(in.species, in.white, in.black);
         world.Sweep(in.heatThenCool);
-        SCOPED_TRACE(testing::Message() << in.species << " species, white " << in.white
-                                        << ", black " << in.black
-                                        << (in.heatThenCool ? ", heat then cool" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << in.species << " species, white " << in.white << ", black " << in.black
+                     << (in.heatThenCool ? ", heat then cool" : ""));
         const auto& passes = world.GetPassCounts();
         const int most = *std::max_element(passes.begin(), passes.end());
         ASSERT_LT(most, TDaisyWld::MaxPasses);
@@ -61,7 +61,8 @@ TEST(ModelDomainTest, EveryValidInputSettlesToFiniteBoundedCovers) {
             for (int p = 0; p <= TDaisyWld::LastPoint; ++p) {
                 double x, y;
                 chart.GetSeries(slot)->GetPoint(p, x, y);
-                ASSERT_TRUE(std::isfinite(x) && std::isfinite(y)) << "slot " << slot << ", point " << p;
+                ASSERT_TRUE(std::isfinite(x) && std::isfinite(y))
+                    << "slot " << slot << ", point " << p;
                 if (slot >= 4) {
                     ASSERT_GE(y, 1.0) << "slot " << slot << ", point " << p;
                     ASSERT_LE(y, 70.0) << "slot " << slot << ", point " << p;

@@ -18,7 +18,8 @@ constexpr double TimeStep = 0.25;
 constexpr double SettledChange = 0.001;
 constexpr double Kelvin = 273;
 
-enum Slot : std::int32_t { IfNoLife = 1, Temperature = 2, AllDaisy = 3, FirstSpecies = 4 };
+// Species k is drawn in slot AllDaisy + k.
+enum Slot : std::int32_t { IfNoLife = 1, Temperature = 2, AllDaisy = 3 };
 
 double FourthRoot(double x) {
     return std::sqrt(std::sqrt(x));

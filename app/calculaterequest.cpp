@@ -1,6 +1,7 @@
 #include "calculaterequest.h"
 
 #include "strtonum.h"
+#include "tdaisywld.h"
 #include "tgrdata.h"
 #include "world.h"
 
@@ -26,9 +27,9 @@ void ClampAlbedo(RequestInputs& inputs, RequestInputs::Box box) {
         inputs.SetText(box, "1.0");
 }
 
-}  // namespace
-
-std::string CalculateRequest(RequestInputs& inputs, TGrData& graph) {
+// run(species, heatThenCool, white, black) runs the model.
+template <class Run>
+std::string Request(RequestInputs& inputs, TGrData& graph, Run&& run) {
     using platform::StrToInt;
     using Box = RequestInputs::Box;
 
@@ -51,9 +52,22 @@ std::string CalculateRequest(RequestInputs& inputs, TGrData& graph) {
     const bool heatThenCool = inputs.HeatThenCool();
     const std::int32_t species = StrToInt(inputs.Text(Box::Species));
 
-    RunWorld(species, heatThenCool, white, black);
+    run(species, heatThenCool, white, black);
     graph.Plot("DaisyWorld");
     std::string caption = RequestCaption(inputs);
     graph.CaptionOut(1, 1, caption);
     return caption;
+}
+
+}  // namespace
+
+std::string CalculateRequest(RequestInputs& inputs, TGrData& graph) {
+    return Request(inputs, graph, RunWorld);
+}
+
+std::string CalculateRequest(RequestInputs& inputs, TGrData& graph, TDaisyWld& world) {
+    return Request(inputs, graph,
+                   [&world](std::int32_t species, bool heatThenCool, double white, double black) {
+                       world.Run(species, heatThenCool, white, black);
+                   });
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 class TGrData;
+class TDaisyWld;
 
 // The three input boxes and the switch that a "Calculate" request reads and
 // corrects in place. The window implements them with its controls; the
@@ -23,8 +24,12 @@ double ReadReal(const std::string& s);
 // One "Calculate" request: corrects out-of-range boxes, runs the world, plots
 // the chart and writes the caption under it, which it also returns. A species
 // count that is not an integer, or an albedo beyond the range of a double,
-// throws; the corrections made before that stay in the boxes.
+// throws; the corrections made before that stay in the boxes. This one runs
+// the window's world (RunWorld), which must be bound to graph.
 std::string CalculateRequest(RequestInputs& inputs, TGrData& graph);
+
+// The same request on a world of the caller's own, bound to graph.
+std::string CalculateRequest(RequestInputs& inputs, TGrData& graph, TDaisyWld& world);
 
 // The caption that describes the boxes as they stand.
 std::string RequestCaption(const RequestInputs& inputs);

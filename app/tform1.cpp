@@ -11,9 +11,10 @@
 #include "calculaterequest.h"
 #include "canvas.h"
 #include "clipboard.h"
+#include "daisychart.h"
 #include "daisyworld.xpm"
 #include "tgrdata.h"
-#include "tgrout.h"
+#include "timagegrout.h"
 #include "world.h"
 
 TForm1* Form1 = nullptr;
@@ -40,7 +41,7 @@ private:
 }  // namespace
 
 TForm1::TForm1()
-    : Image1(601, 305, this),
+    : Image1(ChartWidth, ChartHeight, this),
       Panel1(this),
       Label1(QStringLiteral("Num Daisies"), &Panel1),
       Edit1(QStringLiteral("2"), &Panel1),
@@ -107,7 +108,10 @@ TForm1::TForm1()
     platform::Guard([this] { FormCreate(this); });
 }
 
-TForm1::~TForm1() = default;
+// The one world must not outlive the chart it draws on.
+TForm1::~TForm1() {
+    if (World && Graph && World->GetChart() == Graph.get()) FreeWorld();
+}
 
 void TForm1::Button2Click(QObject*) {
     FreeWorld();
@@ -116,14 +120,16 @@ void TForm1::Button2Click(QObject*) {
 }
 
 void TForm1::FormCreate(QObject* Sender) {
-    Surface = std::make_unique<TGrOut>(&Image1.GetImage());
-    Graph = std::make_unique<TGrData>(Surface.get(), 13, 2, 15, false, false, false);
+    Surface = std::make_unique<TImageGrOut>(&Image1.GetImage());
+    Graph = MakeDaisyChart(Surface.get());
     MakeWorld(Graph.get());
     Button1Click(Sender);
 }
 
 void TForm1::Button1Click(QObject*) {
     if (!Graph) return;
+    // Another window may have taken the one world over, or freed it.
+    if (!World || World->GetChart() != Graph.get()) MakeWorld(Graph.get());
     BoxInputs inputs(Edit1, Edit2, Edit3, CheckBox1);
     CalculateRequest(inputs, *Graph);
 }

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "baselinesweep.h"
+#include "daisychart.h"
 #include "image.h"
 #include "tform1.h"
 #include "tgrdata.h"
-#include "tgrout.h"
+#include "timagegrout.h"
 #include "txyarray.h"
 #include "world.h"
 
@@ -44,9 +45,10 @@ public:
     TGrData& Graph() { return chart; }
 
 private:
-    platform::Image image{601, 305};
-    TGrOut out{&image};
-    TGrData chart{&out, 13, 2, 15, false, false, false};
+    platform::Image image{ChartWidth, ChartHeight};
+    TImageGrOut out{&image};
+    std::unique_ptr<TGrData> page = MakeDaisyChart(&out);
+    TGrData& chart = *page;
 };
 
 bool Same(double a, double b) {

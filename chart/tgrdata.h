@@ -11,7 +11,8 @@ class TGrOut;
 
 // An X-Y chart: two scales, numbered series slots, note lines, and the
 // layout that draws them all on a drawing surface it does not own. Slots,
-// notes and caption lines count from 1; out-of-range numbers are ignored.
+// notes and caption lines count from 1; out-of-range slot and note numbers
+// are ignored.
 class TGrData {
 public:
     static constexpr std::size_t MaxNoteLength = 30;
@@ -38,7 +39,8 @@ public:
     const std::string& GetNote(std::int32_t k) const;
     const TXYArray* GetSeries(std::int32_t k) const;
 
-    // 0 left, 1 centred, 2 right.
+    // 0 left, 1 centred, 2 right. Any line number is placed by the same
+    // rule, one text row per line above or below the reserved lines.
     void CaptionOut(std::int32_t line, std::uint8_t alignment, const std::string& text);
 
     std::int32_t GetLegendWidth() const { return LegendWidth; }

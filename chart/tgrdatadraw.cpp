@@ -2,6 +2,9 @@
 // captions, all through the drawing surface.
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 #include "tgrdata.h"
 #include "tgrout.h"
@@ -15,6 +18,11 @@ constexpr std::int32_t Black = 1;
 // letter's height.
 std::int32_t RowHeight(TGrOut& out) {
     return out.TextHeight("T");
+}
+
+// Page arithmetic is done in 64 bits; a position beyond 32 bits is pinned.
+std::int32_t Saturate(std::int64_t v) {
+    return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -52,9 +60,10 @@ void TGrData::Layout() {
     const std::int32_t wMax = Out->TextWidth(Out->FormatValue(XScale->GetMax()) + " ");
     MeasureLegend();
     MeasureNotes();
-    const std::int32_t th = RowHeight(*Out);
-    XScale->SetPixels(wMin, Out->Width() - wMax - LegendWidth - NoteWidth);
-    YScale->SetPixels(Out->Height() - th * (CaptionLines + 1) - 3, 2 * th + 3);
+    const std::int64_t th = RowHeight(*Out);
+    XScale->SetPixels(wMin, Saturate(std::int64_t(Out->Width()) - wMax - LegendWidth - NoteWidth));
+    YScale->SetPixels(Saturate(Out->Height() - th * (std::int64_t(CaptionLines) + 1) - 3),
+                      Saturate(2 * th + 3));
 }
 
 // Hidden series count too, so the legend keeps its width when species come
@@ -98,17 +107,26 @@ void TGrData::DrawSeries(std::int32_t j) {
 
     const TXYArray* s = SeriesAt(j);
     if (!s || s->GetLastIndex() < 0) return;
+    // A point that is not finite leaves a gap; the line starts afresh after it.
+    bool gap = true;
     for (std::int32_t i = 0; i <= s->GetLastIndex(); ++i) {
+        double x, y;
+        s->GetPoint(i, x, y);
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            gap = true;
+            continue;
+        }
         std::int32_t px, py;
         s->GetPixel(i, px, py);
         if (!s->IsJoined()) {
             Out->MoveTo(px, py);
             Out->LineTo(px + 1, py);
-        } else if (i == 0) {
+        } else if (gap) {
             Out->MoveTo(px, py);
         } else {
             Out->LineTo(px, py);
         }
+        gap = false;
     }
 }
 
@@ -131,12 +149,13 @@ void TGrData::DrawNote(std::int32_t k) {
 }
 
 void TGrData::CaptionOut(std::int32_t line, std::uint8_t alignment, const std::string& text) {
-    const std::int32_t w = Out->Width();
-    const std::int32_t tw = Out->TextWidth(text);
-    std::int32_t x = 0;  // left, and any code we do not know
+    const std::int64_t w = Out->Width();
+    const std::int64_t tw = Out->TextWidth(text);
+    std::int64_t x = 0;  // left, and any code we do not know
     if (alignment == 1) x = (w - tw) / 2;
     if (alignment == 2) x = w - tw - 1;
-    const std::int32_t y = Out->Height() - 1 - (CaptionLines - line + 1) * Out->TextHeight(text);
+    const std::int64_t y = std::int64_t(Out->Height()) - 1 -
+                           (std::int64_t(CaptionLines) - line + 1) * Out->TextHeight(text);
     Out->SetColor(Black);
-    Out->TextOut(x, y, Black, text);
+    Out->TextOut(Saturate(x), Saturate(y), Black, text);
 }

@@ -6,10 +6,6 @@
 
 #include "color.h"
 
-namespace platform {
-class Image;
-}
-
 // Colours are chosen by index into this table; 16 is where SetColor clamps.
 inline constexpr std::array<platform::TColor, 17> GrColors = {
     0xFFFFFF,  // white: background
@@ -31,33 +27,49 @@ inline constexpr std::array<platform::TColor, 17> GrColors = {
     0x400000,  // very dark blue
 };
 
-// Width of every line the chart draws.
-extern std::int32_t GrPenWidth;
+// The pen width every surface starts with.
+extern const std::int32_t GrPenWidth;
 
-// The chart's only way onto the screen: draws on the canvas of an image,
-// fetched afresh at every call. Every operation but Line and ValueOut can be
-// overridden to send the chart's output elsewhere.
+// The chart's only way onto a page: ten overridable operations and two made
+// from them. A surface keeps its own pen and font colours, pen width and
+// decimal separator, so charts on different surfaces can draw at once.
 class TGrOut {
 public:
-    explicit TGrOut(platform::Image* image) : Image(image) {}
+    TGrOut() = default;
     virtual ~TGrOut() = default;
 
-    virtual void Clear();
+    virtual void Clear() = 0;
     virtual std::string FormatValue(double x);
-    virtual std::int32_t TextHeight(const std::string& s);
-    virtual std::int32_t TextWidth(const std::string& s);
-    virtual std::int32_t Width();
-    virtual std::int32_t Height();
-    virtual void LineTo(std::int32_t x, std::int32_t y);
-    virtual void MoveTo(std::int32_t x, std::int32_t y);
+    virtual std::int32_t TextHeight(const std::string& s) = 0;
+    virtual std::int32_t TextWidth(const std::string& s) = 0;
+    virtual std::int32_t Width() = 0;
+    virtual std::int32_t Height() = 0;
+    virtual void LineTo(std::int32_t x, std::int32_t y) = 0;
+    virtual void MoveTo(std::int32_t x, std::int32_t y) = 0;
     virtual void SetColor(std::int32_t index);
     // colour -1 keeps the current font colour.
     virtual void TextOut(std::int32_t x, std::int32_t y, std::int32_t colour,
-                         const std::string& text);
+                         const std::string& text) = 0;
 
     void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     void ValueOut(std::int32_t x, std::int32_t y, double v);
 
+    void SetPenWidth(std::int32_t width) { PenWidth = width; }
+    std::int32_t GetPenWidth() const { return PenWidth; }
+    void SetDecimalSeparator(char separator) { DecimalSeparator = separator; }
+    char GetDecimalSeparator() const { return DecimalSeparator; }
+
+    // The table's colour for an index, pinned to the table's ends.
+    static platform::TColor ColorAt(std::int32_t index);
+
 protected:
-    platform::Image* Image;
+    // What TextOut does with its colour argument.
+    void ChooseFontColor(std::int32_t colour) {
+        if (colour != -1) FontColor = ColorAt(colour);
+    }
+
+    platform::TColor PenColor = GrColors[1];
+    platform::TColor FontColor = GrColors[1];
+    std::int32_t PenWidth = GrPenWidth;
+    char DecimalSeparator = '.';
 };

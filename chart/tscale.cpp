@@ -28,18 +28,20 @@ std::int32_t TScale::ToPixel(double v) const {
 
 std::int32_t TScale::MapLinear(double v) const {
     const double p = v * Factor + Offset;
+    if (std::isnan(p)) return PixLo;
     if (p < -32767) return -32767;
     if (p > 32767) return 32767;
     return static_cast<std::int32_t>(std::nearbyint(p));  // default mode: half to even
 }
 
+// A range with an end that is not finite maps as a zero-width one.
 void TScale::SetMapping(double high, double low) {
     const double d = high - low;
-    if (std::fabs(d) <= 1e-7)
+    if (!std::isfinite(d) || std::fabs(d) <= 1e-7)
         Factor = 0;
     else
         Factor = static_cast<double>(PixHi - PixLo) / d;
-    Offset = PixHi - Factor * high;
+    Offset = std::isfinite(high) ? PixHi - Factor * high : PixHi;
 }
 
 void TScale::LimitFactor(const TScale& other) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // Base-10 logarithm through a ten-digit constant; results sit a hair under
@@ -21,7 +22,9 @@ public:
         PixLo = lo;
         PixHi = hi;
     }
+    // A value that is not finite has no place on an axis and is left out.
     void Include(double v) {
+        if (!std::isfinite(v)) return;
         if (v < MinVal) MinVal = v;
         if (v > MaxVal) MaxVal = v;
     }
@@ -37,7 +40,8 @@ public:
 
 protected:
     // Linear mapping shared by both kinds: rounds half to even and clamps
-    // to what a 16-bit device coordinate can hold.
+    // to what a 16-bit device coordinate can hold. A value that is not
+    // finite maps to PixLo; the chart leaves such points out before asking.
     std::int32_t MapLinear(double v) const;
 
     double MinVal = 0;

@@ -14,34 +14,26 @@
 #include <string_view>
 
 #include "calculaterequest.h"
+#include "daisychart.h"
 #include "errors.h"
 #include "finding.h"
 #include "image.h"
 #include "strtonum.h"
 #include "tdaisywld.h"
+#include "textinputs.h"
 #include "tgrdata.h"
-#include "tgrout.h"
+#include "timagegrout.h"
 #include "world.h"
 
 namespace {
 
-class Boxes : public RequestInputs {
-public:
-    std::string Text(Box box) const override { return texts[box]; }
-    void SetText(Box box, const std::string& text) override { texts[box] = text; }
-    bool HeatThenCool() const override { return heat; }
-
-    std::array<std::string, 3> texts;
-    bool heat = false;
-};
-
 // Plot clears the picture before it draws anything.
-class CountingOut : public TGrOut {
+class CountingOut : public TImageGrOut {
 public:
-    using TGrOut::TGrOut;
+    using TImageGrOut::TImageGrOut;
     void Clear() override {
         ++clears;
-        TGrOut::Clear();
+        TImageGrOut::Clear();
     }
     int clears = 0;
 };
@@ -52,9 +44,9 @@ struct Window {
     char name[13] = "fuzz_request";
     char* argv[2] = {name, nullptr};
     QGuiApplication application{argc, argv};
-    platform::Image image{601, 305};
+    platform::Image image{ChartWidth, ChartHeight};
     CountingOut out{&image};
-    TGrData chart{&out, 13, 2, 15, false, false, false};
+    std::unique_ptr<TGrData> chart = MakeDaisyChart(&out);
 };
 
 Window* window = nullptr;
@@ -88,10 +80,10 @@ bool Blank(const QImage& picture) {
     return true;
 }
 
-std::string Describe(const Boxes& typed, const Boxes& after) {
-    std::string s = typed.heat ? "ticked, " : "";
-    for (int box = 0; box < 3; ++box) {
-        s += Quoted(typed.texts[box]) + " -> " + Quoted(after.texts[box]);
+std::string Describe(const TextInputs& typed, const TextInputs& after) {
+    std::string s = typed.HeatThenCool() ? "ticked, " : "";
+    for (std::size_t box = 0; box < 3; ++box) {
+        s += Quoted(typed.AllTexts()[box]) + " -> " + Quoted(after.AllTexts()[box]);
         if (box < 2) s += ", ";
     }
     return s;
@@ -121,39 +113,41 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Lives as long as the process, like the window's chart and world.
     window = new Window;
-    MakeWorld(&window->chart);
+    MakeWorld(window->chart.get());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Boxes boxes;
     std::string_view rest(reinterpret_cast<const char*>(data), size);
+    bool heat = false;
     if (!rest.empty()) {
-        boxes.heat = (rest.front() & 1) != 0;
+        heat = (rest.front() & 1) != 0;
         rest.remove_prefix(1);
     }
-    for (int box = 0; box < 2; ++box) {
+    std::array<std::string, 3> texts;
+    for (std::size_t box = 0; box < 2; ++box) {
         const std::size_t end = rest.find('\n');
-        boxes.texts[box] = rest.substr(0, end);
+        texts[box] = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    boxes.texts[2] = rest;
-    const Boxes typed = boxes;
+    texts[2] = rest;
+    TextInputs boxes(texts[0], texts[1], texts[2], heat);
+    const TextInputs typed = boxes;
 
     const QImage before = window->image.Picture();
     const int clears = window->out.clears;
     std::optional<std::string> error;
     std::string caption;
     try {
-        caption = CalculateRequest(boxes, window->chart);
+        caption = CalculateRequest(boxes, *window->chart);
     } catch (const platform::Exception& e) {
         error = e.Message();
     }
 
     const std::string inputs = Describe(typed, boxes);
-    const std::string& species = boxes.texts[RequestInputs::Species];
-    const std::string& whitest = boxes.texts[RequestInputs::Whitest];
-    const std::string& blackest = boxes.texts[RequestInputs::Blackest];
+    const std::string& species = boxes.AllTexts()[RequestInputs::Species];
+    const std::string& whitest = boxes.AllTexts()[RequestInputs::Whitest];
+    const std::string& blackest = boxes.AllTexts()[RequestInputs::Blackest];
     const std::optional<std::int32_t> count = Integer(species);
     const std::optional<double> white = Real(whitest);
     const std::optional<double> black = Real(blackest);
@@ -163,22 +157,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (window->out.clears != clears || window->image.Picture() != before) {
             Finding(inputs + ": the error " + Quoted(*error) + " came after drawing began");
         }
-        const bool notInteger = !Integer(typed.texts[RequestInputs::Species]);
+        const bool notInteger = !Integer(typed.AllTexts()[RequestInputs::Species]);
         if (notInteger) {
-            if (*error !=
-                    "'" + typed.texts[RequestInputs::Species] + "' is not a valid integer value" ||
-                boxes.texts != typed.texts) {
+            if (*error != "'" + typed.AllTexts()[RequestInputs::Species] +
+                              "' is not a valid integer value" ||
+                boxes.AllTexts() != typed.AllTexts()) {
                 Finding(inputs + ": a species text that is no integer gave " + Quoted(*error));
             }
             return 0;
         }
-        if (*error != "Floating point overflow" || (Real(typed.texts[RequestInputs::Whitest]) &&
-                                                    Real(typed.texts[RequestInputs::Blackest]))) {
+        if (*error != "Floating point overflow" ||
+            (Real(typed.AllTexts()[RequestInputs::Whitest]) &&
+             Real(typed.AllTexts()[RequestInputs::Blackest]))) {
             Finding(inputs + ": unexpected error " + Quoted(*error));
         }
         if (!speciesInRange ||
-            (!InRange(white) && whitest != typed.texts[RequestInputs::Whitest]) ||
-            blackest != typed.texts[RequestInputs::Blackest]) {
+            (!InRange(white) && whitest != typed.AllTexts()[RequestInputs::Whitest]) ||
+            blackest != typed.AllTexts()[RequestInputs::Blackest]) {
             Finding(inputs + ": the error left a box out of range");
         }
         return 0;
@@ -188,11 +183,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Finding(inputs + ": a box is out of range after the request");
     }
     const auto typedOrCorrected = [&](RequestInputs::Box box) {
-        const std::string& text = boxes.texts[box];
-        return text == typed.texts[box] || text == "0.0" || text == "1.0" ||
+        const std::string& text = boxes.AllTexts()[box];
+        return text == typed.AllTexts()[box] || text == "0.0" || text == "1.0" ||
                (box == RequestInputs::Whitest && text == blackest);
     };
-    if ((species != typed.texts[RequestInputs::Species] && species != "10" && species != "1") ||
+    if ((species != typed.AllTexts()[RequestInputs::Species] && species != "10" &&
+         species != "1") ||
         !typedOrCorrected(RequestInputs::Whitest) || !typedOrCorrected(RequestInputs::Blackest)) {
         Finding(inputs + ": a box holds neither the text typed nor a correction");
     }
@@ -204,6 +200,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         World->GetBlackAlbedo() != *black) {
         Finding(inputs + ": the world did not get what the boxes show");
     }
-    CheckSweep(window->chart, *count, inputs);
+    CheckSweep(*window->chart, *count, inputs);
     return 0;
 }

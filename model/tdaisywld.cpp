@@ -1,6 +1,7 @@
 #include "tdaisywld.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "tgrdata.h"
@@ -12,14 +13,9 @@ constexpr double StefanBoltzmann = 5.6686e-8;
 constexpr double FluxPerLum = 917000;  // stellar flux per unit of Lum
 constexpr double LumPerFactor = 0.0009426846;
 constexpr double StartLum = 0.00056561076;  // luminosity factor 0.6
-constexpr double Insulation = 2.06425e9;    // how far local temperatures spread from the planet's
-constexpr double DeathRate = 0.3;
 constexpr double TimeStep = 0.25;
 constexpr double SettledChange = 0.001;
 constexpr double Kelvin = 273;
-
-// Species k is drawn in slot AllDaisy + k.
-enum Slot : std::int32_t { IfNoLife = 1, Temperature = 2, AllDaisy = 3 };
 
 double FourthRoot(double x) {
     return std::sqrt(std::sqrt(x));
@@ -28,11 +24,9 @@ double FourthRoot(double x) {
 }  // namespace
 
 TDaisyWld::TDaisyWld(TGrData* chart) : Chart(chart) {
-    Chart->AddSeries(IfNoLife, LastPoint, "If no life", true);
-    Chart->AddSeries(Temperature, LastPoint, "Temperature", true);
-    Chart->AddSeries(AllDaisy, LastPoint, "All daisy", true);
-    for (std::int32_t k = 1; k <= MaxSpecies; ++k)
-        Chart->AddSeries(AllDaisy + k, LastPoint, "Daisy " + std::to_string(k), true);
+    if (Chart)
+        for (std::int32_t k = 1; k <= TSweep::SeriesCount; ++k)
+            Chart->AddSeries(k, LastPoint, TSweep::SeriesName(k), true);
     for (TCover& c : Cover) {
         c.Area = 1.0;
         c.Albedo = 0.5;
@@ -40,6 +34,9 @@ TDaisyWld::TDaisyWld(TGrData* chart) : Chart(chart) {
 }
 
 void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackAlbedo) {
+    const auto albedo = [](double a) { return a >= 0 && a <= 1; };  // false for NaN too
+    if (!albedo(whiteAlbedo) || !albedo(blackAlbedo))
+        throw std::invalid_argument("an albedo lies outside 0 to 1");
     WhiteAlbedo = whiteAlbedo;
     BlackAlbedo = blackAlbedo;
     // The window never passes a count outside 0 to 10; any other caller gets
@@ -50,10 +47,10 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
         Cover[i].Albedo =
             i == 1 ? BlackAlbedo
                    : BlackAlbedo + (WhiteAlbedo - BlackAlbedo) * (i - 1) / (NumSpecies - 1);
-        Chart->SetVisible(AllDaisy + i, true);
     }
-    for (std::int32_t j = NumSpecies + 1; j <= MaxSpecies; ++j)
-        Chart->SetVisible(AllDaisy + j, false);
+    if (Chart)
+        for (std::int32_t j = 1; j <= MaxSpecies; ++j)
+            Chart->SetVisible(TSweep::AllDaisy + j, j <= NumSpecies);
 }
 
 void TDaisyWld::SeedAreas() {
@@ -107,19 +104,21 @@ void TDaisyWld::Settle() {
 }
 
 void TDaisyWld::Sweep(bool heatThenCool) {
+    Result.NumSpecies = NumSpecies;
     Lum = StartLum;
     for (std::int32_t c = 0; c <= LastPoint; ++c) {
-        const double x = (Lum - StartLum) * 1000;
+        const auto p = std::size_t(c);
         Settle();
-        PassCounts[std::size_t(c)] = Passes;
-        Chart->SetPoint(IfNoLife, c, x, LifelessTemp);
-        Chart->SetPoint(Temperature, c, x, PlanetTemp);
+        Result.Passes[p] = Passes;
+        Result.X[p] = (Lum - StartLum) * 1000;
+        Result.IfNoLifeTemp[p] = LifelessTemp;
+        Result.PlanetTemp[p] = PlanetTemp;
         double total = 0;
         for (std::int32_t i = 1; i <= NumSpecies; ++i) {
-            Chart->SetPoint(AllDaisy + i, c, x, 100 * Cover[i].Area);
+            Result.DaisyCover[std::size_t(i - 1)][p] = 100 * Cover[i].Area;
             total = total + Cover[i].Area;
         }
-        Chart->SetPoint(AllDaisy, c, x, 100 * total);
+        Result.AllDaisyCover[p] = 100 * total;
 
         // The next point's luminosity comes from this point's number, so
         // points 0 and 1 share the starting luminosity.
@@ -130,4 +129,11 @@ void TDaisyWld::Sweep(bool heatThenCool) {
         else
             Lum = ((96 - c) * 0.018 + 0.6) * LumPerFactor;
     }
+    if (Chart) WriteSeries(Result, *Chart);
+}
+
+void TDaisyWld::Run(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo,
+                    double blackAlbedo) {
+    Setup(numSpecies, whiteAlbedo, blackAlbedo);
+    Sweep(heatThenCool);
 }

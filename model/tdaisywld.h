@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tsweep.h"
+
 class TGrData;
 
 // One class of ground cover: bare ground (record 0) or a daisy species.
@@ -16,12 +18,17 @@ struct TCover {
 
 // The DaisyWorld planet: bare ground plus up to ten daisy species whose
 // albedos are spread from BlackAlbedo to WhiteAlbedo. A sweep settles the
-// species at 101 luminosities and writes 13 series into the chart, which the
-// world refers to but does not own.
+// species at 101 luminosities into a TSweep and, when the world is bound to
+// a chart (which it refers to but does not own), writes its 13 series there.
+// Each world is independent of every other, so worlds may run at once on
+// different threads.
 class TDaisyWld {
 public:
-    static constexpr std::int32_t MaxSpecies = 10;
-    static constexpr std::int32_t LastPoint = 100;
+    static constexpr std::int32_t MaxSpecies = TSweep::MaxSpecies;
+    static constexpr std::int32_t LastPoint = TSweep::LastPoint;
+
+    static constexpr double DefaultDeathRate = 0.3;
+    static constexpr double DefaultInsulation = 2.06425e9;
 
     // Settle stops a point after this many passes even if a species still
     // grows. The slowest points of valid inputs need a few thousand passes,
@@ -29,10 +36,22 @@ public:
     // can take should some input never settle.
     static constexpr std::int32_t MaxPasses = 1'000'000;
 
+    // chart may be null: the sweep is then only kept, not drawn.
     explicit TDaisyWld(TGrData* chart);
 
+    // Throws std::invalid_argument for an albedo outside 0 to 1, which has
+    // no meaning and would make the model's numbers undefined.
     void Setup(std::int32_t numSpecies, double whiteAlbedo, double blackAlbedo);
     void Sweep(bool heatThenCool);
+    // Setup, then Sweep.
+    void Run(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo, double blackAlbedo);
+
+    // How fast daisies die, and how far local temperatures spread from the
+    // planet's; the defaults are the model's own constants.
+    void SetDeathRate(double rate) { DeathRate = rate; }
+    void SetInsulation(double insulation) { Insulation = insulation; }
+    double GetDeathRate() const { return DeathRate; }
+    double GetInsulation() const { return Insulation; }
 
     void SeedAreas();
     void GrowSpecies(std::int32_t i);
@@ -47,15 +66,20 @@ public:
     void SetLum(double lum) { Lum = lum; }
     double GetWhiteAlbedo() const { return WhiteAlbedo; }
     double GetBlackAlbedo() const { return BlackAlbedo; }
+    TGrData* GetChart() const { return Chart; }
 
     // Passes the last Settle made, and those of every point of the last sweep.
     std::int32_t GetPasses() const { return Passes; }
-    const std::array<std::int32_t, LastPoint + 1>& GetPassCounts() const { return PassCounts; }
+    const std::array<std::int32_t, LastPoint + 1>& GetPassCounts() const { return Result.Passes; }
+    // Everything the last sweep computed.
+    const TSweep& GetSweep() const { return Result; }
 
 private:
     double BareFraction() const;
 
     TGrData* Chart;
+    double DeathRate = DefaultDeathRate;
+    double Insulation = DefaultInsulation;
     std::int32_t NumSpecies = 2;
     std::array<TCover, MaxSpecies + 1> Cover;
     double PlanetTemp = 0;
@@ -68,5 +92,5 @@ private:
     double WhiteAlbedo = 0.8;
 
     std::int32_t Passes = 0;
-    std::array<std::int32_t, LastPoint + 1> PassCounts{};
+    TSweep Result;
 };

@@ -7,8 +7,7 @@ void MakeWorld(TGrData* chart) {
 }
 
 void RunWorld(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo, double blackAlbedo) {
-    World->Setup(numSpecies, whiteAlbedo, blackAlbedo);
-    World->Sweep(heatThenCool);
+    World->Run(numSpecies, heatThenCool, whiteAlbedo, blackAlbedo);
 }
 
 void FreeWorld() {

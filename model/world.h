@@ -7,8 +7,8 @@
 
 class TGrData;
 
-// The one world of the program, reached only through the three procedures
-// below; empty until MakeWorld.
+// The window's one world, reached only through the three procedures below;
+// empty until MakeWorld. Every other caller keeps a TDaisyWld of its own.
 extern std::unique_ptr<TDaisyWld> World;
 
 void MakeWorld(TGrData* chart);

@@ -46,14 +46,31 @@ void SetErrorDisplay(ErrorDisplay display) {
     CurrentDisplay() = std::move(display);
 }
 
-void HandleException(const std::exception& error) {
-    const std::string title = Application::Title();
-    const std::string text = DisplayMessage(error.what());
-    if (const ErrorDisplay& display = CurrentDisplay()) {
-        display(title, text);
-    } else {
-        MakeErrorBox(title, text)->exec();
+namespace {
+
+// A display that fails cannot show its own failure; the error is dropped
+// rather than let out into the event loop.
+void Show(const char* message) noexcept {
+    try {
+        const std::string title = Application::Title();
+        const std::string text = DisplayMessage(message);
+        if (const ErrorDisplay& display = CurrentDisplay()) {
+            display(title, text);
+        } else {
+            MakeErrorBox(title, text)->exec();
+        }
+    } catch (...) {
     }
+}
+
+}  // namespace
+
+void HandleException(const std::exception& error) noexcept {
+    Show(error.what());
+}
+
+void HandleUnknownException() noexcept {
+    Show("Unknown error");
 }
 
 std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& title, const std::string& text) {

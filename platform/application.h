@@ -59,19 +59,24 @@ std::string TitleFromFileName(const std::string& path);
 // its place, and an empty one restores the box.
 using ErrorDisplay = std::function<void(const std::string& title, const std::string& text)>;
 void SetErrorDisplay(ErrorDisplay display);
-void HandleException(const std::exception& error);
+// Shows the error; never throws, whatever the display does.
+void HandleException(const std::exception& error) noexcept;
+// The same for something thrown that is not a std::exception.
+void HandleUnknownException() noexcept;
 
 // The default display's box, not yet shown: stop icon, one OK button.
 std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& title, const std::string& text);
 
 // Runs an event handler so that an error ends the handler, is shown, and
-// never reaches Qt's event loop.
+// never reaches Qt's event loop, whatever was thrown.
 template <class F>
-void Guard(F&& handler) {
+void Guard(F&& handler) noexcept {
     try {
         std::forward<F>(handler)();
     } catch (const std::exception& error) {
         HandleException(error);
+    } catch (...) {
+        HandleUnknownException();
     }
 }
 

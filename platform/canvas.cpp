@@ -1,7 +1,6 @@
 #include "canvas.h"
 
 #include <QPainter>
-#include <QPen>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -162,8 +161,23 @@ QFont ChartFont() {
     return font;
 }
 
+namespace {
+
+// The drawing code writes whole 32-bit pixels.
+QImage& InRgb32(QImage& image) {
+    if (!image.isNull() && image.format() != QImage::Format_RGB32 &&
+        image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_RGB32);
+    return image;
+}
+
+}  // namespace
+
 Canvas::Canvas(QImage& image, std::function<void()> handler)
-    : bitmap(image), onChange(std::move(handler)), font(ChartFont()), metrics(font, &image) {}
+    : bitmap(InRgb32(image)),
+      onChange(std::move(handler)),
+      font(ChartFont()),
+      metrics(font, &image) {}
 
 Rect Canvas::ClipRect() const {
     return Rect{0, 0, bitmap.width(), bitmap.height()};
@@ -180,15 +194,13 @@ void Canvas::MoveTo(std::int32_t x, std::int32_t y) {
 }
 
 void Canvas::LineTo(std::int32_t x, std::int32_t y) {
-    if (Pen.Width <= 1) {
-        ThinLine(bitmap, penX, penY, x, y, ToQRgb(Pen.Color));
-    } else if (!bitmap.isNull()) {
-        QPainter painter(&bitmap);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(
-            QPen(QColor(ToQRgb(Pen.Color)), Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(QPoint(penX, penY), QPoint(x, y));
-    }
+    // A wide pen is the thin line stamped with a square: the same rule at
+    // every width, end point still left out.
+    const std::int64_t width = std::max(Pen.Width, 1);
+    const std::int64_t lo = -(width - 1) / 2;
+    for (std::int64_t oy = lo; oy < lo + width; ++oy)
+        for (std::int64_t ox = lo; ox < lo + width; ++ox)
+            ThinLine(bitmap, penX + ox, penY + oy, x + ox, y + oy, ToQRgb(Pen.Color));
     penX = x;
     penY = y;
     Changed();

@@ -14,6 +14,10 @@
 
 namespace platform {
 
+constexpr QRgb ToQRgb(TColor c) {
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
 struct Rect {
     std::int32_t Left = 0;
     std::int32_t Top = 0;
@@ -24,8 +28,10 @@ struct Rect {
 enum class PenMode { Copy };
 
 // Pixel-exact drawing on a 32-bit RGB bitmap. Lines leave out their end
-// point, text is drawn on an opaque cell of the brush colour; state (pen,
-// brush, font colour, current position) carries over between calls.
+// point; a pen w pixels wide draws the same pixels as a 1-pixel pen, each
+// grown to a w x w square. Text is drawn on an opaque cell of the brush
+// colour. State (pen, brush, font colour, current position) carries over
+// between calls.
 class Canvas {
 public:
     struct PenState {
@@ -40,8 +46,9 @@ public:
         TColor Color = 0x000000;
     };
 
-    // The bitmap must outlive the canvas. onChange, when set, runs after
-    // every operation that changes pixels.
+    // The bitmap must outlive the canvas; one in another format is
+    // converted to 32-bit RGB in place. onChange, when set, runs after every
+    // operation that changes pixels.
     explicit Canvas(QImage& bitmap, std::function<void()> onChange = {});
 
     PenState Pen;

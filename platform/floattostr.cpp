@@ -1,6 +1,5 @@
 #include "floattostr.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -101,13 +100,6 @@ std::string FloatToStrGeneral(double value, int precision, char decimalSeparator
         out += std::to_string(d.exponent);
     }
     return out;
-}
-
-std::string FloatToStrGeneral(double value, int precision) {
-    const QString point = QLocale::system().decimalPoint();
-    char separator = '.';
-    if (point.size() == 1 && point[0].unicode() < 0x80) separator = char(point[0].unicode());
-    return FloatToStrGeneral(value, precision, separator);
 }
 
 }  // namespace platform

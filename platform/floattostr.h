@@ -10,7 +10,4 @@ namespace platform {
 // scientific ("1.2346E5", "1E-5"). `decimalSeparator` stands for the point.
 std::string FloatToStrGeneral(double value, int precision, char decimalSeparator);
 
-// The same with the decimal separator of the user's locale.
-std::string FloatToStrGeneral(double value, int precision);
-
 }  // namespace platform

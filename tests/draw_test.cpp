@@ -5,27 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "daisychart.h"
 #include "image.h"
 #include "tdaisywld.h"
 #include "tgrdata.h"
-#include "tgrout.h"
+#include "timagegrout.h"
 #include "tscale.h"
 
 namespace {
 
 // A surface that notes every text it writes, on its way to the image.
-class RecordingOut : public TGrOut {
+class RecordingOut : public TImageGrOut {
 public:
     struct Text {
         std::int32_t x, y, colour;
         std::string text;
     };
-    using TGrOut::TGrOut;
+    using TImageGrOut::TImageGrOut;
 
     void TextOut(std::int32_t x, std::int32_t y, std::int32_t colour,
                  const std::string& text) override {
         texts.push_back({x, y, colour, text});
-        TGrOut::TextOut(x, y, colour, text);
+        TImageGrOut::TextOut(x, y, colour, text);
     }
     const Text* Find(const std::string& text) const {
         for (const Text& t : texts)
@@ -56,7 +57,8 @@ protected:
 
     platform::Image image{601, 305};
     RecordingOut out{&image};
-    TGrData chart{&out, 13, 2, 15, false, false, false};
+    std::unique_ptr<TGrData> page = MakeDaisyChart(&out);
+    TGrData& chart = *page;
     TDaisyWld world{&chart};
 };
 

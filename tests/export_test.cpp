@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "calculaterequest.h"
+#include "daisychart.h"
 #include "exportoptions.h"
 #include "image.h"
+#include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
-#include "tgrout.h"
+#include "timagegrout.h"
 #include "txyarray.h"
-#include "world.h"
 
 namespace {
 
@@ -125,18 +126,17 @@ bool ReadNumber(const std::string& field, double& value) {
 // its size, with the world bound to it.
 class ExportTool : public testing::Test {
 protected:
-    void SetUp() override { MakeWorld(&chart); }
-    void TearDown() override { FreeWorld(); }
-
     void Calculate(const std::string& species, const std::string& whitest,
                    const std::string& blackest, bool heat) {
         TextInputs inputs(species, whitest, blackest, heat);
-        CalculateRequest(inputs, chart);
+        CalculateRequest(inputs, chart, world);
     }
 
     platform::Image image{601, 305};
-    TGrOut out{&image};
-    TGrData chart{&out, 13, 2, 15, false, false, false};
+    TImageGrOut out{&image};
+    std::unique_ptr<TGrData> page = MakeDaisyChart(&out);
+    TGrData& chart = *page;
+    TDaisyWld world{&chart};
     QTemporaryDir dir;
 };
 

@@ -96,12 +96,4 @@ TEST(FloatToStrGeneral, NonFiniteValuesGiveWords) {
     EXPECT_EQ(platform::FloatToStrGeneral(-inf, 5, '.'), "-INF");
 }
 
-TEST(FloatToStrGeneral, LocaleOverloadUsesOneSeparatorCharacter) {
-    const std::string text = platform::FloatToStrGeneral(-0.84, 5);
-    ASSERT_EQ(text.size(), 5u) << text;
-    EXPECT_EQ(text.substr(0, 2), "-0");
-    EXPECT_EQ(text.substr(3), "84");
-    EXPECT_EQ(platform::FloatToStrGeneral(-0.84, 5, text[2]), text);
-}
-
 }  // namespace

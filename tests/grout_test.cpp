@@ -7,7 +7,7 @@
 
 #include "canvas.h"
 #include "image.h"
-#include "tgrout.h"
+#include "timagegrout.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
     }
 
     platform::Image image{601, 305};
-    TGrOut out{&image};
+    TImageGrOut out{&image};
 };
 
 TEST_F(GrOutTest, ReportsTheImageSizeAndTheTextHeight) {

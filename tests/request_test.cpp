@@ -6,27 +6,16 @@
 #include <utility>
 
 #include "calculaterequest.h"
+#include "daisychart.h"
 #include "errors.h"
 #include "image.h"
+#include "textinputs.h"
 #include "tgrdata.h"
-#include "tgrout.h"
+#include "timagegrout.h"
 #include "txyarray.h"
 #include "world.h"
 
 namespace {
-
-class TextInputs : public RequestInputs {
-public:
-    TextInputs(std::string species, std::string whitest, std::string blackest, bool heat = false)
-        : boxes{std::move(species), std::move(whitest), std::move(blackest)}, heat(heat) {}
-
-    std::string Text(Box box) const override { return boxes[box]; }
-    void SetText(Box box, const std::string& text) override { boxes[box] = text; }
-    bool HeatThenCool() const override { return heat; }
-
-    std::array<std::string, 3> boxes;
-    bool heat;
-};
 
 // A chart over an image of the window's size, with the world bound to it.
 class RequestTest : public testing::Test {
@@ -35,8 +24,9 @@ protected:
     void TearDown() override { FreeWorld(); }
 
     platform::Image image{601, 305};
-    TGrOut out{&image};
-    TGrData chart{&out, 13, 2, 15, false, false, false};
+    TImageGrOut out{&image};
+    std::unique_ptr<TGrData> page = MakeDaisyChart(&out);
+    TGrData& chart = *page;
 };
 
 struct Case {
@@ -120,7 +110,8 @@ TEST_F(RequestTest, CorrectsTheBoxesAndRunsTheWorldOrStopsAtTheFirstError) {
             error = e.Message();
         }
 
-        EXPECT_EQ(inputs.boxes, (std::array<std::string, 3>{c.after[0], c.after[1], c.after[2]}))
+        EXPECT_EQ(inputs.AllTexts(),
+                  (std::array<std::string, 3>{c.after[0], c.after[1], c.after[2]}))
             << name;
         EXPECT_EQ(error, c.error) << name;
         if (error.empty()) {

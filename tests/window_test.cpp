@@ -15,40 +15,27 @@
 
 #include "application.h"
 #include "calculaterequest.h"
+#include "daisychart.h"
 #include "image.h"
+#include "tdaisywld.h"
+#include "textinputs.h"
 #include "tform1.h"
 #include "tgrdata.h"
-#include "tgrout.h"
+#include "timagegrout.h"
 #include "world.h"
 
 namespace {
 
 using Texts = std::array<std::string, 3>;
 
-class TextInputs : public RequestInputs {
-public:
-    TextInputs(Texts texts, bool heat) : boxes(std::move(texts)), heat(heat) {}
-
-    std::string Text(Box box) const override { return boxes[box]; }
-    void SetText(Box box, const std::string& text) override { boxes[box] = text; }
-    bool HeatThenCool() const override { return heat; }
-
-private:
-    Texts boxes;
-    bool heat;
-};
-
-// The chart a request draws from these texts on a chart of its own; the
-// window's world is put aside meanwhile.
+// The chart a request draws from these texts on a chart and world of its own.
 QImage ReferenceChart(const Texts& texts, bool heat) {
-    std::unique_ptr<TDaisyWld> windowWorld = std::move(World);
-    platform::Image image(601, 305);
-    TGrOut out(&image);
-    TGrData chart(&out, 13, 2, 15, false, false, false);
-    MakeWorld(&chart);
-    TextInputs inputs(texts, heat);
-    CalculateRequest(inputs, chart);
-    World = std::move(windowWorld);
+    platform::Image image(ChartWidth, ChartHeight);
+    TImageGrOut out(&image);
+    const std::unique_ptr<TGrData> chart = MakeDaisyChart(&out);
+    TDaisyWld world(chart.get());
+    TextInputs inputs(texts[0], texts[1], texts[2], heat);
+    CalculateRequest(inputs, *chart, world);
     return image.Picture().copy();
 }
 

@@ -9,14 +9,15 @@
 #include <ostream>
 
 #include "calculaterequest.h"
-#include "chartcsv.h"
+#include "daisychart.h"
 #include "errors.h"
 #include "exportoptions.h"
 #include "image.h"
+#include "sweepcsv.h"
+#include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
-#include "tgrout.h"
-#include "world.h"
+#include "timagegrout.h"
 
 namespace {
 
@@ -59,11 +60,6 @@ QByteArray Png(const QImage& picture) {
     return bytes;
 }
 
-struct WorldOnChart {
-    explicit WorldOnChart(TGrData& chart) { MakeWorld(&chart); }
-    ~WorldOnChart() { FreeWorld(); }
-};
-
 }  // namespace
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -81,15 +77,15 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return ExportDone;
     }
 
-    platform::Image image(601, 305);
-    TGrOut surface(&image);
-    TGrData chart(&surface, 13, 2, 15, false, false, false);
-    WorldOnChart world(chart);
+    platform::Image image(ChartWidth, ChartHeight);
+    TImageGrOut surface(&image);
+    const std::unique_ptr<TGrData> chart = MakeDaisyChart(&surface);
+    TDaisyWld world(chart.get());
 
     TextInputs inputs(options.species, options.whitest, options.blackest, options.heatThenCool);
     std::string caption;
     try {
-        caption = CalculateRequest(inputs, chart);
+        caption = CalculateRequest(inputs, *chart, world);
     } catch (const platform::Exception& error) {
         err << platform::DisplayMessage(error.Message()) << '\n';
         return ExportRejected;
@@ -101,9 +97,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             << "caption: " << caption << '\n';
     }
 
-    // Slots 1 to 3 hold the planet's curves, the species follow.
-    const std::string csv =
-        options.csvPath.empty() ? std::string() : ChartCsv(chart, 3 + World->GetNumSpecies());
+    const std::string csv = options.csvPath.empty() ? std::string() : SweepCsv(world.GetSweep());
     std::vector<Output> outputs;
     if (!options.csvPath.empty() && options.csvPath != "-")
         outputs.push_back({options.csvPath, QByteArray::fromStdString(csv)});

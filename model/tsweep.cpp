@@ -1,0 +1,28 @@
+#include "tsweep.h"
+
+#include "tgrdata.h"
+
+const TSweep::Points* TSweep::Series(std::int32_t k) const {
+    if (k == IfNoLife) return &IfNoLifeTemp;
+    if (k == Temperature) return &PlanetTemp;
+    if (k == AllDaisy) return &AllDaisyCover;
+    if (k > AllDaisy && k <= AllDaisy + NumSpecies)
+        return &DaisyCover[std::size_t(k - AllDaisy - 1)];
+    return nullptr;
+}
+
+std::string TSweep::SeriesName(std::int32_t k) {
+    if (k == IfNoLife) return "If no life";
+    if (k == Temperature) return "Temperature";
+    if (k == AllDaisy) return "All daisy";
+    if (k > AllDaisy && k <= SeriesCount) return "Daisy " + std::to_string(k - AllDaisy);
+    return {};
+}
+
+void WriteSeries(const TSweep& sweep, TGrData& chart) {
+    for (std::int32_t k = 1; k <= TSweep::AllDaisy + sweep.NumSpecies; ++k) {
+        const TSweep::Points& y = *sweep.Series(k);
+        for (std::int32_t c = 0; c <= TSweep::LastPoint; ++c)
+            chart.SetPoint(k, c, sweep.X[std::size_t(c)], y[std::size_t(c)]);
+    }
+}

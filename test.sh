@@ -8,6 +8,8 @@
 #   ./test.sh --lint      clang-tidy over our sources (build-lint/, clang)
 set -euo pipefail
 cd "$(dirname "$0")"
+# The suite runs in one known locale; tests that need another set it.
+export LC_ALL=C.UTF-8
 source scripts/setup.sh
 
 fuzz_targets=(fuzz_strtoint fuzz_val fuzz_formatvalue fuzz_request)
@@ -15,7 +17,7 @@ fuzz_targets=(fuzz_strtoint fuzz_val fuzz_formatvalue fuzz_request)
 sanitize() {
     daisy_install
     # With debug information the reports name files and lines.
-    daisy_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAISY_SANITIZE=ON -DDAISY_BENCH=OFF
+    daisy_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAISY_SANITIZE=ON
     cd build-sanitize
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
 }

@@ -99,6 +99,18 @@ TEST_F(GuardTest, ShowsMessagesWithTheFullStopRule) {
     }
 }
 
+// Anything that escaped into Qt's event loop would end the program.
+TEST_F(GuardTest, KeepsEverythingThrownOutOfTheEventLoop) {
+    platform::Guard([] { throw 42; });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Unknown error.");
+
+    platform::SetErrorDisplay([](const std::string&, const std::string&) {
+        throw std::runtime_error("the display failed");
+    });
+    EXPECT_NO_THROW(platform::Guard([] { throw platform::EOverflow(); }));
+}
+
 TEST_F(GuardTest, ShowsNothingWhenTheHandlerSucceeds) {
     bool ran = false;
     platform::Guard([&] { ran = true; });
@@ -121,18 +133,27 @@ TEST(ErrorBox, IsTheDefaultDisplay) {
     QString title, text;
     bool modal = false;
     // Answers the box from inside its own event loop.
+    // If no modal box turns up, any box is closed after a few seconds so that
+    // the test fails rather than waits for ever.
+    int ticks = 0;
+    bool answered = false;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        title = box->windowTitle();
-        text = box->text();
-        modal = box->isModal();
-        box->button(QMessageBox::Ok)->click();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            modal = box->isModal();
+            answered = true;
+            box->button(QMessageBox::Ok)->click();
+        } else if (++ticks > 500) {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget)) box->reject();
+        }
     });
     answer.start(10);
     platform::Guard([] { throw platform::EZeroDivide(); });
     answer.stop();
+    ASSERT_TRUE(answered) << "no modal error box came";
     EXPECT_EQ(title.toStdString(), Application::Title());
     EXPECT_EQ(text, "Floating point division by zero.");
     EXPECT_TRUE(modal);

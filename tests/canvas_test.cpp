@@ -254,3 +254,54 @@ TEST_F(CanvasTest, TextMayStartOffTheBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bitmap in a format other than 32-bit RGB is converted where the canvas
+// is made, so drawing never writes past its rows.
+TEST(CanvasFormat, OtherFormatsAreDrawnAs32BitRgb) {
+    for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_Grayscale8,
+                                  QImage::Format_Indexed8, QImage::Format_RGB16}) {
+        QImage bitmap(33, 7, format);
+        bitmap.fill(Qt::white);
+        platform::Canvas canvas(bitmap);
+        canvas.Pen.Color = 0x000000;
+        canvas.MoveTo(-5, 3);
+        canvas.LineTo(100, 3);
+        canvas.TextOut(2, 0, "W");
+        EXPECT_EQ(bitmap.format(), QImage::Format_RGB32) << format;
+        EXPECT_EQ(bitmap.pixel(32, 3), qRgb(0, 0, 0)) << format;
+    }
+}
+
+// A pen w pixels wide sets the pixels of the 1-pixel line, each grown to a
+// w x w square whose top-left lies (w - 1) / 2 above and left of it.
+TEST_F(CanvasTest, WidePensGrowEachPixelOfTheThinLineToASquare) {
+    const Segment kSegments[] = {{10, 20, 30, 25}, {30, 20, 25, 2}, {10, 10, 11, 10}, {5, 5, 5, 5}};
+    for (int width : {2, 3, 4}) {
+        for (const Segment& s : kSegments) {
+            QImage thin(60, 40, QImage::Format_RGB32);
+            thin.fill(Qt::white);
+            platform::Canvas reference(thin);
+            reference.Pen.Color = 0x0000FF;
+            reference.MoveTo(s.x0, s.y0);
+            reference.LineTo(s.x1, s.y1);
+            std::set<Pixel> expected;
+            const int lo = -(width - 1) / 2;
+            for (const Pixel& p : PixelsOf(thin, kRed))
+                for (int dy = lo; dy < lo + width; ++dy)
+                    for (int dx = lo; dx < lo + width; ++dx)
+                        expected.insert({p.first + dx, p.second + dy});
+
+            canvas.Brush.Color = 0xFFFFFF;
+            canvas.FillRect(canvas.ClipRect());
+            canvas.Pen.Width = width;
+            canvas.MoveTo(s.x0, s.y0);
+            canvas.LineTo(s.x1, s.y1);
+            EXPECT_EQ(PixelsOf(Picture(), kRed), expected) << "width " << width << " " << s;
+            EXPECT_EQ(canvas.PenX(), s.x1);
+        }
+    }
+}
+
+}  // namespace

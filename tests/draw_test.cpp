@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -259,6 +262,40 @@ TEST_F(SmallChartTest, NoVisibleSeriesPutsBothAxesAtTheTopAndRightEnds) {
     int zeros = 0;
     for (const RecordingOut::Text& t : out.texts) zeros += t.text == "0";
     EXPECT_EQ(zeros, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A point that is not finite leaves a gap in its series, and the points
+// around it still stand where a series without it would put them.
+TEST_F(SmallChartTest, PointsThatAreNotFiniteLeaveAGap) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    chart.AddSeries(1, 3, "gap", true);
+    chart.SetPoint(1, 0, 0, 0);
+    chart.SetPoint(1, 1, 4, 4);
+    chart.SetPoint(1, 2, 6, nan);
+    chart.SetPoint(1, 3, 8, 8);
+    chart.AddSeries(2, 0, "far", true);
+    chart.SetPoint(2, 0, std::numeric_limits<double>::infinity(), 1);
+    chart.Plot("t");
+    EXPECT_EQ(chart.GetScale(1)->GetMax(), 8);
+    EXPECT_EQ(chart.GetScale(2)->GetMax(), 8);
+
+    // Only the segment from point 0 to point 1 is drawn.
+    std::int32_t x0, y0, x1, y1;
+    chart.GetSeries(1)->GetPixel(0, x0, y0);
+    chart.GetSeries(1)->GetPixel(1, x1, y1);
+    EXPECT_EQ(CountInPlot(Rgb(3)), std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
+}
+
+TEST_F(SmallChartTest, CaptionLinesFarOutsideThePageDrawNothingOnIt) {
+    chart.Plot("t");
+    const QImage before = image.Picture().copy();
+    for (std::int32_t line : {INT32_MIN, INT32_MIN + 1, -100000, 100000, INT32_MAX})
+        chart.CaptionOut(line, 1, "far away");
+    EXPECT_EQ(image.Picture(), before);
 }
 
 }  // namespace

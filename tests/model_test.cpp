@@ -2,7 +2,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <new>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "tdaisywld.h"
@@ -188,6 +193,71 @@ TEST(RunWorldTest, SetsUpThenSweepsWithoutAllocating) {
     FreeWorld();
     EXPECT_EQ(World, nullptr);
     EXPECT_NE(chart.GetSeries(1), nullptr);  // the chart outlives the world
+}
+
+}  // namespace
+
+namespace {
+
+template <class Array>
+bool SameBits(const Array& a, const Array& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(a)) == 0;
+}
+
+bool SameBits(const TSweep& a, const TSweep& b) {
+    return a.NumSpecies == b.NumSpecies && SameBits(a.X, b.X) &&
+           SameBits(a.IfNoLifeTemp, b.IfNoLifeTemp) && SameBits(a.PlanetTemp, b.PlanetTemp) &&
+           SameBits(a.AllDaisyCover, b.AllDaisyCover) && SameBits(a.DaisyCover, b.DaisyCover) &&
+           SameBits(a.Passes, b.Passes);
+}
+
+// Worlds share nothing, so sweeps on several threads at once give what each
+// gives alone, and a world without a chart computes the same sweep.
+TEST(WorldsTest, RunAtOnceOnThreadsAsTheyRunAlone) {
+    const struct {
+        int species;
+        bool heat;
+        double white, black;
+    } runs[] = {{2, false, 0.8, 0.2}, {4, true, 0.5, 0.1}, {10, false, 1, 0}, {0, true, 0.6, 0.6}};
+    std::vector<TSweep> alone;
+    for (const auto& r : runs) {
+        TGrData chart(nullptr, 13, 2, 15, false, false, false);
+        TDaisyWld world(&chart);
+        world.Run(r.species, r.heat, r.white, r.black);
+        alone.push_back(world.GetSweep());
+    }
+    std::vector<TSweep> together(std::size(runs));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < std::size(runs); ++i) {
+            threads.emplace_back([&, i] {
+                TDaisyWld world(nullptr);
+                for (int repeat = 0; repeat < 3; ++repeat)
+                    world.Run(runs[i].species, runs[i].heat, runs[i].white, runs[i].black);
+                together[i] = world.GetSweep();
+            });
+        }
+    }
+    for (std::size_t i = 0; i < std::size(runs); ++i)
+        EXPECT_TRUE(SameBits(alone[i], together[i])) << "run " << i;
+}
+
+TEST(WorldsTest, RefuseAlbedosOutsideZeroToOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double white, black;
+        bool accepted;
+    } cases[] = {{1, 0, true},      {0.5, 0.5, true},  {3.0, 0.2, false},    {0.8, -0.1, false},
+                 {nan, 0.2, false}, {0.8, nan, false}, {1.0000001, 0, false}};
+    for (const auto& c : cases) {
+        TDaisyWld world(nullptr);
+        if (c.accepted) {
+            EXPECT_NO_THROW(world.Setup(2, c.white, c.black)) << c.white << ", " << c.black;
+        } else {
+            EXPECT_THROW(world.Setup(2, c.white, c.black), std::invalid_argument)
+                << c.white << ", " << c.black;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,44 @@ TEST(Log10Test, UsesTheTenDigitConstant) {
     EXPECT_EQ(Log10(10), 0.9999999999925124);
     EXPECT_EQ(Log10(1000), 2.999999999977537);
     EXPECT_EQ(Log10(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Values that are not finite must never reach the integer conversion.
+TEST(ScaleTest, ValuesThatAreNotFiniteStayOutOfRangesAndMappings) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TScale s;
+    for (double v : {nan, inf, -inf, 2.0}) s.Include(v);
+    EXPECT_EQ(s.GetMin(), 0);
+    EXPECT_EQ(s.GetMax(), 2);
+    s.SetPixels(10, 110);
+    s.Prepare();
+    EXPECT_EQ(s.ToPixel(nan), 10);
+    EXPECT_EQ(s.ToPixel(inf), 32767);
+    EXPECT_EQ(s.ToPixel(-inf), -32767);
+
+    const struct {
+        double high, low;
+    } ranges[] = {{inf, 0}, {0, -inf}, {nan, 1}, {1, nan}, {1e308, -1e308}};
+    for (const auto& r : ranges) {
+        s.SetMapping(r.high, r.low);
+        EXPECT_EQ(s.GetFactor(), 0) << r.high << " to " << r.low;
+        for (double v : {nan, inf, 0.5}) {
+            const std::int32_t p = s.ToPixel(v);
+            EXPECT_TRUE(p >= -32767 && p <= 32767) << r.high << " to " << r.low << ": " << v;
+        }
+    }
+
+    TLogScale log;
+    log.SetPixels(10, 110);
+    for (double v : {nan, inf, 10.0, 100.0}) log.Include(v);
+    log.Prepare();
+    EXPECT_EQ(log.GetMax(), 100);
+    EXPECT_EQ(log.ToPixel(nan), 10);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <array>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "application.h"
 #include "calculaterequest.h"
 #include "daisychart.h"
+#include "exportrun.h"
 #include "image.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
@@ -312,6 +314,27 @@ TEST_F(WindowTest, ClosingThroughTheFrameLeavesTheWorld) {
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
     ExpectWorld(2, 0.8, 0.2, "closed");
+}
+
+// The one world belongs to the window; nothing else in the process may take
+// it away from under it.
+TEST_F(WindowTest, CalculatesAfterAnExportAndAfterASecondWindowCameAndWent) {
+    Show();
+    SetBoxes({"4", "0.5", "0.1"});
+    const std::vector<std::string> quiet = {"--quiet"};
+    std::ostringstream out, err;
+    EXPECT_EQ(RunExport(quiet, out, err), 0) << err.str();
+    QTest::mouseClick(&form->Button1, Qt::LeftButton);
+    ExpectWorld(4, 0.5, 0.1, "after an export");
+    EXPECT_TRUE(Chart() == ReferenceChart({"4", "0.5", "0.1"}, false));
+
+    auto second = std::make_unique<TForm1>();
+    second.reset();
+    SetBoxes({"3", "0.7", "0.3"});
+    QTest::mouseClick(&form->Button1, Qt::LeftButton);
+    ExpectWorld(3, 0.7, 0.3, "after a second window");
+    EXPECT_TRUE(Chart() == ReferenceChart({"3", "0.7", "0.3"}, false));
+    EXPECT_TRUE(shown.empty());
 }
 
 }  // namespace

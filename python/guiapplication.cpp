@@ -1,0 +1,31 @@
+#include "guiapplication.h"
+
+#include <QGuiApplication>
+#include <clocale>
+#include <stdexcept>
+#include <string>
+
+void EnsureGuiApplication() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!qobject_cast<QGuiApplication*>(app))
+            throw std::runtime_error(
+                "the process runs a Qt application without GUI support; drawing needs a "
+                "QGuiApplication");
+        return;
+    }
+    // The platform is named on the command line rather than in the
+    // environment, which programs the caller starts later would inherit. A
+    // display platform would abort the whole process where there is no
+    // display, and could draw text other than the export tool does.
+    static int argc = 3;
+    static char name[] = "daisyworld";
+    static char option[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+
+    // Qt sets the C library's locale from the environment; Python and the
+    // modules it has loaded keep the one they had.
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    new QGuiApplication(argc, argv);  // lives as long as the process
+    std::setlocale(LC_ALL, locale.c_str());
+}

@@ -1,0 +1,301 @@
+#include <pybind11/pybind11.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "sweeprequest.h"
+#include "sweepresult.h"
+
+namespace py = pybind11;
+
+namespace {
+
+const char* const ModuleDoc = R"(DaisyWorld's climate model and chart, from the same C++ code as the
+DaisyWorld window and ``daisyworld-export``.
+
+A star's luminosity rises over 101 points (or rises, then falls). At each
+point up to ten species of daisy, their albedos spread evenly between a
+blackest and a whitest value, grow from a seed to a steady state. The
+planet's temperature with and without life, the total daisy cover and the
+cover of each species come back as NumPy arrays, bit for bit the numbers
+that ``daisyworld-export --csv`` writes.
+
+Functions
+---------
+sweep
+    Run one sweep of the model; returns a `SweepResult`.
+
+Classes
+-------
+SweepResult
+    The points of one sweep as NumPy arrays, the inputs it ran with, and
+    its chart as PNG (shown by Jupyter).
+
+Notes
+-----
+A sweep needs neither a display nor Qt's GUI. Drawing the chart does: when
+the process has no Qt application, the first chart starts a
+``QGuiApplication`` on Qt's offscreen platform (what
+``QT_QPA_PLATFORM=offscreen`` selects, here given to that application alone,
+whatever the environment says) and keeps it until the process ends. A Qt
+application that the process already runs is used as it is; its platform
+and fonts may then draw text otherwise than the export tool.
+
+The chart as SVG (``_repr_svg_``) and scans over many inputs are not part of
+the module yet.
+
+Examples
+--------
+>>> import daisyworld
+>>> result = daisyworld.sweep(species=3, white=0.75, black=0.25)
+>>> result.daisy.shape
+(101, 3)
+>>> float(result.temperature.max()) < float(result.if_no_life.max())
+True
+)";
+
+const char* const SweepDoc =
+    R"(sweep(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3, insulation=2064250000.0)
+--
+
+Run one sweep of the DaisyWorld model.
+
+The Python thread lock (GIL) is released while the model runs, so sweeps
+in several threads run at once.
+
+Parameters
+----------
+species : int, default 2
+    Number of daisy species, 0 to 10.
+white : float, default 0.8
+    Albedo of the whitest species, 0 to 1.
+black : float, default 0.2
+    Albedo of the blackest species, 0 to 1, not above `white`. With one
+    species, that species has this albedo.
+heat_then_cool : bool, default False
+    Let the luminosity rise over the first half of the sweep and fall over
+    the second, instead of rising throughout.
+death_rate : float, default 0.3
+    How fast daisies die; above 0.
+insulation : float, default 2064250000.0
+    How far a species' local temperature moves from the planet's with the
+    difference of their albedos; 0 or more.
+
+Returns
+-------
+SweepResult
+    The 101 points and the inputs as used.
+
+Raises
+------
+ValueError
+    When an argument lies outside its range or is not a finite number; the
+    message names the argument. Unlike the window, which corrects such
+    inputs, nothing is corrected here: a blackest albedo above the whitest
+    raises rather than becoming the whitest one too.
+TypeError
+    When `species` is not an integer or another argument not a number.
+
+Examples
+--------
+>>> import daisyworld
+>>> result = daisyworld.sweep()
+>>> result.x.shape, result.daisy.shape
+((101,), (101, 2))
+>>> daisyworld.sweep(species=10, white=0.9, black=0.1, heat_then_cool=True).passes.dtype
+dtype('int32')
+)";
+
+const char* const ResultDoc = R"(The result of `sweep`: 101 points of each curve, and the inputs it ran with.
+
+The arrays own their data and are read-only, so that they always show what
+the chart shows; take ``.copy()`` to change one. In Jupyter the result
+shows itself as its chart.
+
+Attributes
+----------
+x : numpy.ndarray of float64, shape (101,)
+    The X of each point: the luminosity factor less its starting 0.6, times
+    0.9426846.
+if_no_life : numpy.ndarray of float64, shape (101,)
+    Temperature of a lifeless planet, degrees Celsius.
+temperature : numpy.ndarray of float64, shape (101,)
+    Temperature of the planet with its daisies, degrees Celsius.
+all_daisy : numpy.ndarray of float64, shape (101,)
+    Cover of all species together, per cent.
+daisy : numpy.ndarray of float64, shape (101, species)
+    Cover of each species, per cent; column k is "Daisy k+1", from the
+    blackest species to the whitest.
+passes : numpy.ndarray of int32, shape (101,)
+    Passes each point took to settle.
+species, white, black, heat_then_cool, death_rate, insulation
+    The inputs as used.
+
+See Also
+--------
+sweep : makes a SweepResult.
+)";
+
+const char* const PngDoc = R"(png($self, /, scale=1)
+--
+
+The chart as PNG bytes: the 601 x 305 picture that ``daisyworld-export
+--png`` writes for the same species, albedos and switch, caption included.
+
+The caption shows the albedos as Python writes them (``repr``), so
+``white=0.8`` reads "0.8" and ``white=1`` reads "1.0". The first chart of a
+process starts Qt's GUI on the offscreen platform; see the module's notes.
+
+Parameters
+----------
+scale : float, default 1
+    Size of the picture over the window's own.
+
+Returns
+-------
+bytes
+    The PNG file's bytes.
+
+Raises
+------
+NotImplementedError
+    For any scale other than 1: only the window's own size is drawn so far.
+ValueError
+    For a scale that is not a positive finite number.
+
+Examples
+--------
+>>> import daisyworld
+>>> daisyworld.sweep().png()[:8]
+b'\x89PNG\r\n\x1a\n'
+)";
+
+const char* const ReprPngDoc = R"(_repr_png_($self, /)
+--
+
+The chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.
+)";
+
+std::string Repr(double value) {
+    return py::repr(py::float_(value)).cast<std::string>();
+}
+
+std::string TypeName(const py::handle& value) {
+    return py::type::handle_of(value).attr("__name__").cast<std::string>();
+}
+
+std::int32_t ReadSpecies(const py::object& value) {
+    PyObject* index = PyNumber_Index(value.ptr());
+    if (!index) {
+        PyErr_Clear();
+        throw py::type_error("species must be an integer, not " + TypeName(value));
+    }
+    const auto number = py::reinterpret_steal<py::int_>(index);
+    int overflow = 0;
+    const long long count = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (overflow != 0 || count < 0 || count > TSweep::MaxSpecies)
+        throw py::value_error("species must be from 0 to 10, not " +
+                              py::repr(number).cast<std::string>());
+    return std::int32_t(count);
+}
+
+double Finite(const char* name, double value) {
+    if (!std::isfinite(value))
+        throw py::value_error(std::string(name) + " must be a finite number, not " + Repr(value));
+    return value;
+}
+
+double Albedo(const char* name, double value) {
+    if (Finite(name, value) < 0 || value > 1)
+        throw py::value_error(std::string(name) + " must be between 0 and 1, not " + Repr(value));
+    return value;
+}
+
+SweepRequest ReadRequest(const py::object& species, double white, double black,
+                         bool heatThenCool, double deathRate, double insulation) {
+    SweepRequest request;
+    request.species = ReadSpecies(species);
+    request.white = Albedo("white", white);
+    request.black = Albedo("black", black);
+    if (black > white)
+        throw py::value_error("black must not be above white, but black is " + Repr(black) +
+                              " and white " + Repr(white));
+    request.heatThenCool = heatThenCool;
+    if (Finite("death_rate", deathRate) <= 0)
+        throw py::value_error("death_rate must be above 0, not " + Repr(deathRate));
+    request.deathRate = deathRate;
+    if (Finite("insulation", insulation) < 0)
+        throw py::value_error("insulation must not be negative, not " + Repr(insulation));
+    request.insulation = insulation;
+
+    // The texts read back to the very numbers: Python's repr is the
+    // shortest text that does.
+    request.speciesText = std::to_string(request.species);
+    request.whiteText = Repr(white);
+    request.blackText = Repr(black);
+    return request;
+}
+
+SweepResult Sweep(const py::object& species, double white, double black, bool heatThenCool,
+                  double deathRate, double insulation) {
+    SweepRequest request = ReadRequest(species, white, black, heatThenCool, deathRate, insulation);
+    TSweep sweep;
+    {
+        py::gil_scoped_release unlocked;
+        sweep = RunSweep(request);
+    }
+    return SweepResult(std::move(request), sweep);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(daisyworld, m) {
+    // Each docstring begins with its own signature, in the form that
+    // inspect.signature and help() read.
+    py::options options;
+    options.disable_function_signatures();
+
+    m.doc() = ModuleDoc;
+    m.attr("__version__") = DAISY_VERSION;
+
+    py::class_<SweepResult>(m, "SweepResult", ResultDoc)
+        .def_property_readonly("x", &SweepResult::X, "Luminosity of each point (the X axis).")
+        .def_property_readonly("if_no_life", &SweepResult::IfNoLife,
+                               "Temperature of a lifeless planet, degrees Celsius.")
+        .def_property_readonly("temperature", &SweepResult::Temperature,
+                               "Temperature of the planet with its daisies, degrees Celsius.")
+        .def_property_readonly("all_daisy", &SweepResult::AllDaisy,
+                               "Cover of all species together, per cent.")
+        .def_property_readonly("daisy", &SweepResult::Daisy,
+                               "Cover of each species, per cent: one column per species.")
+        .def_property_readonly("passes", &SweepResult::Passes,
+                               "Passes each point took to settle.")
+        .def_property_readonly(
+            "species", [](const SweepResult& r) { return r.Request().species; },
+            "Number of daisy species.")
+        .def_property_readonly(
+            "white", [](const SweepResult& r) { return r.Request().white; },
+            "Albedo of the whitest species.")
+        .def_property_readonly(
+            "black", [](const SweepResult& r) { return r.Request().black; },
+            "Albedo of the blackest species.")
+        .def_property_readonly(
+            "heat_then_cool", [](const SweepResult& r) { return r.Request().heatThenCool; },
+            "Whether the luminosity rose, then fell.")
+        .def_property_readonly(
+            "death_rate", [](const SweepResult& r) { return r.Request().deathRate; },
+            "How fast daisies died.")
+        .def_property_readonly(
+            "insulation", [](const SweepResult& r) { return r.Request().insulation; },
+            "How far local temperatures moved from the planet's.")
+        .def("png", &SweepResult::Png, py::arg("scale") = 1.0, PngDoc)
+        .def(
+            "_repr_png_", [](SweepResult& r) { return r.Png(1); }, ReprPngDoc)
+        .def("__repr__", &SweepResult::Repr);
+
+    m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8,
+          py::arg("black") = 0.2, py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,
+          py::arg("insulation") = 2.06425e9, SweepDoc);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tsweep.h"
+
+// One sweep as Python asks for it: the numbers the model runs on, and the
+// texts the window's boxes would hold for them, which the chart's caption
+// shows. Checked by the caller; the numbers read from the texts are the
+// numbers themselves.
+struct SweepRequest {
+    std::int32_t species = 2;
+    double white = 0.8;
+    double black = 0.2;
+    bool heatThenCool = false;
+    double deathRate = 0.3;
+    double insulation = 2.06425e9;
+
+    std::string speciesText = "2";
+    std::string whiteText = "0.8";
+    std::string blackText = "0.2";
+};
+
+// The model's sweep for the request, without a chart.
+TSweep RunSweep(const SweepRequest& request);
+
+// The chart the export tool writes for the same boxes, as PNG bytes, drawn
+// through the window's "Calculate" request. Needs a QGuiApplication.
+std::string ChartPng(const SweepRequest& request);

@@ -1,0 +1,74 @@
+#include "sweepresult.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "guiapplication.h"
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr py::ssize_t PointCount = TSweep::LastPoint + 1;
+
+template <class T>
+py::array_t<T> Frozen(py::array_t<T> array) {
+    array.attr("setflags")(py::arg("write") = false);
+    return array;
+}
+
+template <class T, std::size_t N>
+py::array_t<T> Column(const std::array<T, N>& points) {
+    py::array_t<T> array{py::ssize_t{N}};
+    std::copy(points.begin(), points.end(), array.mutable_data());
+    return Frozen(std::move(array));
+}
+
+// Point by point, a column per species.
+py::array_t<double> Species(const TSweep& sweep) {
+    py::array_t<double> array({PointCount, py::ssize_t(sweep.NumSpecies)});
+    auto cells = array.mutable_unchecked<2>();
+    for (py::ssize_t i = 0; i < PointCount; ++i)
+        for (py::ssize_t k = 0; k < sweep.NumSpecies; ++k)
+            cells(i, k) = sweep.DaisyCover[std::size_t(k)][std::size_t(i)];
+    return Frozen(std::move(array));
+}
+
+std::string Repr(double value) {
+    return py::repr(py::float_(value)).cast<std::string>();
+}
+
+}  // namespace
+
+SweepResult::SweepResult(SweepRequest request, const TSweep& sweep)
+    : request(std::move(request)),
+      x(Column(sweep.X)),
+      ifNoLife(Column(sweep.IfNoLifeTemp)),
+      temperature(Column(sweep.PlanetTemp)),
+      allDaisy(Column(sweep.AllDaisyCover)),
+      daisy(Species(sweep)),
+      passes(Column(sweep.Passes)) {}
+
+py::bytes SweepResult::Png(double scale) {
+    if (!std::isfinite(scale) || scale <= 0)
+        throw py::value_error("scale must be a positive number, not " + ::Repr(scale));
+    if (scale != 1) {
+        PyErr_SetString(PyExc_NotImplementedError,
+                        "only a scale of 1 can be drawn so far, the window's own size");
+        throw py::error_already_set();
+    }
+    if (!png) {
+        EnsureGuiApplication();
+        png = py::bytes(ChartPng(request));
+    }
+    return py::reinterpret_borrow<py::bytes>(png);
+}
+
+std::string SweepResult::Repr() const {
+    return "SweepResult(species=" + request.speciesText + ", white=" + request.whiteText +
+           ", black=" + request.blackText +
+           ", heat_then_cool=" + (request.heatThenCool ? "True" : "False") +
+           ", death_rate=" + ::Repr(request.deathRate) +
+           ", insulation=" + ::Repr(request.insulation) + ")";
+}

@@ -48,12 +48,19 @@ the module yet.
 
 Examples
 --------
+While the daisies cover over half the planet, they hold its temperature
+within about 4 degrees, where a lifeless planet's would change by 36:
+
+>>> import numpy as np
 >>> import daisyworld
 >>> result = daisyworld.sweep(species=3, white=0.75, black=0.25)
 >>> result.daisy.shape
 (101, 3)
->>> float(result.temperature.max()) < float(result.if_no_life.max())
-True
+>>> alive = result.all_daisy > 50
+>>> round(float(np.ptp(result.temperature[alive])), 1)
+4.2
+>>> round(float(np.ptp(result.if_no_life[alive])), 1)
+36.0
 )";
 
 const char* const SweepDoc =
@@ -108,7 +115,8 @@ Examples
 dtype('int32')
 )";
 
-const char* const ResultDoc = R"(The result of `sweep`: 101 points of each curve, and the inputs it ran with.
+const char* const ResultDoc =
+    R"(The result of `sweep`: 101 points of each curve, and the inputs it ran with.
 
 The arrays own their data and are read-only, so that they always show what
 the chart shows; take ``.copy()`` to change one. In Jupyter the result
@@ -213,8 +221,8 @@ double Albedo(const char* name, double value) {
     return value;
 }
 
-SweepRequest ReadRequest(const py::object& species, double white, double black,
-                         bool heatThenCool, double deathRate, double insulation) {
+SweepRequest ReadRequest(const py::object& species, double white, double black, bool heatThenCool,
+                         double deathRate, double insulation) {
     SweepRequest request;
     request.species = ReadSpecies(species);
     request.white = Albedo("white", white);
@@ -270,8 +278,7 @@ PYBIND11_MODULE(daisyworld, m) {
                                "Cover of all species together, per cent.")
         .def_property_readonly("daisy", &SweepResult::Daisy,
                                "Cover of each species, per cent: one column per species.")
-        .def_property_readonly("passes", &SweepResult::Passes,
-                               "Passes each point took to settle.")
+        .def_property_readonly("passes", &SweepResult::Passes, "Passes each point took to settle.")
         .def_property_readonly(
             "species", [](const SweepResult& r) { return r.Request().species; },
             "Number of daisy species.")
@@ -295,7 +302,7 @@ PYBIND11_MODULE(daisyworld, m) {
             "_repr_png_", [](SweepResult& r) { return r.Png(1); }, ReprPngDoc)
         .def("__repr__", &SweepResult::Repr);
 
-    m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8,
-          py::arg("black") = 0.2, py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,
+    m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
+          py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,
           py::arg("insulation") = 2.06425e9, SweepDoc);
 }

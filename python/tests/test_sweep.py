@@ -1,0 +1,108 @@
+"""daisyworld.sweep: the export tool's numbers, and its arguments' checks."""
+
+import csv
+import io
+import math
+
+import numpy as np
+import pytest
+
+import daisyworld
+
+# Keyword arguments, and the export tool's options for the same sweep.
+AGAINST_EXPORT = [
+    pytest.param({}, [], id="default"),
+    pytest.param(dict(species=10, white=0.9, black=0.1, heat_then_cool=True),
+                 ["--species", "10", "--white", "0.9", "--black", "0.1", "--heat-then-cool"],
+                 id="10-species-heat-then-cool"),
+    pytest.param(dict(species=0), ["--species", "0"], id="no-species"),
+]
+
+
+def export_columns(export_tool, options):
+    rows = list(csv.reader(io.StringIO(export_tool("--csv", "-", *options).decode())))
+    header, body = rows[0], rows[1:]
+    return {name: np.array([float(row[i]) for row in body]) for i, name in enumerate(header)}
+
+
+def same_bits(a, b):
+    a, b = np.asarray(a, dtype=np.float64), np.asarray(b, dtype=np.float64)
+    return a.shape == b.shape and a.tobytes() == b.tobytes()
+
+
+@pytest.mark.parametrize("kwargs, options", AGAINST_EXPORT)
+def test_sweep_matches_the_export_tools_csv_bit_for_bit(export_tool, kwargs, options):
+    result = daisyworld.sweep(**kwargs)
+    expected = export_columns(export_tool, options)
+    species = kwargs.get("species", 2)
+
+    assert list(expected["point"]) == list(range(101))
+    assert same_bits(result.x, expected["X"])
+    assert same_bits(result.if_no_life, expected["If no life"])
+    assert same_bits(result.temperature, expected["Temperature"])
+    assert same_bits(result.all_daisy, expected["All daisy"])
+    assert result.daisy.shape == (101, species)
+    assert len(expected) == 5 + species
+    for k in range(species):
+        assert same_bits(result.daisy[:, k], expected[f"Daisy {k + 1}"]), f"Daisy {k + 1}"
+
+    assert result.passes.shape == (101,) and result.passes.dtype == np.int32
+    assert (result.passes >= 1).all()
+
+
+def test_result_keeps_the_inputs_and_read_only_arrays_of_its_own():
+    result = daisyworld.sweep(np.int64(3), np.float64(0.75), 0.25, True, 0.5, 1e9)
+    assert (result.species, result.white, result.black) == (3, 0.75, 0.25)
+    assert (result.heat_then_cool, result.death_rate, result.insulation) == (True, 0.5, 1e9)
+    assert repr(result) == ("SweepResult(species=3, white=0.75, black=0.25, heat_then_cool=True,"
+                            " death_rate=0.5, insulation=1000000000.0)")
+    for name in ["x", "if_no_life", "temperature", "all_daisy", "daisy", "passes"]:
+        array = getattr(result, name)
+        assert array.flags.owndata and not array.flags.writeable, name
+        assert getattr(result, name) is array, name
+        with pytest.raises(ValueError):
+            array[0] = 0
+
+
+def test_rates_change_the_sweep():
+    default = daisyworld.sweep()
+    assert not same_bits(daisyworld.sweep(death_rate=0.5).all_daisy, default.all_daisy)
+    assert not same_bits(daisyworld.sweep(insulation=1e9).temperature, default.temperature)
+
+
+@pytest.mark.parametrize("kwargs", [
+    dict(species=0), dict(species=10), dict(species=True),
+    dict(white=1, black=0), dict(white=0.5, black=0.5), dict(white=0, black=0),
+    dict(insulation=0), dict(death_rate=5e-324),
+], ids=repr)
+def test_edges_of_the_ranges_are_accepted(kwargs):
+    result = daisyworld.sweep(**kwargs)
+    for name, value in kwargs.items():
+        assert getattr(result, name) == value
+    assert np.isfinite(result.temperature).all()
+
+
+@pytest.mark.parametrize("kwargs, error, message", [
+    (dict(species=11), ValueError, r"^species must be from 0 to 10, not 11$"),
+    (dict(species=-1), ValueError, r"^species must be from 0 to 10, not -1$"),
+    (dict(species=2**70), ValueError, r"^species must be from 0 to 10, not 1180591620717411303424$"),
+    (dict(species=2.0), TypeError, r"^species must be an integer, not float$"),
+    (dict(species="2"), TypeError, r"^species must be an integer, not str$"),
+    (dict(white=1.5), ValueError, r"^white must be between 0 and 1, not 1\.5$"),
+    (dict(white=-0.1, black=-0.2), ValueError, r"^white must be between 0 and 1, not -0\.1$"),
+    (dict(black=-0.1), ValueError, r"^black must be between 0 and 1, not -0\.1$"),
+    (dict(black=1.5), ValueError, r"^black must be between 0 and 1, not 1\.5$"),
+    (dict(white=0.2, black=0.8), ValueError,
+     r"^black must not be above white, but black is 0\.8 and white 0\.2$"),
+    (dict(white=math.nan), ValueError, r"^white must be a finite number, not nan$"),
+    (dict(black=-math.inf), ValueError, r"^black must be a finite number, not -inf$"),
+    (dict(death_rate=0), ValueError, r"^death_rate must be above 0, not 0\.0$"),
+    (dict(death_rate=-0.3), ValueError, r"^death_rate must be above 0, not -0\.3$"),
+    (dict(death_rate=math.nan), ValueError, r"^death_rate must be a finite number, not nan$"),
+    (dict(insulation=-1), ValueError, r"^insulation must not be negative, not -1\.0$"),
+    (dict(insulation=math.inf), ValueError, r"^insulation must be a finite number, not inf$"),
+    (dict(white="0.8"), TypeError, r"incompatible function arguments"),
+], ids=repr)
+def test_bad_arguments_raise_naming_the_argument(kwargs, error, message):
+    with pytest.raises(error, match=message):
+        daisyworld.sweep(**kwargs)

@@ -300,7 +300,7 @@ PYBIND11_MODULE(daisyworld, m) {
         .def("png", &SweepResult::Png, py::arg("scale") = 1.0, PngDoc)
         .def(
             "_repr_png_", [](SweepResult& r) { return r.Png(1); }, ReprPngDoc)
-        .def("__repr__", &SweepResult::Repr);
+        .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
 
     m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
           py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,

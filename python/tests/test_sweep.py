@@ -1,5 +1,6 @@
 """daisyworld.sweep: the export tool's numbers, and its arguments' checks."""
 
+import concurrent.futures
 import csv
 import io
 import math
@@ -68,6 +69,18 @@ def test_rates_change_the_sweep():
     default = daisyworld.sweep()
     assert not same_bits(daisyworld.sweep(death_rate=0.5).all_daisy, default.all_daisy)
     assert not same_bits(daisyworld.sweep(insulation=1e9).temperature, default.temperature)
+
+
+def test_sweeps_in_threads_agree_with_sweeps_one_at_a_time():
+    # The model runs without the GIL, so these sweeps overlap.
+    inputs = [dict(species=n, white=0.9, black=0.1, heat_then_cool=n % 2 == 0)
+              for n in range(1, 11)]
+    alone = [daisyworld.sweep(**kwargs) for kwargs in inputs]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(lambda kwargs: daisyworld.sweep(**kwargs), inputs))
+    for a, b in zip(alone, together):
+        for name in ["x", "if_no_life", "temperature", "all_daisy", "daisy", "passes"]:
+            assert getattr(a, name).tobytes() == getattr(b, name).tobytes(), (repr(a), name)
 
 
 @pytest.mark.parametrize("kwargs", [

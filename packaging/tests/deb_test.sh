@@ -52,6 +52,13 @@ remove_package() {
     rm -f "$marker"
 }
 
+clean_up() {
+    local status=$?
+    rm -rf "$work"
+    remove_package || status=1
+    exit "$status"
+}
+
 install_and_run() {
     local out=$1 build_export=$2 version=$3
     if [ "$(id -u)" -ne 0 ]; then
@@ -74,7 +81,7 @@ install_and_run() {
     remove_package
 
     work=$(mktemp -d)
-    trap 'status=$?; rm -rf "$work"; remove_package || status=1; exit $status' EXIT
+    trap clean_up EXIT
     : >"$marker"
     DEBIAN_FRONTEND=noninteractive "${apt[@]}" --no-install-recommends install "$deb" >/dev/null
 

@@ -53,5 +53,8 @@ if [ -z "$help_options" ] || [ -z "$help_codes" ]; then
 fi
 compare options "$help_options" "$page_options"
 compare "exit codes" "$help_codes" "$page_codes"
-[ "$status" -eq 0 ] && echo "$page: $(echo $page_options) and exit codes $(echo $page_codes)"
+if [ "$status" -eq 0 ]; then
+    echo "$page agrees with --help: options $(paste -sd' ' <<<"$page_options")," \
+        "exit codes $(paste -sd' ' <<<"$page_codes")"
+fi
 exit "$status"

@@ -12,8 +12,8 @@ set -euo pipefail
 the_deb() {
     local debs=("$1"/daisyworld_*.deb)
     if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-        echo "expected one daisyworld_*.deb in $1, found: ${debs[*]}"
-        exit 1
+        echo "expected one daisyworld_*.deb in $1, found: ${debs[*]}" >&2
+        return 1
     fi
     printf '%s\n' "${debs[0]}"
 }
@@ -22,11 +22,15 @@ build() {
     local build_dir=$1 out=$2
     rm -rf "$out"
     cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$out"
-    dpkg-deb --info "$(the_deb "$out")"
+    local deb
+    deb=$(the_deb "$out")
+    dpkg-deb --info "$deb"
 }
 
 run_lintian() {
-    lintian --fail-on error --info "$(the_deb "$1")"
+    local deb
+    deb=$(the_deb "$1")
+    lintian --fail-on error --info "$deb"
 }
 
 # One run at a time on the machine, whichever tree it comes from. A copy
@@ -66,7 +70,8 @@ install_and_run() {
         exit 77
     fi
     local deb
-    deb=$(realpath "$(the_deb "$out")")
+    deb=$(the_deb "$out")
+    deb=$(realpath "$deb")
 
     exec 9>"$lock"
     if ! flock -w 300 9; then

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package, in three steps that CTest runs in order:
 #   deb_test.sh build BUILD_DIR OUT_DIR      cpack -G DEB into OUT_DIR
-#   deb_test.sh lintian OUT_DIR              lintian; an error fails
+#   deb_test.sh check OUT_DIR                lintian finds no error, and
+#                                            the metadata, desktop entry and
+#                                            icons agree as the package holds
+#                                            them
 #   deb_test.sh install OUT_DIR EXPORT VERSION
 #       installs the package with apt-get, runs the installed
 #       daisyworld-export, compares its files with those of EXPORT (the build
@@ -27,10 +30,16 @@ build() {
     dpkg-deb --info "$deb"
 }
 
-run_lintian() {
+check() {
     local deb
     deb=$(the_deb "$1")
     lintian --fail-on error --info "$deb"
+    local tree
+    tree=$(mktemp -d)
+    # shellcheck disable=SC2064 # the name is fixed now
+    trap "rm -rf '$tree'" EXIT
+    dpkg-deb --extract "$deb" "$tree"
+    appstreamcli validate-tree --no-net --pedantic "$tree"
 }
 
 # One run at a time on the machine, whichever tree it comes from. A copy
@@ -110,10 +119,10 @@ step=$1
 shift
 case "$step" in
 build) build "$@" ;;
-lintian) run_lintian "$@" ;;
+check) check "$@" ;;
 install) install_and_run "$@" ;;
 *)
-    echo "usage: $0 build|lintian|install ..." >&2
+    echo "usage: $0 build|check|install ..." >&2
     exit 2
     ;;
 esac

@@ -44,14 +44,14 @@ void SmallFileSystem::LeaveRoom(std::size_t bytes) {
     off_t size = 0;
     for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
     // tmpfs counts whole pages: give back the room, rounded up to pages.
-    const off_t back = off_t((bytes + page - 1) / page * page);
+    const auto back = off_t((bytes + page - 1) / page * page);
     const bool kept = ftruncate(fd, size > back ? size - back : 0) == 0;
     close(fd);
     if (!kept) throw std::system_error(errno, std::generic_category(), filler);
 }
 
 void SmallFileSystem::LimitThisProcess() const {
-    if (mounted) return;
+    if (mounted || room == 0) return;
     rlimit limit;
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(room);

@@ -23,7 +23,8 @@ public:
     // From now on writes beyond about `room` bytes fail: the tmpfs is filled
     // up to that, or each file a child writes is limited to it.
     void LeaveRoom(std::size_t room);
-    // For the child, before it writes (between fork and exec).
+    // For the child, before it writes (between fork and exec); nothing
+    // before LeaveRoom.
     void LimitThisProcess() const;
 
 private:

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -11,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -154,9 +155,9 @@ TEST(OutputWriterTest, KeepsEveryOldFileWhenTheDiskIsFull) {
         WriteFile(folder + "/a", "old a");
         WriteFile(folder + "/b", "old b");
         disk.LeaveRoom(8192);
-        const std::string where = "writing " + std::to_string(c.a) + " and " +
-                                  std::to_string(c.b) + " bytes" +
-                                  (disk.Mounted() ? " on a full tmpfs" : " under a file size limit");
+        const std::string where =
+            "writing " + std::to_string(c.a) + " and " + std::to_string(c.b) + " bytes" +
+            (disk.Mounted() ? " on a full tmpfs" : " under a file size limit");
 
         const Ending ending = InChild([&] {
             disk.LimitThisProcess();
@@ -171,10 +172,9 @@ TEST(OutputWriterTest, KeepsEveryOldFileWhenTheDiskIsFull) {
             OutputWriter(paths).WriteWhole(contents);
         });
         EXPECT_EQ(ending.status, 73) << where;
-        const std::string reason =
-            disk.Mounted() ? "No space left on device" : "File too large";
-        EXPECT_EQ(ending.message, "cannot write '" + folder + "/" + c.failing + "': " + reason)
-            << where;
+        const char* reason = disk.Mounted() ? "No space left on device" : "File too large";
+        const std::string message = "cannot write '" + folder + "/" + c.failing + "': " + reason;
+        EXPECT_EQ(ending.message, message) << where;
         EXPECT_EQ(Entries(folder), (Names{"a", "b"})) << where;
         EXPECT_EQ(ReadFile(folder + "/a"), "old a") << where;
         EXPECT_EQ(ReadFile(folder + "/b"), "old b") << where;
@@ -182,17 +182,29 @@ TEST(OutputWriterTest, KeepsEveryOldFileWhenTheDiskIsFull) {
 }
 
 // Reads what comes through a FIFO, a socket or a pipe, once open() gives
-// its end, until the writer is done.
-std::future<std::string> Reader(std::function<int()> open) {
+// its end, until the writer is done; gives up after 20 s without a byte, so
+// that a writer that never comes fails the test rather than hangs it.
+std::future<std::string> Reader(const std::function<int()>& open) {
     return std::async(std::launch::async, [open] {
         const int fd = open();
         if (fd < 0) return std::string("(cannot open: ") + std::strerror(errno) + ")";
         std::string bytes;
         char buffer[8192];
-        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, std::size_t(n));
+        for (pollfd ready{fd, POLLIN, 0}; poll(&ready, 1, 20000) > 0;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                bytes.append(buffer, std::size_t(n));
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                break;
+        }
         close(fd);
         return bytes;
     });
+}
+
+int Accept(int listener) {
+    pollfd ready{listener, POLLIN, 0};
+    return poll(&ready, 1, 20000) > 0 ? accept(listener, nullptr, nullptr) : -1;
 }
 
 int Listen(const std::string& path) {
@@ -238,7 +250,8 @@ TEST(OutputWriterTest, WritesSpecialFilesInPlaceAndNeverReplacesThem) {
             struct statvfs filesystem;
             if (geteuid() != 0 || mknod(target.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
                 (statvfs(target.c_str(), &filesystem) == 0 && (filesystem.f_flag & ST_NODEV))) {
-                std::cout << "[  SKIPPED ] " << c.name << ": needs root and a folder with devices\n";
+                std::cout << "[  SKIPPED ] " << c.name
+                          << ": needs root and a folder with devices\n";
                 continue;
             }
         } else if (c.kind == Socket) {
@@ -254,9 +267,11 @@ TEST(OutputWriterTest, WritesSpecialFilesInPlaceAndNeverReplacesThem) {
             ASSERT_EQ(pipe(pipeFds), 0);
             reader = Reader([&] { return pipeFds[0]; });
         } else if (c.kind == Socket) {
-            reader = Reader([&] { return accept(listener, nullptr, nullptr); });
+            reader = Reader([&] { return Accept(listener); });
         } else if (c.kind != Device) {
-            reader = Reader([&] { return open(target.c_str(), O_RDONLY | O_CLOEXEC); });
+            // Opened without waiting for the writer.
+            reader =
+                Reader([&] { return open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
         }
 
         const Ending ending = InChild([&] {
@@ -269,7 +284,8 @@ TEST(OutputWriterTest, WritesSpecialFilesInPlaceAndNeverReplacesThem) {
             writer.Open();
             for (std::size_t at = 0; at < special.size(); at += 10000) {
                 writer.Write(0, std::string_view(special).substr(at, 10000));
-                if (at < regular.size()) writer.Write(1, std::string_view(regular).substr(at, 10000));
+                if (at < regular.size())
+                    writer.Write(1, std::string_view(regular).substr(at, 10000));
             }
             writer.Commit();
         });
@@ -463,16 +479,16 @@ TEST(PrintableTest, ShowsControlCharactersAndStrayBytesAsEscapes) {
     const struct {
         std::string text, shown;
     } cases[] = {
-        {"plain a-z 0.8 $A \\ \"'", "plain a-z 0.8 $A \\ \"'"},
-        {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
-        {"tab\tnew\nline\r\x7f", "tab\\x09new\\x0aline\\x0d\\x7f"},
-        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {R"(plain a-z 0.8 $A \ "')", R"(plain a-z 0.8 $A \ "')"},
+        {"\x1b[31mred\x1b[0m", R"(\x1b[31mred\x1b[0m)"},
+        {"tab\tnew\nline\r\x7f", R"(tab\x09new\x0aline\x0d\x7f)"},
+        {std::string("nul\0byte", 8), R"(nul\x00byte)"},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xbc", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xbc"},
-        {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},
-        {"\xff\xfe.csv", "\\xff\\xfe.csv"},
-        {"\xc3", "\\xc3"},
-        {"\xc0\xaf", "\\xc0\\xaf"},
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"\xc2\x9b[31m", R"(\xc2\x9b[31m)"},
+        {"\xff\xfe.csv", R"(\xff\xfe.csv)"},
+        {"\xc3", R"(\xc3)"},
+        {"\xc0\xaf", R"(\xc0\xaf)"},
+        {"\xed\xa0\x80", R"(\xed\xa0\x80)"},
         {"\xc2\xa0", "\xc2\xa0"},
     };
     for (const auto& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.shown;

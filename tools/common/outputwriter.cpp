@@ -1,9 +1,6 @@
 #include "outputwriter.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,7 +11,10 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -164,7 +164,7 @@ std::string FollowLinks(const std::string& given) {
         if (link.starts_with('/') || slash == std::string::npos)
             path = link;
         else
-            path = path.substr(0, slash + 1) + link;
+            path = path.substr(0, slash + 1).append(link);
     }
     throw CannotWrite(given, ELOOP);
 }
@@ -195,14 +195,14 @@ OutputWriter::OutputWriter(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         Output output = Resolve(path);
         for (const Output& earlier : outputs) {
-            const bool same =
-                (output.standardOutput && earlier.standardOutput) ||
-                (output.exists && earlier.exists && output.device == earlier.device &&
-                 output.inode == earlier.inode) ||
-                (!output.canonical.empty() && output.canonical == earlier.canonical);
+            const bool same = (output.standardOutput && earlier.standardOutput) ||
+                              (output.exists && earlier.exists && output.device == earlier.device &&
+                               output.inode == earlier.inode) ||
+                              (!output.canonical.empty() && output.canonical == earlier.canonical);
             if (!same) continue;
             if (path == earlier.path) throw Error(EX_USAGE, Shown(path) + " is named twice");
-            throw Error(EX_USAGE, Shown(earlier.path) + " and " + Shown(path) + " are the same file");
+            throw Error(EX_USAGE,
+                        Shown(earlier.path) + " and " + Shown(path) + " are the same file");
         }
         outputs.push_back(std::move(output));
     }
@@ -289,7 +289,8 @@ void OutputWriter::OpenOne(Output& output) {
 
     int folder = open(output.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder we may write but not read can still hold the temporary.
-    if (folder < 0 && errno == EACCES) folder = open(output.folder.c_str(), O_PATH | O_DIRECTORY);
+    if (folder < 0 && errno == EACCES)
+        folder = open(output.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     output.folderFd = AboveStandardStreams(folder);
     if (output.folderFd < 0) throw CannotWrite(output.path, errno);
     long nameMax = fpathconf(output.folderFd, _PC_NAME_MAX);
@@ -298,9 +299,8 @@ void OutputWriter::OpenOne(Output& output) {
     for (int attempt = 0;; ++attempt) {
         std::string temporary = TemporaryName(output.name, nameMax);
         const SignalsBlocked blocked;
-        const int fd = AboveStandardStreams(
-            openat(output.folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                   0666));
+        const int fd = AboveStandardStreams(openat(output.folderFd, temporary.c_str(),
+                                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd < 0) {
             if (errno == EEXIST && attempt < 100) continue;
             throw CannotWrite(output.path, errno);
@@ -321,29 +321,26 @@ void OutputWriter::OpenOne(Output& output) {
 void OutputWriter::Write(std::size_t index, std::string_view bytes) {
     Open();
     Output& output = outputs.at(index);
-    constexpr std::size_t capacity = 64 * 1024;
-    if (output.buffer.size() + bytes.size() <= capacity) {
+    constexpr std::size_t capacity = std::size_t{64} * 1024;
+    if (output.buffer.size() + bytes.size() > capacity) Flush(output);
+    if (bytes.size() < capacity)
         output.buffer.append(bytes);
-        return;
-    }
-    Flush(output);
-    if (bytes.size() < capacity) {
-        output.buffer.append(bytes);
-        return;
-    }
-    output.buffer = bytes;
-    Flush(output);
+    else
+        WriteOut(output, bytes);
 }
 
 void OutputWriter::Flush(Output& output) {
-    std::string_view rest = output.buffer;
-    while (!rest.empty()) {
-        const ssize_t written = write(output.fd, rest.data(), rest.size());
+    WriteOut(output, output.buffer);
+    output.buffer.clear();
+}
+
+void OutputWriter::WriteOut(const Output& output, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(output.fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) throw CannotWrite(output.path, written < 0 ? errno : EIO);
-        rest.remove_prefix(std::size_t(written));
+        bytes.remove_prefix(std::size_t(written));
     }
-    output.buffer.clear();
 }
 
 void OutputWriter::Sync(Output& output) {
@@ -364,8 +361,7 @@ void OutputWriter::Commit() {
     for (Output& output : outputs)
         if (output.inPlace) Sync(output);
 
-    if (const char* stop = getenv("DAISY_WRITER_STOP_BEFORE_RENAME"); stop && *stop)
-        raise(SIGSTOP);
+    if (const char* stop = getenv("DAISY_WRITER_STOP_BEFORE_RENAME"); stop && *stop) raise(SIGSTOP);
 
     std::vector<std::string> replaced;
     for (std::size_t i = 0; i < outputs.size(); ++i)
@@ -374,9 +370,9 @@ void OutputWriter::Commit() {
         if (output.inPlace || fsync(output.folderFd) == 0) continue;
         // EBADF: a folder opened only as a path, EINVAL: one that cannot sync.
         if (errno == EBADF || errno == EINVAL) continue;
-        throw Error(EX_CANTCREAT, "cannot sync the folder of " + Shown(output.path) +
-                                      " after replacing it: " +
-                                      std::generic_category().message(errno));
+        throw Error(EX_CANTCREAT,
+                    "cannot sync the folder of " + Shown(output.path) +
+                        " after replacing it: " + std::generic_category().message(errno));
     }
     for (Output& output : outputs) Discard(output);
     RestoreSignals();
@@ -386,8 +382,8 @@ void OutputWriter::Commit() {
 void OutputWriter::Rename(std::size_t index, std::vector<std::string>& replaced) {
     Output& output = outputs[index];
     const SignalsBlocked blocked;
-    if (renameat(output.folderFd, output.temporary.c_str(), output.folderFd,
-                 output.name.c_str()) != 0) {
+    if (renameat(output.folderFd, output.temporary.c_str(), output.folderFd, output.name.c_str()) !=
+        0) {
         std::string message = CannotWrite(output.path, errno).what();
         if (!replaced.empty()) {
             message += " (already replaced:";

@@ -97,6 +97,7 @@ private:
     Output Resolve(const std::string& path) const;
     void OpenOne(Output& output);
     void Flush(Output& output);
+    static void WriteOut(const Output& output, std::string_view bytes);
     void Sync(Output& output);
     void Rename(std::size_t index, std::vector<std::string>& replaced);
     void Discard(Output& output);

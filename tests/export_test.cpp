@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <charconv>
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +24,9 @@
 #include "daisychart.h"
 #include "exportoptions.h"
 #include "image.h"
+#include "printable.h"
+#include "scratchfolder.h"
+#include "smallfilesystem.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
@@ -25,7 +37,10 @@ namespace {
 
 std::string Joined(const std::vector<std::string>& args) {
     std::string text;
-    for (const std::string& arg : args) text += (text.empty() ? "" : " ") + arg;
+    for (const std::string& arg : args) {
+        if (!text.empty()) text += ' ';
+        text += Printable(arg);
+    }
     return "'" + text + "'";
 }
 
@@ -53,7 +68,9 @@ TEST(ExportOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
         {{"--csv", "-", "--png", "a.png", "--quiet"},
          "",
          {.csvPath = "-", .pngPath = "a.png", .quiet = true}},
-        {{"--species", "3", "--species", "4"}, "", {.species = "4"}},
+        {{"--species", "3", "--species", "4"}, "--species is given twice", {}},
+        {{"--csv=a", "--csv", "b"}, "--csv is given twice", {}},
+        {{"--quiet", "--quiet"}, "--quiet is given twice", {}},
         {{"--white=a=b"}, "", {.whitest = "a=b"}},
         {{"--help"}, "", {.help = true}},
         {{"--version"}, "", {.version = true}},
@@ -81,24 +98,93 @@ TEST(ExportOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
     }
 }
 
+using Names = std::vector<std::string>;
+
+Names operator+(Names first, const Names& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 struct Outcome {
-    int status = -1;
+    int status = -1;  // as the shell reports it: the exit status, or 128 + the signal
     std::string out;
     std::string err;
 };
 
-// Runs the built program; Qt may add its own warnings to standard error.
-Outcome Export(const std::vector<std::string>& args) {
-    QStringList arguments;
-    for (const std::string& arg : args) arguments << QString::fromStdString(arg);
-    QProcess process;
-    process.start(QStringLiteral(DAISY_EXPORT), arguments);
-    process.waitForFinished(-1);
+struct Invocation {
+    std::vector<std::string> args;
+    std::vector<std::string> environment{};    // "NAME=value" to set, "NAME" to remove
+    std::string standardOutput{};              // "" to capture, a file to write to, "closed"
+    std::function<void()> inChild{};           // between fork and exec
+    std::function<void(pid_t)> whenStopped{};  // then the program is continued
+};
+
+std::string ReadBack(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        if (n <= 0) break;
+        bytes.append(buffer, std::size_t(n));
+        at += n;
+    }
+    close(fd);
+    return bytes;
+}
+
+// Runs the built program with the arguments as bytes.
+Outcome Launch(const Invocation& run) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& change : run.environment)
+            replaced = replaced || change.substr(0, change.find('=')) == name;
+        if (!replaced) environment.push_back(entry);
+    }
+    for (const std::string& change : run.environment)
+        if (change.find('=') != std::string::npos) environment.push_back(change);
+    std::vector<char*> envp, argv{const_cast<char*>(DAISY_EXPORT)};
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    const int out = memfd_create("out", MFD_CLOEXEC), err = memfd_create("err", MFD_CLOEXEC);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (run.standardOutput == "closed") {
+            close(STDOUT_FILENO);
+        } else if (!run.standardOutput.empty()) {
+            const int fd = open(run.standardOutput.c_str(), O_WRONLY);
+            dup2(fd, STDOUT_FILENO);
+        } else {
+            dup2(out, STDOUT_FILENO);
+        }
+        dup2(err, STDERR_FILENO);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+        if (run.inChild) run.inChild();
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
     Outcome outcome;
-    if (process.exitStatus() == QProcess::NormalExit) outcome.status = process.exitCode();
-    outcome.out = process.readAllStandardOutput().toStdString();
-    outcome.err = process.readAllStandardError().toStdString();
+    for (int status; waitpid(pid, &status, WUNTRACED) == pid;) {
+        if (WIFSTOPPED(status)) {
+            if (run.whenStopped) run.whenStopped(pid);
+            kill(pid, SIGCONT);
+            continue;
+        }
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+    }
+    outcome.out = ReadBack(out);
+    outcome.err = ReadBack(err);
     return outcome;
+}
+
+Outcome Export(const std::vector<std::string>& args) {
+    return Launch({args});
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -276,6 +362,9 @@ TEST_F(ExportTool, FailsWithItsStatusAndMessageAndLeavesNoFile) {
         {{"--species"}, 64, "--species needs a value"},
         {{"--white", "--heat-then-cool"}, 64, "--white needs a value"},
         {{"stray"}, 64, "unexpected argument 'stray'"},
+        {{"--species", "\x1b[2J"}, 2, "'\\x1b[2J' is not a valid integer value.\n"},
+        {{"--bogus\x1b[2J"}, 64, "unknown option '--bogus\\x1b[2J'"},
+        {{"--species", "3", "--species", "4"}, 64, "--species is given twice"},
         {{"--csv", "@/missing/out.csv"}, 73, "cannot write '@/missing/out.csv'"},
         {{"--png", "@/sub"}, 73, "cannot write '@/sub'"},
         {{"--csv", "@/sub"}, 73, "cannot write '@/sub'"},
@@ -316,14 +405,212 @@ TEST_F(ExportTool, FailsWithItsStatusAndMessageAndLeavesNoFile) {
     }
 }
 
-TEST(ExportProgram, PrintsItsUsageAndVersion) {
-    const Outcome help = Export({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: daisyworld-export")) << help.out;
+TEST(ExportProgram, PrintsItsUsageAndVersionOrSaysWhyItCannot) {
+    const struct {
+        std::string option;
+        std::string standardOutput;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {"--help", "", 0, ExportUsage(), ""},
+        {"--version", "", 0, "daisyworld-export " DAISY_VERSION "\n", ""},
+        {"--help", "/dev/full", 74, "",
+         "daisyworld-export: cannot write to standard output: No space left on device\n"},
+        {"--version", "/dev/full", 74, "",
+         "daisyworld-export: cannot write to standard output: No space left on device\n"},
+        {"--help", "closed", 74, "",
+         "daisyworld-export: cannot write to standard output: Bad file descriptor\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = c.option + " to " + c.standardOutput;
+        // Without a run-time directory, Qt would warn about it.
+        const Outcome run = Launch({{c.option}, {"XDG_RUNTIME_DIR"}, c.standardOutput});
+        EXPECT_EQ(run.status, c.status) << where;
+        EXPECT_EQ(run.out, c.out) << where;
+        EXPECT_EQ(run.err, c.err) << where;
+    }
+}
 
-    const Outcome version = Export({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "daisyworld-export " DAISY_VERSION "\n");
+TEST_F(ExportTool, NeedsNoDisplayAndSaysNothingUnasked) {
+    const struct {
+        std::vector<std::string> environment;
+        bool quiet;
+    } cases[] = {
+        {{"XDG_RUNTIME_DIR"}, true},
+        {{"XDG_RUNTIME_DIR"}, false},
+        {{"QT_QPA_PLATFORM=xcb", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, true},
+        {{"QT_QPA_PLATFORM=wayland", "DISPLAY", "WAYLAND_DISPLAY"}, true},
+        {{"QT_QPA_PLATFORM=minimal"}, true},
+    };
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath(QStringLiteral("chart.png")).toStdString();
+    Calculate("2", "0.8", "0.2", false);
+    for (const auto& c : cases) {
+        const Names args = c.quiet ? Names{"--quiet", "--png", file} : Names{"--png", file};
+        const Outcome run = Launch({args, c.environment});
+        const std::string where = Joined(c.environment) + (c.quiet ? " quiet" : "");
+        ASSERT_EQ(run.status, 0) << where << ": " << run.err;
+        EXPECT_EQ(run.err, c.quiet ? ""
+                                   : "species: 2\nwhitest: 0.8\nblackest: 0.2\n"
+                                     "caption: 2 Species of Daisy between albedos 0.8 and 0.2\n")
+            << where;
+        // The caption and the labels drawn with real fonts, as in the window.
+        const QImage written(QString::fromStdString(file), "PNG");
+        EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) ==
+                    image.Picture().convertToFormat(QImage::Format_RGB32))
+            << where << ": the picture differs from the window's";
+    }
+}
+
+bool IsCsv(const std::string& bytes) {
+    return bytes.starts_with("point,X,") && Lines(bytes).size() == 102;
+}
+
+mode_t TypeOf(const std::string& path) {
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+// Every case runs in an empty folder; "@" in an argument stands for it.
+TEST(ExportProgram, WritesInPlaceWhatIsNotARegularFileAndNamesAsGiven) {
+    const std::string byteName = "\xff\xfe.csv", longName(250, 'n');
+    const struct {
+        const char* what;
+        Names args;
+        std::function<bool(const std::string& folder)> prepare;  // false: not here
+        std::function<void(const std::string& folder, const std::string& why)> check;
+    } cases[] = {
+        {"a FIFO read by a child",
+         {"--csv", "@/fifo"},
+         [](const std::string& folder) {
+             EXPECT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+             // The reader copies what comes to a file of its own, and gives
+             // up after a while if the FIFO is never opened.
+             if (fork() == 0) {
+                 alarm(20);
+                 const int in = open((folder + "/fifo").c_str(), O_RDONLY);
+                 const int out = open((folder + "/received").c_str(), O_WRONLY | O_CREAT, 0600);
+                 char buffer[4096];
+                 for (ssize_t n; (n = read(in, buffer, sizeof buffer)) > 0;)
+                     if (write(out, buffer, std::size_t(n)) != n) break;
+                 _exit(0);
+             }
+             return true;
+         },
+         [](const std::string& folder, const std::string& why) {
+             wait(nullptr);
+             EXPECT_EQ(TypeOf(folder + "/fifo"), S_IFIFO) << why;
+             EXPECT_TRUE(IsCsv(ReadFile(folder + "/received"))) << why;
+         }},
+        {"a copy of /dev/null",
+         {"--csv", "@/null", "--png", "@/null.png"},
+         [](const std::string& folder) {
+             return geteuid() == 0 &&
+                    mknod((folder + "/null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         },
+         [](const std::string& folder, const std::string& why) {
+             EXPECT_EQ(TypeOf(folder + "/null"), S_IFCHR) << why;
+             EXPECT_EQ(Entries(folder), (Names{"null", "null.png"})) << why;
+         }},
+        {"a name that is not UTF-8",
+         {"--csv", "@/" + byteName},
+         [](const std::string&) { return true; },
+         [&](const std::string& folder, const std::string& why) {
+             EXPECT_EQ(Entries(folder), Names{byteName}) << why;
+             EXPECT_TRUE(IsCsv(ReadFile(folder + "/" + byteName))) << why;
+         }},
+        {"a 250-byte name, replaced",
+         {"--csv", "@/" + longName},
+         [&](const std::string& folder) {
+             WriteFile(folder + "/" + longName, "old");
+             return true;
+         },
+         [&](const std::string& folder, const std::string& why) {
+             EXPECT_EQ(Entries(folder), Names{longName}) << why;
+             EXPECT_TRUE(IsCsv(ReadFile(folder + "/" + longName))) << why;
+         }},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        if (!c.prepare(folder.Path())) {
+            std::cout << "[  SKIPPED ] " << c.what << ": needs root and a folder with devices\n";
+            continue;
+        }
+        Names args;
+        for (std::string arg : c.args) {
+            if (arg[0] == '@') arg = folder.Path() + arg.substr(1);
+            args.push_back(arg);
+        }
+        const Outcome run = Export(Names{"--quiet"} + args);
+        EXPECT_EQ(run.status, 0) << c.what << ": " << Printable(run.err);
+        EXPECT_EQ(run.err, "") << c.what;
+        c.check(folder.Path(), c.what);
+    }
+}
+
+TEST(ExportProgram, LeavesTheOldFileAsItWasWhenItFails) {
+    SmallFileSystem disk;
+    const std::string& folder = disk.Folder();
+    const std::string old = "'" + folder + "/old.csv'";
+    const std::string fullReason = disk.Mounted() ? "No space left on device" : "File too large";
+    const struct {
+        const char* what;
+        Names args;
+        int status;
+        std::string err;
+        std::function<void(pid_t)> whenStopped{};
+    } cases[] = {
+        {"the same file twice",
+         {"--csv", folder + "/old.csv", "--png", folder + "/old.csv"},
+         64,
+         "daisyworld-export: " + old + " is named twice\n"},
+        {"the same file by another name",
+         {"--csv", folder + "/old.csv", "--png", folder + "/../files/old.csv"},
+         64,
+         "daisyworld-export: " + old + " and '" + folder +
+             "/../files/old.csv' are the same file\n"},
+        {"standard output twice",
+         {"--csv", "-", "--png", "/proc/self/fd/1"},
+         64,
+         "daisyworld-export: standard output and '/proc/self/fd/1' are the same file\n"},
+        {"a symbolic link loop",
+         {"--csv", folder + "/old.csv", "--png", folder + "/loop"},
+         73,
+         "daisyworld-export: cannot write '" + folder +
+             "/loop': Too many levels of symbolic links\n"},
+        {"SIGTERM while writing",
+         {"--csv", folder + "/old.csv", "--png", folder + "/old.png"},
+         128 + SIGTERM,
+         "",
+         [&](pid_t child) {
+             EXPECT_EQ(Entries(folder).size(), 5u) << "stopped without its two temporaries";
+             kill(child, SIGTERM);
+         }},
+        // Last: from here on the disk is full.
+        {"a full disk",
+         {"--csv", folder + "/old.csv", "--png", folder + "/old.png"},
+         73,
+         "daisyworld-export: cannot write " + old + ": " + fullReason + "\n"},
+    };
+    symlink("loop", (folder + "/loop").c_str());
+    for (const auto& c : cases) {
+        WriteFile(folder + "/old.csv", "good");
+        WriteFile(folder + "/old.png", "good");
+        if (c.err.find(fullReason) != std::string::npos) {
+            if (const std::string why = disk.Unavailable(); !why.empty()) GTEST_SKIP() << why;
+            disk.LeaveRoom(4096);
+        }
+        const Outcome run =
+            Launch({Names{"--quiet"} + c.args,
+                    c.whenStopped ? Names{"DAISY_WRITER_STOP_BEFORE_RENAME=1"} : Names{}, "",
+                    [&] { disk.LimitThisProcess(); }, c.whenStopped});
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        EXPECT_TRUE(run.err.starts_with(c.err)) << c.what << " said\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(Entries(folder), (Names{"loop", "old.csv", "old.png"})) << c.what;
+        EXPECT_EQ(ReadFile(folder + "/old.csv"), "good") << c.what;
+        EXPECT_EQ(ReadFile(folder + "/old.png"), "good") << c.what;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "application.h"
 #include "calculaterequest.h"
 #include "daisychart.h"
+#include "exportoptions.h"
 #include "exportrun.h"
 #include "image.h"
 #include "tdaisywld.h"
@@ -321,9 +322,8 @@ TEST_F(WindowTest, ClosingThroughTheFrameLeavesTheWorld) {
 TEST_F(WindowTest, CalculatesAfterAnExportAndAfterASecondWindowCameAndWent) {
     Show();
     SetBoxes({"4", "0.5", "0.1"});
-    const std::vector<std::string> quiet = {"--quiet"};
-    std::ostringstream out, err;
-    EXPECT_EQ(RunExport(quiet, out, err), 0) << err.str();
+    std::ostringstream err;
+    EXPECT_EQ(RunExport({.quiet = true}, err), 0) << err.str();
     QTest::mouseClick(&form->Button1, Qt::LeftButton);
     ExpectWorld(4, 0.5, 0.1, "after an export");
     EXPECT_TRUE(Chart() == ReferenceChart({"4", "0.5", "0.1"}, false));

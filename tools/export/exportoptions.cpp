@@ -1,6 +1,7 @@
 #include "exportoptions.h"
 
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -25,6 +26,7 @@ bool* SwitchOf(std::string_view name, ExportOptions& options) {
 }  // namespace
 
 std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptions& options) {
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) return "unexpected argument '" + arg + "'";
@@ -33,6 +35,9 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
         const std::string name = arg.substr(0, equals);
         std::optional<std::string> value;
         if (equals != std::string::npos) value = arg.substr(equals + 1);
+        // Which of two values the user meant is a guess we do not make.
+        if ((SwitchOf(name, options) || ValueOf(name, options)) && !given.insert(name).second)
+            return name + " is given twice";
 
         if (bool* flag = SwitchOf(name, options)) {
             if (value) return name + " takes no value";
@@ -74,5 +79,6 @@ std::string ExportUsage() {
            "  --version          show the version and exit\n"
            "\n"
            "Texts out of range are corrected as the window corrects them. Exit status: 0 done,\n"
-           "2 a text the request rejects, 64 a usage error, 73 a file that cannot be written.\n";
+           "2 a text the request rejects, 64 a usage error, 73 a file that cannot be written,\n"
+           "74 this help or the version that cannot be written.\n";
 }

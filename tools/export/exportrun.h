@@ -1,8 +1,8 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <vector>
+
+struct ExportOptions;
 
 // Exit statuses, as in sysexits.h where one fits.
 enum ExportStatus {
@@ -10,9 +10,10 @@ enum ExportStatus {
     ExportRejected = 2,      // the request raised an error on the texts
     ExportUsageError = 64,   // EX_USAGE
     ExportCannotWrite = 73,  // EX_CANTCREAT
+    ExportCannotShow = 74,   // EX_IOERR: the help or the version could not be written
 };
 
-// The whole of daisyworld-export after the program's name: one "Calculate"
-// request on a chart built as the window builds it, then the files asked
-// for. Needs a running QGuiApplication for the chart's fonts.
-int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// daisyworld-export once its command line is read: one "Calculate" request
+// on a chart built as the window builds it, then the files asked for, all
+// or none. Needs a running QGuiApplication for the chart's fonts.
+int RunExport(const ExportOptions& options, std::ostream& err);

@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "outputwriter.h"
+#include "printable.h"
+#include "scratchfolder.h"
+#include "smallfilesystem.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Bytes that differ from output to output and from line to line.
+std::string Text(const std::string& seed, std::size_t size) {
+    std::string text;
+    for (std::size_t line = 0; text.size() < size; ++line)
+        text += seed + " line " + std::to_string(line) + "\n";
+    text.resize(size);
+    return text;
+}
+
+std::string Joined(const Names& names) {
+    std::string text;
+    for (const std::string& name : names) text += " '" + Printable(name) + "'";
+    return text;
+}
+
+Names Temporaries(const std::string& folder) {
+    Names found;
+    for (const std::string& name : Entries(folder))
+        if (name.starts_with('.')) found.push_back(name);
+    return found;
+}
+
+// How a child ended, as the shell reports it, and the writer's message.
+struct Ending {
+    int status = -1;
+    std::string message;
+};
+
+// Runs the job in a child process as a tool would run it: a writer's error
+// is reported and becomes the exit status. When the child stops, whenStopped
+// runs and the child is continued.
+Ending InChild(const std::function<void()>& job,
+               const std::function<void(pid_t)>& whenStopped = {}) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+        int status = 0;
+        try {
+            job();
+        } catch (const OutputWriter::Error& error) {
+            const ssize_t ignored = write(pipeFds[1], error.what(), std::strlen(error.what()));
+            (void)ignored;
+            status = error.Status();
+        }
+        _exit(status);
+    }
+    close(pipeFds[1]);
+    Ending ending;
+    for (int status; waitpid(pid, &status, WUNTRACED) == pid;) {
+        if (WIFSTOPPED(status)) {
+            if (whenStopped) whenStopped(pid);
+            kill(pid, SIGCONT);
+            continue;
+        }
+        ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        ending.message.append(buffer, std::size_t(n));
+    close(pipeFds[0]);
+    return ending;
+}
+
+void StopBeforeRenaming() {
+    setenv("DAISY_WRITER_STOP_BEFORE_RENAME", "1", 1);
+}
+
+TEST(OutputWriterTest, StreamsChunksAndReplacesTheFilesOnlyAtCommit) {
+    ScratchFolder folder;
+    WriteFile(folder / "a", "old a");
+    chmod((folder / "a").c_str(), 0640);
+    const std::string a = Text("a", 300000), b = Text("b", 1000);
+
+    OutputWriter writer({folder / "a", folder / "b"});
+    writer.Open();
+    for (std::size_t at = 0; at < a.size(); at += 7000) {
+        writer.Write(0, std::string_view(a).substr(at, 7000));
+        if (at < b.size()) writer.Write(1, std::string_view(b).substr(at, 7000));
+    }
+    const Names temporaries = Temporaries(folder.Path());
+    ASSERT_EQ(temporaries.size(), 2u);
+    EXPECT_TRUE(temporaries[0].starts_with(".a.") && temporaries[1].starts_with(".b."))
+        << Joined(temporaries);
+    EXPECT_EQ(ReadFile(folder / "a"), "old a");
+
+    writer.Commit();
+    EXPECT_EQ(ReadFile(folder / "a"), a);
+    EXPECT_EQ(ReadFile(folder / "b"), b);
+    EXPECT_EQ(Entries(folder.Path()), (Names{"a", "b"}));
+    struct stat status;
+    ASSERT_EQ(stat((folder / "a").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u) << "the old file's permissions are kept";
+}
+
+TEST(OutputWriterTest, LeavesNoTraceWhenNotCommitted) {
+    ScratchFolder folder;
+    WriteFile(folder / "a", "old a");
+    {
+        OutputWriter writer({folder / "a", folder / "b"});
+        writer.Write(0, Text("a", 100000));
+        writer.Write(1, "b");
+        EXPECT_EQ(Temporaries(folder.Path()).size(), 2u);
+    }
+    EXPECT_EQ(Entries(folder.Path()), (Names{"a"}));
+    EXPECT_EQ(ReadFile(folder / "a"), "old a");
+}
+
+TEST(OutputWriterTest, KeepsEveryOldFileWhenTheDiskIsFull) {
+    const struct {
+        std::size_t a, b;  // bytes to write to each; 0: not an output
+        std::string failing;
+    } cases[] = {
+        {64000, 0, "a"},
+        {1000, 64000, "b"},
+        {64000, 1000, "a"},
+    };
+    for (const auto& c : cases) {
+        SmallFileSystem disk;
+        if (const std::string why = disk.Unavailable(); !why.empty()) GTEST_SKIP() << why;
+        const std::string& folder = disk.Folder();
+        WriteFile(folder + "/a", "old a");
+        WriteFile(folder + "/b", "old b");
+        disk.LeaveRoom(8192);
+        const std::string where =
+            "writing " + std::to_string(c.a) + " and " + std::to_string(c.b) + " bytes" +
+            (disk.Mounted() ? " on a full tmpfs" : " under a file size limit");
+
+        const Ending ending = InChild([&] {
+            disk.LimitThisProcess();
+            std::vector<std::string> paths = {folder + "/a"};
+            std::vector<std::string_view> contents;
+            const std::string a = Text("a", c.a), b = Text("b", c.b);
+            contents.push_back(a);
+            if (c.b) {
+                paths.push_back(folder + "/b");
+                contents.push_back(b);
+            }
+            OutputWriter(paths).WriteWhole(contents);
+        });
+        EXPECT_EQ(ending.status, 73) << where;
+        const char* reason = disk.Mounted() ? "No space left on device" : "File too large";
+        const std::string message = "cannot write '" + folder + "/" + c.failing + "': " + reason;
+        EXPECT_EQ(ending.message, message) << where;
+        EXPECT_EQ(Entries(folder), (Names{"a", "b"})) << where;
+        EXPECT_EQ(ReadFile(folder + "/a"), "old a") << where;
+        EXPECT_EQ(ReadFile(folder + "/b"), "old b") << where;
+    }
+}
+
+// Reads what comes through a FIFO, a socket or a pipe, once open() gives
+// its end, until the writer is done; gives up after 20 s without a byte, so
+// that a writer that never comes fails the test rather than hangs it.
+std::future<std::string> Reader(const std::function<int()>& open) {
+    return std::async(std::launch::async, [open] {
+        const int fd = open();
+        if (fd < 0) return std::string("(cannot open: ") + std::strerror(errno) + ")";
+        std::string bytes;
+        char buffer[8192];
+        for (pollfd ready{fd, POLLIN, 0}; poll(&ready, 1, 20000) > 0;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                bytes.append(buffer, std::size_t(n));
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                break;
+        }
+        close(fd);
+        return bytes;
+    });
+}
+
+int Accept(int listener) {
+    pollfd ready{listener, POLLIN, 0};
+    return poll(&ready, 1, 20000) > 0 ? accept(listener, nullptr, nullptr) : -1;
+}
+
+int Listen(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 1) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(OutputWriterTest, WritesSpecialFilesInPlaceAndNeverReplacesThem) {
+    enum Kind { Fifo, Device, Socket, FifoBehindLink, StandardOutput, StandardOutputByPath };
+    const struct {
+        const char* name;
+        Kind kind;
+        std::string path;  // "@" stands for the folder
+    } cases[] = {
+        {"a FIFO", Fifo, "@/target"},
+        {"a copy of /dev/null", Device, "@/target"},
+        {"a listening socket", Socket, "@/target"},
+        {"a link to a FIFO", FifoBehindLink, "@/link"},
+        {"standard output as -", StandardOutput, "-"},
+        {"standard output by path", StandardOutputByPath, "/proc/self/fd/1"},
+    };
+    const std::string special = Text("special", 200000), regular = Text("regular", 5000);
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        const std::string target = folder / "target";
+        std::string path = c.path;
+        if (path[0] == '@') path = folder.Path() + path.substr(1);
+        int listener = -1;
+        mode_t type = S_IFIFO;
+        if (c.kind == Fifo || c.kind == FifoBehindLink) {
+            ASSERT_EQ(mkfifo(target.c_str(), 0600), 0) << c.name;
+            if (c.kind == FifoBehindLink) symlink("target", path.c_str());
+        } else if (c.kind == Device) {
+            type = S_IFCHR;
+            struct statvfs filesystem;
+            if (geteuid() != 0 || mknod(target.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0 ||
+                (statvfs(target.c_str(), &filesystem) == 0 && (filesystem.f_flag & ST_NODEV))) {
+                std::cout << "[  SKIPPED ] " << c.name
+                          << ": needs root and a folder with devices\n";
+                continue;
+            }
+        } else if (c.kind == Socket) {
+            type = S_IFSOCK;
+            listener = Listen(target);
+            ASSERT_GE(listener, 0) << c.name;
+        }
+        // Standard output is a pipe to the child.
+        int pipeFds[2] = {-1, -1};
+        const bool toStandardOutput = c.kind == StandardOutput || c.kind == StandardOutputByPath;
+        std::future<std::string> reader;
+        if (toStandardOutput) {
+            ASSERT_EQ(pipe(pipeFds), 0);
+            reader = Reader([&] { return pipeFds[0]; });
+        } else if (c.kind == Socket) {
+            reader = Reader([&] { return Accept(listener); });
+        } else if (c.kind != Device) {
+            // Opened without waiting for the writer.
+            reader =
+                Reader([&] { return open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+        }
+
+        const Ending ending = InChild([&] {
+            if (toStandardOutput) {
+                dup2(pipeFds[1], STDOUT_FILENO);
+                close(pipeFds[0]);
+                close(pipeFds[1]);
+            }
+            OutputWriter writer({path, folder / "regular"});
+            writer.Open();
+            for (std::size_t at = 0; at < special.size(); at += 10000) {
+                writer.Write(0, std::string_view(special).substr(at, 10000));
+                if (at < regular.size())
+                    writer.Write(1, std::string_view(regular).substr(at, 10000));
+            }
+            writer.Commit();
+        });
+        if (toStandardOutput) close(pipeFds[1]);
+        const std::string received = reader.valid() ? reader.get() : std::string();
+        if (listener >= 0) close(listener);
+
+        EXPECT_EQ(ending.status, 0) << c.name << ": " << ending.message;
+        if (c.kind != Device) {
+            EXPECT_EQ(received.size(), special.size()) << c.name;
+            EXPECT_TRUE(received == special) << c.name;
+        }
+        if (!toStandardOutput) {
+            struct stat status;
+            ASSERT_EQ(stat(target.c_str(), &status), 0) << c.name;
+            EXPECT_EQ(status.st_mode & S_IFMT, type) << c.name << " was replaced";
+        }
+        EXPECT_EQ(ReadFile(folder / "regular"), regular) << c.name;
+        EXPECT_EQ(Temporaries(folder.Path()), Names{}) << c.name;
+    }
+}
+
+TEST(OutputWriterTest, FollowsSymbolicLinksToTheFilesTheyName) {
+    const struct {
+        Names links;  // pairs: link, what it names
+        std::string path;
+        std::string written;
+    } cases[] = {
+        {{"link", "file"}, "link", "file"},
+        {{"link", "new"}, "link", "new"},
+        {{"l1", "l2", "l2", "sub/l3", "sub/l3", "../file"}, "l1", "file"},
+        {{"sub/link", "../file"}, "sub/link", "file"},
+        {{"link", "@/sub/file"}, "link", "sub/file"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        mkdir((folder / "sub").c_str(), 0755);
+        WriteFile(folder / "file", "old");
+        WriteFile(folder / "sub/file", "old");
+        for (std::size_t i = 0; i + 1 < c.links.size(); i += 2) {
+            std::string named = c.links[i + 1];
+            if (named[0] == '@') named = folder.Path() + named.substr(1);
+            ASSERT_EQ(symlink(named.c_str(), (folder / c.links[i]).c_str()), 0) << c.path;
+        }
+        OutputWriter({folder / c.path}).WriteWhole({"new"});
+        EXPECT_EQ(ReadFile(folder / c.written), "new") << c.path;
+        struct stat status;
+        ASSERT_EQ(lstat((folder / c.path).c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << c.path << " is no longer a link";
+        EXPECT_EQ(Temporaries(folder.Path()), Names{}) << c.path;
+        EXPECT_EQ(Temporaries(folder / "sub"), Names{}) << c.path;
+    }
+}
+
+TEST(OutputWriterTest, RefusesTheSameFileNamedTwice) {
+    const struct {
+        std::string first, second;  // "@" stands for the folder
+        std::string problem;        // empty: the two are different files
+    } cases[] = {
+        {"@/a", "@/a", "'@/a' is named twice"},
+        {"@/a", "@/./a", "'@/a' and '@/./a' are the same file"},
+        {"@/a", "@/sub/../a", "'@/a' and '@/sub/../a' are the same file"},
+        {"@/new", "@/sub/../new", "'@/new' and '@/sub/../new' are the same file"},
+        {"@/a", "@/link-to-a", "'@/a' and '@/link-to-a' are the same file"},
+        {"@/link-to-new", "@/new", "'@/link-to-new' and '@/new' are the same file"},
+        {"@/a", "@/sub-link/../a", "'@/a' and '@/sub-link/../a' are the same file"},
+        {"-", "-", "standard output is named twice"},
+        {"-", "/proc/self/fd/1", "standard output and '/proc/self/fd/1' are the same file"},
+        {"@/a", "@/A", ""},
+        {"@/a", "@/sub/a", ""},
+        {"@/new", "@/sub/new", ""},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        auto place = [&](std::string text) {
+            for (std::size_t p; (p = text.find('@')) != std::string::npos;)
+                text.replace(p, 1, folder.Path());
+            return text;
+        };
+        mkdir((folder / "sub").c_str(), 0755);
+        WriteFile(folder / "a", "old");
+        symlink("a", (folder / "link-to-a").c_str());
+        symlink("new", (folder / "link-to-new").c_str());
+        symlink("sub", (folder / "sub-link").c_str());
+        const Names before = Entries(folder.Path());
+        const std::string where = "'" + c.first + "' then '" + c.second + "'";
+        try {
+            OutputWriter writer({place(c.first), place(c.second)});
+            EXPECT_EQ(c.problem, "") << where << " was taken";
+        } catch (const OutputWriter::Error& error) {
+            EXPECT_EQ(error.Status(), 64) << where;
+            EXPECT_EQ(error.what(), place(c.problem)) << where;
+        }
+        EXPECT_EQ(Entries(folder.Path()), before) << where;
+    }
+}
+
+TEST(OutputWriterTest, TakesNamesAsBytesAndReplacesTheLongestTwice) {
+    const std::string names[] = {"\xff\xfe.csv", "caf\xc3\xa9.csv", std::string(250, 'n'),
+                                 std::string(255, 'n')};
+    for (const std::string& name : names) {
+        ScratchFolder folder;
+        for (const std::string text : {"first", "second"}) {
+            try {
+                OutputWriter({folder / name}).WriteWhole({text});
+            } catch (const OutputWriter::Error& error) {
+                ADD_FAILURE() << error.what();
+            }
+            EXPECT_EQ(Entries(folder.Path()), Names{name}) << Printable(name);
+            EXPECT_EQ(ReadFile(folder / name), text) << Printable(name);
+        }
+    }
+}
+
+TEST(OutputWriterTest, SaysWhyAFileCannotBeWritten) {
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"missing/out", "No such file or directory"},
+        {"sub", "Is a directory"},
+        {"sub/", "Is a directory"},
+        {"new/", "Is a directory"},
+        {"file/out", "Not a directory"},
+        {"loop", "Too many levels of symbolic links"},
+        {"loop/out", "Too many levels of symbolic links"},
+        {std::string(256, 'n'), "File name too long"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        mkdir((folder / "sub").c_str(), 0755);
+        WriteFile(folder / "file", "old");
+        symlink("loop", (folder / "loop").c_str());
+        const Names before = Entries(folder.Path());
+        try {
+            OutputWriter({folder / "ok", folder / c.path}).WriteWhole({"ok", "text"});
+            ADD_FAILURE() << c.path << " was written";
+        } catch (const OutputWriter::Error& error) {
+            EXPECT_EQ(error.Status(), 73) << c.path;
+            EXPECT_EQ(error.what(), "cannot write '" + (folder / c.path) + "': " + c.reason);
+        }
+        EXPECT_EQ(Entries(folder.Path()), before) << c.path;
+        EXPECT_EQ(Entries(folder / "sub"), Names{}) << c.path;
+    }
+}
+
+TEST(OutputWriterTest, NamesTheFilesAlreadyReplacedWhenARenameFails) {
+    ScratchFolder folder;
+    WriteFile(folder / "a", "old a");
+    WriteFile(folder / "b", "old b");
+    // Stopped before the renames, b becomes a folder that no rename can replace.
+    const Ending ending = InChild(
+        [&] {
+            StopBeforeRenaming();
+            OutputWriter({folder / "a", folder / "b"}).WriteWhole({"new a", "new b"});
+        },
+        [&](pid_t) {
+            unlink((folder / "b").c_str());
+            mkdir((folder / "b").c_str(), 0755);
+            WriteFile(folder / "b/kept", "");
+        });
+    EXPECT_EQ(ending.status, 73);
+    EXPECT_EQ(ending.message, "cannot write '" + (folder / "b") +
+                                  "': Is a directory (already replaced: '" + (folder / "a") + "')");
+    EXPECT_EQ(ReadFile(folder / "a"), "new a");
+    EXPECT_EQ(Entries(folder.Path()), (Names{"a", "b"}));
+}
+
+TEST(OutputWriterTest, RemovesItsTemporariesWhenASignalEndsTheProgram) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        ScratchFolder folder;
+        WriteFile(folder / "a", "old a");
+        std::size_t temporaries = 0;
+        const Ending ending = InChild(
+            [&] {
+                StopBeforeRenaming();
+                OutputWriter({folder / "a", folder / "b"}).WriteWhole({"new a", "new b"});
+            },
+            [&](pid_t child) {
+                temporaries = Temporaries(folder.Path()).size();
+                kill(child, signal);
+            });
+        EXPECT_EQ(temporaries, 2u) << strsignal(signal) << ": the child stopped elsewhere";
+        EXPECT_EQ(ending.status, 128 + signal) << strsignal(signal);
+        EXPECT_EQ(Entries(folder.Path()), Names{"a"}) << strsignal(signal);
+        EXPECT_EQ(ReadFile(folder / "a"), "old a") << strsignal(signal);
+    }
+}
+
+TEST(PrintableTest, ShowsControlCharactersAndStrayBytesAsEscapes) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {R"(plain a-z 0.8 $A \ "')", R"(plain a-z 0.8 $A \ "')"},
+        {"\x1b[31mred\x1b[0m", R"(\x1b[31mred\x1b[0m)"},
+        {"tab\tnew\nline\r\x7f", R"(tab\x09new\x0aline\x0d\x7f)"},
+        {std::string("nul\0byte", 8), R"(nul\x00byte)"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xbc", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xbc"},
+        {"\xc2\x9b[31m", R"(\xc2\x9b[31m)"},
+        {"\xff\xfe.csv", R"(\xff\xfe.csv)"},
+        {"\xc3", R"(\xc3)"},
+        {"\xc0\xaf", R"(\xc0\xaf)"},
+        {"\xed\xa0\x80", R"(\xed\xa0\x80)"},
+        {"\xc2\xa0", "\xc2\xa0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.shown;
+}
+
+}  // namespace

@@ -1,0 +1,424 @@
+#include "outputwriter.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sysexits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <system_error>
+
+#include "printable.h"
+
+namespace {
+
+// The temporaries a signal handler must remove. A slot is published by its
+// name, after its folder.
+struct Slot {
+    std::atomic<int> folder{-1};
+    std::atomic<const char*> name{nullptr};
+};
+std::array<Slot, 64> slots;
+
+constexpr std::array cleanedSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+std::array<struct sigaction, cleanedSignals.size()> previousActions;
+struct sigaction previousFileSizeAction;
+
+extern "C" void RemoveTemporaries(int signal) {
+    for (const Slot& slot : slots) {
+        if (const char* name = slot.name.load()) unlinkat(slot.folder.load(), name, 0);
+    }
+    // The handler was reset to the default on entry: raised again, the
+    // signal ends the program once the handler returns.
+    raise(signal);
+}
+
+void HandleSignals() {
+    for (std::size_t i = 0; i < cleanedSignals.size(); ++i) {
+        struct sigaction action {};
+        sigaction(cleanedSignals[i], nullptr, &previousActions[i]);
+        // A signal the program was started to ignore stays ignored.
+        if (previousActions[i].sa_handler == SIG_IGN) continue;
+        action.sa_handler = RemoveTemporaries;
+        sigemptyset(&action.sa_mask);
+        for (int other : cleanedSignals) sigaddset(&action.sa_mask, other);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(cleanedSignals[i], &action, nullptr);
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previousFileSizeAction);
+}
+
+void RestoreSignals() {
+    for (std::size_t i = 0; i < cleanedSignals.size(); ++i)
+        sigaction(cleanedSignals[i], &previousActions[i], nullptr);
+    sigaction(SIGXFSZ, &previousFileSizeAction, nullptr);
+}
+
+// Keeps the cleaned signals from this thread while a temporary comes into
+// being or goes, so that the handler's list always says what exists.
+class SignalsBlocked {
+public:
+    SignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signal : cleanedSignals) sigaddset(&set, signal);
+        pthread_sigmask(SIG_BLOCK, &set, &previous);
+    }
+    ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    sigset_t previous;
+};
+
+int List(int folder, const char* name) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].name.load()) continue;
+        slots[i].folder.store(folder);
+        slots[i].name.store(name);
+        return int(i);
+    }
+    return -1;
+}
+
+void Unlist(int slot) {
+    if (slot >= 0) slots[std::size_t(slot)].name.store(nullptr);
+}
+
+std::string Shown(const std::string& path) {
+    if (path == "-") return "standard output";
+    std::string shown = Printable(path);
+    shown.insert(shown.begin(), '\'');
+    shown += '\'';
+    return shown;
+}
+
+OutputWriter::Error CannotWrite(const std::string& path, int error) {
+    const std::string target = path == "-" ? "to standard output" : Shown(path);
+    return {EX_CANTCREAT, "cannot write " + target + ": " + std::generic_category().message(error)};
+}
+
+// A descriptor of our own never takes the number of a closed standard
+// stream, where a later write meant for that stream would land in it.
+int AboveStandardStreams(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return moved;
+}
+
+int ConnectTo(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// The path a chain of symbolic links ends at; that file need not exist.
+std::string FollowLinks(const std::string& given) {
+    std::string path = given;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::string link(std::size_t(status.st_size) + 1, '\0');
+        for (;;) {
+            const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+            if (length < 0) throw CannotWrite(given, errno);
+            if (std::size_t(length) < link.size()) {
+                link.resize(std::size_t(length));
+                break;
+            }
+            link.resize(link.size() * 2);
+        }
+        const std::size_t slash = path.rfind('/');
+        if (link.starts_with('/') || slash == std::string::npos)
+            path = link;
+        else
+            path = path.substr(0, slash + 1).append(link);
+    }
+    throw CannotWrite(given, ELOOP);
+}
+
+// Standard output, when it is open for writing.
+bool StandardOutput(struct stat& status) {
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) != O_RDONLY && fstat(STDOUT_FILENO, &status) == 0;
+}
+
+std::string TemporaryName(const std::string& name, long nameMax) {
+    static std::mt19937_64 random{std::random_device{}() ^ std::uint64_t(getpid())};
+    static constexpr char letters[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) suffix += letters[random() % (sizeof letters - 1)];
+    std::string temporary = "." + name + "." + suffix;
+    if (long(temporary.size()) > nameMax) temporary = ".dw-" + suffix;
+    return temporary;
+}
+
+}  // namespace
+
+OutputWriter::Error::Error(int status, const std::string& message)
+    : std::runtime_error(message), status(status) {}
+
+OutputWriter::OutputWriter(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        Output output = Resolve(path);
+        for (const Output& earlier : outputs) {
+            const bool same = (output.standardOutput && earlier.standardOutput) ||
+                              (output.exists && earlier.exists && output.device == earlier.device &&
+                               output.inode == earlier.inode) ||
+                              (!output.canonical.empty() && output.canonical == earlier.canonical);
+            if (!same) continue;
+            if (path == earlier.path) throw Error(EX_USAGE, Shown(path) + " is named twice");
+            throw Error(EX_USAGE,
+                        Shown(earlier.path) + " and " + Shown(path) + " are the same file");
+        }
+        outputs.push_back(std::move(output));
+    }
+}
+
+OutputWriter::~OutputWriter() {
+    for (Output& output : outputs) Discard(output);
+    if (signalsHeld) RestoreSignals();
+}
+
+OutputWriter::Output OutputWriter::Resolve(const std::string& path) const {
+    Output output;
+    output.path = path;
+    struct stat standardOutput;
+    const bool toStandardOutput = StandardOutput(standardOutput);
+    if (path == "-") {
+        output.inPlace = output.standardOutput = true;
+        if (toStandardOutput) {
+            output.exists = true;
+            output.device = standardOutput.st_dev;
+            output.inode = standardOutput.st_ino;
+        }
+        return output;
+    }
+
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) throw CannotWrite(path, EISDIR);
+        output.exists = true;
+        output.device = status.st_dev;
+        output.inode = status.st_ino;
+        if (toStandardOutput && standardOutput.st_dev == status.st_dev &&
+            standardOutput.st_ino == status.st_ino) {
+            output.inPlace = output.standardOutput = true;
+            return output;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            output.inPlace = true;
+            output.socket = S_ISSOCK(status.st_mode);
+            return output;
+        }
+        output.mode = status.st_mode & 0777;
+    } else if (errno != ENOENT) {
+        throw CannotWrite(path, errno);
+    }
+
+    const std::string target = FollowLinks(path);
+    const std::size_t slash = target.rfind('/');
+    const bool here = slash == std::string::npos;
+    output.folder = here ? std::string(".") : target.substr(0, std::max<std::size_t>(slash, 1));
+    output.name = target.substr(here ? 0 : slash + 1);
+    if (output.name.empty()) throw CannotWrite(path, EISDIR);
+    const std::unique_ptr<char, decltype(&free)> folder(realpath(output.folder.c_str(), nullptr),
+                                                        &free);
+    output.canonical = folder ? std::string(folder.get()) : output.folder;
+    output.canonical.append("/").append(output.name);
+    return output;
+}
+
+void OutputWriter::Open() {
+    if (opened) return;
+    opened = true;
+    HandleSignals();
+    signalsHeld = true;
+    // Temporaries first: a FIFO's opening may wait for its reader.
+    for (Output& output : outputs)
+        if (!output.inPlace) OpenOne(output);
+    for (Output& output : outputs)
+        if (output.inPlace) OpenOne(output);
+}
+
+void OutputWriter::OpenOne(Output& output) {
+    if (output.standardOutput) {
+        output.fd = STDOUT_FILENO;
+        return;
+    }
+    if (output.inPlace) {
+        const int fd = output.socket ? ConnectTo(output.path)
+                                     : open(output.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        output.fd = AboveStandardStreams(fd);
+        if (output.fd < 0) throw CannotWrite(output.path, errno);
+        return;
+    }
+
+    int folder = open(output.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder we may write but not read can still hold the temporary.
+    if (folder < 0 && errno == EACCES)
+        folder = open(output.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    output.folderFd = AboveStandardStreams(folder);
+    if (output.folderFd < 0) throw CannotWrite(output.path, errno);
+    long nameMax = fpathconf(output.folderFd, _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+
+    for (int attempt = 0;; ++attempt) {
+        std::string temporary = TemporaryName(output.name, nameMax);
+        const SignalsBlocked blocked;
+        const int fd = AboveStandardStreams(openat(output.folderFd, temporary.c_str(),
+                                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100) continue;
+            throw CannotWrite(output.path, errno);
+        }
+        output.fd = fd;
+        output.temporary = std::move(temporary);
+        output.slot = List(output.folderFd, output.temporary.c_str());
+        if (output.slot < 0) {
+            Discard(output);
+            throw Error(EX_CANTCREAT, "cannot write " + Shown(output.path) + ": too many outputs");
+        }
+        break;
+    }
+    // The new file keeps the old one's permissions.
+    if (output.exists && fchmod(output.fd, output.mode) != 0) throw CannotWrite(output.path, errno);
+}
+
+void OutputWriter::Write(std::size_t index, std::string_view bytes) {
+    Open();
+    Output& output = outputs.at(index);
+    constexpr std::size_t capacity = std::size_t{64} * 1024;
+    if (output.buffer.size() + bytes.size() > capacity) Flush(output);
+    if (bytes.size() < capacity)
+        output.buffer.append(bytes);
+    else
+        WriteOut(output, bytes);
+}
+
+void OutputWriter::Flush(Output& output) {
+    WriteOut(output, output.buffer);
+    output.buffer.clear();
+}
+
+void OutputWriter::WriteOut(const Output& output, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(output.fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw CannotWrite(output.path, written < 0 ? errno : EIO);
+        bytes.remove_prefix(std::size_t(written));
+    }
+}
+
+void OutputWriter::Sync(Output& output) {
+    Flush(output);
+    // Pipes, terminals and most devices have nothing to sync.
+    if (fsync(output.fd) != 0 && !(output.inPlace && (errno == EINVAL || errno == EROFS)))
+        throw CannotWrite(output.path, errno);
+    if (output.inPlace) return;
+    const int fd = output.fd;
+    output.fd = -1;
+    if (close(fd) != 0 && errno != EINTR) throw CannotWrite(output.path, errno);
+}
+
+void OutputWriter::Commit() {
+    Open();
+    for (Output& output : outputs)
+        if (!output.inPlace) Sync(output);
+    for (Output& output : outputs)
+        if (output.inPlace) Sync(output);
+
+    if (const char* stop = getenv("DAISY_WRITER_STOP_BEFORE_RENAME"); stop && *stop) raise(SIGSTOP);
+
+    std::vector<std::string> replaced;
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        if (!outputs[i].inPlace) Rename(i, replaced);
+    for (const Output& output : outputs) {
+        if (output.inPlace || fsync(output.folderFd) == 0) continue;
+        // EBADF: a folder opened only as a path, EINVAL: one that cannot sync.
+        if (errno == EBADF || errno == EINVAL) continue;
+        throw Error(EX_CANTCREAT,
+                    "cannot sync the folder of " + Shown(output.path) +
+                        " after replacing it: " + std::generic_category().message(errno));
+    }
+    for (Output& output : outputs) Discard(output);
+    RestoreSignals();
+    signalsHeld = false;
+}
+
+void OutputWriter::Rename(std::size_t index, std::vector<std::string>& replaced) {
+    Output& output = outputs[index];
+    const SignalsBlocked blocked;
+    if (renameat(output.folderFd, output.temporary.c_str(), output.folderFd, output.name.c_str()) !=
+        0) {
+        std::string message = CannotWrite(output.path, errno).what();
+        if (!replaced.empty()) {
+            message += " (already replaced:";
+            for (const std::string& path : replaced) message.append(" ").append(Shown(path));
+            message += ")";
+        }
+        throw Error(EX_CANTCREAT, message);
+    }
+    Unlist(output.slot);
+    output.slot = -1;
+    output.temporary.clear();
+    replaced.push_back(output.path);
+}
+
+void OutputWriter::Discard(Output& output) {
+    if (output.fd > STDERR_FILENO) close(output.fd);
+    output.fd = -1;
+    if (!output.temporary.empty()) {
+        const SignalsBlocked blocked;
+        unlinkat(output.folderFd, output.temporary.c_str(), 0);
+        Unlist(output.slot);
+        output.slot = -1;
+        output.temporary.clear();
+    }
+    if (output.folderFd >= 0) close(output.folderFd);
+    output.folderFd = -1;
+}
+
+void OutputWriter::WriteWhole(const std::vector<std::string_view>& contents) {
+    if (contents.size() != outputs.size())
+        throw std::invalid_argument("OutputWriter::WriteWhole: one text per output");
+    Open();
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        if (!outputs[i].inPlace) Write(i, contents[i]);
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        if (outputs[i].inPlace) Write(i, contents[i]);
+    Commit();
+}

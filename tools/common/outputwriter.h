@@ -1,0 +1,108 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writes a program's output files so that a failure never passes for success
+// and never costs an old file its contents.
+//
+// - Every byte is written with write(2) and every call's result is checked.
+//   A file's bytes go to a temporary file beside it; before any target is
+//   replaced, every temporary has all its bytes and has been synced to the
+//   disk (fsync). Then they are renamed into place one after another, and
+//   their folders are synced. A failure before the renames removes the
+//   temporaries and leaves every old file as it was; a rename that fails
+//   after another has succeeded says which files were already replaced.
+// - A target that exists and is not a regular file (a FIFO, a device, a
+//   socket, standard output under any name, "-" for standard output) is
+//   written in place, as its bytes come, and never replaced. A symbolic link
+//   is followed to the file it names; a loop is an error.
+// - A temporary is named ".<target's name>.XXXXXX"; when that would exceed
+//   the longest name the folder allows, it is ".dw-XXXXXX" instead.
+// - The same file named twice (after resolving ".", "..", links, or as one
+//   device) is refused as a usage error.
+// - Paths are the caller's bytes, handed to the system unchanged.
+// - While outputs are open, SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the
+//   temporaries and then end the program as the signal would have (status
+//   128 + the signal's number); SIGXFSZ is ignored, so that a limit on file
+//   sizes is reported as an error like a full disk.
+//
+// Outputs are written from one thread at a time. For tests, a non-empty
+// DAISY_WRITER_STOP_BEFORE_RENAME stops the process (SIGSTOP) when every
+// temporary is complete and nothing has been renamed yet.
+class OutputWriter {
+public:
+    // Every failure. The message names the path, printable, and the system's
+    // reason; the status is the program's exit status for it (sysexits.h).
+    class Error : public std::runtime_error {
+    public:
+        Error(int status, const std::string& message);
+        int Status() const { return status; }
+
+    private:
+        int status;
+    };
+
+    // Resolves every path, refusing one that names a file named before
+    // (EX_USAGE) or that cannot be resolved (EX_CANTCREAT). Opens nothing.
+    explicit OutputWriter(const std::vector<std::string>& paths);
+    // Removes the temporaries of an output set that was not committed.
+    ~OutputWriter();
+    OutputWriter(const OutputWriter&) = delete;
+    OutputWriter& operator=(const OutputWriter&) = delete;
+
+    // Creates the temporaries and opens the targets written in place; a
+    // FIFO's opening waits for its reader.
+    void Open();
+    // Appends bytes to an output, numbered in the order of the paths. Bytes
+    // are kept in a small buffer and go out when it fills and at Commit.
+    void Write(std::size_t output, std::string_view bytes);
+    // Writes what is buffered and syncs every output, then renames the
+    // temporaries into place and syncs their folders.
+    void Commit();
+
+    // Open, each output's whole contents, and Commit. The outputs that will
+    // be renamed are written first, so a failure to write a file leaves the
+    // targets written in place (standard output) untouched.
+    void WriteWhole(const std::vector<std::string_view>& contents);
+
+private:
+    struct Output {
+        std::string path;  // as given
+        bool inPlace = false;
+        bool standardOutput = false;
+        bool socket = false;
+        // For a target written through a temporary: where it goes.
+        std::string folder;
+        std::string name;
+        bool exists = false;
+        mode_t mode = 0;
+        // What the target is, to find one named twice.
+        std::string canonical;
+        dev_t device = 0;
+        ino_t inode = 0;
+
+        int fd = -1;
+        int folderFd = -1;
+        std::string temporary;
+        int slot = -1;  // in the signal handler's table of temporaries
+        std::string buffer;
+    };
+
+    Output Resolve(const std::string& path) const;
+    void OpenOne(Output& output);
+    void Flush(Output& output);
+    static void WriteOut(const Output& output, std::string_view bytes);
+    void Sync(Output& output);
+    void Rename(std::size_t index, std::vector<std::string>& replaced);
+    void Discard(Output& output);
+
+    std::vector<Output> outputs;
+    bool opened = false;
+    bool signalsHeld = false;
+};

@@ -16,6 +16,11 @@ std::string RequestCaption(const RequestInputs& inputs) {
            inputs.Text(RequestInputs::Whitest) + " and " + inputs.Text(RequestInputs::Blackest);
 }
 
+void PlotRequest(TGrData& graph, const std::string& caption) {
+    graph.Plot("DaisyWorld");
+    graph.CaptionOut(1, 1, caption);
+}
+
 namespace {
 
 // Every read takes the box's text afresh, so later steps see the corrections
@@ -53,9 +58,8 @@ std::string Request(RequestInputs& inputs, TGrData& graph, Run&& run) {
     const std::int32_t species = StrToInt(inputs.Text(Box::Species));
 
     run(species, heatThenCool, white, black);
-    graph.Plot("DaisyWorld");
     std::string caption = RequestCaption(inputs);
-    graph.CaptionOut(1, 1, caption);
+    PlotRequest(graph, caption);
     return caption;
 }
 

@@ -31,5 +31,9 @@ std::string CalculateRequest(RequestInputs& inputs, TGrData& graph);
 // The same request on a world of the caller's own, bound to graph.
 std::string CalculateRequest(RequestInputs& inputs, TGrData& graph, TDaisyWld& world);
 
+// The picture a request leaves, drawn from the series the chart holds and
+// the caption the request returned; the model does not run.
+void PlotRequest(TGrData& graph, const std::string& caption);
+
 // The caption that describes the boxes as they stand.
 std::string RequestCaption(const RequestInputs& inputs);

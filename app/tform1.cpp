@@ -10,6 +10,7 @@
 #include "application.h"
 #include "calculaterequest.h"
 #include "canvas.h"
+#include "charttip.h"
 #include "clipboard.h"
 #include "daisychart.h"
 #include "daisyworld.xpm"
@@ -63,8 +64,13 @@ TForm1::TForm1()
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
-    QFont font = platform::ChartFont();
-    font.setStyleStrategy(QFont::PreferDefault);
+    // The face with the proportions of the one the layout was made for: each
+    // label fits its stored width. The chart keeps its own font.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    // Fully hinted, so that widths are whole pixels the same in every session.
+    font.setHintingPreference(QFont::PreferFullHinting);
     setFont(font);
 
     Image1.setGeometry(8, 8, 601, 305);
@@ -75,9 +81,14 @@ TForm1::TForm1()
     Label2.setGeometry(136, 8, 72, 13);
     Label3.setGeometry(304, 8, 77, 13);
     Label4.setGeometry(472, 8, 70, 13);
-    // The stored widths fit each text in the original's font; ours runs wider.
+    // Where the face is missing, a wider one may take its place.
     for (QLabel* label : {&Label1, &Label2, &Label3, &Label4})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    Label1.setBuddy(&Edit1);
+    Label2.setBuddy(&Edit2);
+    Label3.setBuddy(&Edit3);
+    Label4.setBuddy(&CheckBox1);
+    Image1.setAccessibleName(QStringLiteral("DaisyWorld chart"));
     Edit1.setGeometry(80, 8, 41, 21);
     Edit2.setGeometry(224, 8, 57, 21);
     Edit3.setGeometry(392, 8, 57, 21);
@@ -104,6 +115,11 @@ TForm1::TForm1()
     connect(&Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click, &Button3));
     connect(&CheckBox1, &QCheckBox::toggled, this, guarded(&TForm1::CheckBox1Click, &CheckBox1));
     for (QLineEdit* edit : {&Edit1, &Edit2, &Edit3}) edit->installEventFilter(this);
+    connect(&Image1, &platform::ImageView::Rescaled, this,
+            [this] { platform::Guard([this] { Redraw(); }); });
+    Image1.SetTipSource([this](std::int32_t x, std::int32_t y) {
+        return Graph ? ChartTip(*Graph, *Surface, x, y) : std::string();
+    });
 
     platform::Guard([this] { FormCreate(this); });
 }
@@ -131,7 +147,14 @@ void TForm1::Button1Click(QObject*) {
     // Another window may have taken the one world over, or freed it.
     if (!World || World->GetChart() != Graph.get()) MakeWorld(Graph.get());
     BoxInputs inputs(Edit1, Edit2, Edit3, CheckBox1);
-    CalculateRequest(inputs, *Graph);
+    Caption = CalculateRequest(inputs, *Graph);
+    Image1.setAccessibleDescription(QString::fromStdString(Caption));
+}
+
+// The same picture on a bitmap made anew: the series the chart holds and the
+// caption it had, whatever the boxes say now.
+void TForm1::Redraw() {
+    if (Graph && !Caption.empty()) PlotRequest(*Graph, Caption);
 }
 
 void TForm1::Edit1KeyPress(QObject* Sender, char& Key) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "imageview.h"
 
@@ -47,9 +48,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Redraw();
+
     // Declared first so that it outlives the chart, which draws through it.
     std::unique_ptr<TGrOut> Surface;
     std::unique_ptr<TGrData> Graph;
+    // The caption of the picture on show, kept to draw it again at another
+    // pixel ratio; empty before the first request.
+    std::string Caption;
 };
 
 extern TForm1* Form1;

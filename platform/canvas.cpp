@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -150,10 +151,10 @@ std::int32_t Saturate(std::int64_t v) {
 
 }  // namespace
 
-QFont ChartFont() {
+QFont ChartFont(double scale) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(int(std::lround(11 * scale)));
     font.setStyleStrategy(QFont::NoAntialias);
     // Pinned rather than taken from the desktop, so text widths, and with them
     // the chart's layout, are the same in every session.
@@ -173,10 +174,10 @@ QImage& InRgb32(QImage& image) {
 
 }  // namespace
 
-Canvas::Canvas(QImage& image, std::function<void()> handler)
+Canvas::Canvas(QImage& image, std::function<void()> handler, double scale)
     : bitmap(InRgb32(image)),
       onChange(std::move(handler)),
-      font(ChartFont()),
+      font(ChartFont(scale)),
       metrics(font, &image) {}
 
 Rect Canvas::ClipRect() const {

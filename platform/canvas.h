@@ -48,8 +48,8 @@ public:
 
     // The bitmap must outlive the canvas; one in another format is
     // converted to 32-bit RGB in place. onChange, when set, runs after every
-    // operation that changes pixels.
-    explicit Canvas(QImage& bitmap, std::function<void()> onChange = {});
+    // operation that changes pixels. The text is the chart's font at scale.
+    explicit Canvas(QImage& bitmap, std::function<void()> onChange = {}, double scale = 1);
 
     PenState Pen;
     BrushState Brush;
@@ -90,7 +90,8 @@ private:
 };
 
 // The chart's font: DejaVu Sans, 11 pixels, no antialiasing (a text height
-// of 13 pixels); the default sans-serif face where DejaVu is missing.
-QFont ChartFont();
+// of 13 pixels); the default sans-serif face where DejaVu is missing. At
+// another scale, 11 x scale pixels with halves rounded up (17 at 1.5).
+QFont ChartFont(double scale = 1);
 
 }  // namespace platform

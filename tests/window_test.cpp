@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <array>
 #include <memory>
 #include <sstream>
@@ -160,7 +163,7 @@ TEST_F(WindowTest, ComponentsStandWhereTheLayoutPutsThemWhateverTheWindowSize) {
     EXPECT_EQ(f.geometry(), QRect(201, 107, 678, 373));
     EXPECT_EQ(f.palette().color(QPalette::Window), f.palette().color(QPalette::Button));
     EXPECT_EQ(f.font().pixelSize(), 11);
-    EXPECT_EQ(QFontMetrics(f.Edit1.font()).height(), 13);
+    EXPECT_EQ(QFontInfo(f.Edit1.font()).family(), "Liberation Sans");
     EXPECT_EQ(f.Panel1.frameShape(), QFrame::Panel);
     EXPECT_EQ(f.Panel1.frameShadow(), QFrame::Raised);
     EXPECT_EQ(f.Panel1.lineWidth(), 1);
@@ -174,6 +177,100 @@ TEST_F(WindowTest, ComponentsStandWhereTheLayoutPutsThemWhateverTheWindowSize) {
     } while (w != &f.Edit1 && tabs.size() < 20);
     EXPECT_EQ(tabs, (std::vector<QWidget*>{&f.Edit1, &f.Edit2, &f.Edit3, &f.CheckBox1, &f.Button1,
                                            &f.Button2, &f.Button3}));
+}
+
+TEST_F(WindowTest, EachLabelFitsItsStoredWidthAndStopsBeforeItsControl) {
+    const struct {
+        QLabel* label;
+        int storedWidth;
+        QWidget* control;
+    } table[] = {
+        {&form->Label1, 59, &form->Edit1},
+        {&form->Label2, 72, &form->Edit2},
+        {&form->Label3, 77, &form->Edit3},
+        {&form->Label4, 70, &form->CheckBox1},
+    };
+    for (const auto& row : table) {
+        const std::string name = row.label->text().toStdString();
+        const QRect text = row.label->contentsRect();
+        const int needed = row.label->fontMetrics().boundingRect(row.label->text()).width();
+        EXPECT_LE(row.label->width(), row.storedWidth + 3) << name;
+        EXPECT_GE(text.width(), needed) << name;
+        EXPECT_LE(row.label->geometry().right(), row.control->geometry().left() - 1) << name;
+    }
+}
+
+TEST_F(WindowTest, ScreenReadersNameEachControlByItsLabelAndTheChartByItsCaption) {
+    const struct {
+        QLabel* label;
+        QWidget* control;
+        QString name;
+    } table[] = {
+        {&form->Label1, &form->Edit1, "Num Daisies"},
+        {&form->Label2, &form->Edit2, "Whitest Albedo"},
+        {&form->Label3, &form->Edit3, "Blackest Albedo"},
+        {&form->Label4, &form->CheckBox1, "Heat then cool"},
+    };
+    for (const auto& row : table) {
+        const std::string name = row.name.toStdString();
+        EXPECT_EQ(row.label->buddy(), row.control) << name;
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(row.control);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(control->text(QAccessible::Name), row.name) << name;
+        const auto labels = control->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << name;
+        EXPECT_EQ(labels[0].first->object(), row.label) << name;
+        const auto labelled =
+            QAccessible::queryAccessibleInterface(row.label)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1) << name;
+        EXPECT_EQ(labelled[0].first->object(), row.control) << name;
+    }
+
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&form->Image1);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->role(), QAccessible::Graphic);
+    EXPECT_EQ(chart->text(QAccessible::Name), "DaisyWorld chart");
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              "2 Species of Daisy between albedos 0.8 and 0.2");
+    SetBoxes({"11", "0.9", "0.1"});
+    form->Button1Click(nullptr);
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              "10 Species of Daisy between albedos 0.9 and 0.1");
+    // A refused request leaves the picture, and so its description.
+    SetBoxes({"abc", "0.9", "0.1"});
+    QTest::mouseClick(&form->Button1, Qt::LeftButton);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              "10 Species of Daisy between albedos 0.9 and 0.1");
+}
+
+TEST_F(WindowTest, ATooltipOverThePlotShowsTheNearestPointAndChangesNothing) {
+    const struct {
+        QPoint at;
+        const char* tip;
+    } cases[] = {
+        {{300, 150},
+         "Point 66\nX: 0.55147\nIf no life: 35.31\nTemperature: 20.695\nAll daisy: 65.721\n"
+         "Daisy 1: 18.162\nDaisy 2: 47.56"},
+        {{300, 5}, ""},    // the title
+        {{5, 150}, ""},    // left of the Y axis
+        {{590, 150}, ""},  // the legend
+        {{300, 290}, ""},  // the caption
+    };
+    Show();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("kept");
+    const QImage before = Chart();
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.at.x()) + "," + std::to_string(c.at.y());
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); })) << name;
+        QHelpEvent help(QEvent::ToolTip, c.at, form->Image1.mapToGlobal(c.at));
+        QCoreApplication::sendEvent(&form->Image1, &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : "", c.tip) << name;
+    }
+    EXPECT_TRUE(Chart() == before);
+    EXPECT_EQ(clipboard->text(), "kept");
 }
 
 TEST_F(WindowTest, EnterInAnyBoxRecalculatesAndOtherKeysOnlyEdit) {

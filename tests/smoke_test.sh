@@ -2,6 +2,8 @@
 # Starts the program on a virtual X server, waits for its window, checks on a
 # screenshot that the chart is there, then presses "Exit" and checks that the
 # program ends.  Usage: smoke_test.sh DAISYWORLD SCREENGRAB [SCREENSHOT.png]
+# With QT_SCALE_FACTOR set, the program runs at that scale and the chart is
+# looked for at that many device pixels per layout pixel.
 # Exits 77 (skipped) when the X tools are not installed.
 set -euo pipefail
 
@@ -12,13 +14,16 @@ if [ -z "${SMOKE_ON_XVFB:-}" ]; then
             exit 77
         fi
     done
-    exec env SMOKE_ON_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    exec env SMOKE_ON_XVFB=1 xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
 app=$1
 grab=$2
 shot=${3:-}
 title="Tolver's DaisyWorld Simulator"
+scale=${QT_SCALE_FACTOR:-1}
+# A layout position in the window's device pixels.
+device() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }'; }
 export QT_QPA_PLATFORM=xcb
 # For sanitizer builds: a desktop session's libraries keep memory to the end.
 here=$(dirname "$0")
@@ -38,7 +43,8 @@ echo "window $window: $(xdotool getwindowname "$window")"
 # The first paint may come a little after the window is mapped.
 found=
 for _ in $(seq 40); do
-    if "$grab" "$window" ${shot:+"$shot"}; then
+    # The grabber itself reads the screen unscaled.
+    if env -u QT_SCALE_FACTOR "$grab" --scale "$scale" "$window" ${shot:+"$shot"}; then
         found=1
         break
     fi
@@ -49,8 +55,8 @@ if [ -z "$found" ]; then
     exit 1
 fi
 
-# "Exit" sits at 616, 104 (57 x 25) in the window.
-xdotool mousemove --window "$window" 644 116 click 1
+# "Exit" sits at 616, 104 (57 x 25) in the window's layout.
+xdotool mousemove --window "$window" "$(device 644)" "$(device 116)" click 1
 for _ in $(seq 40); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.5

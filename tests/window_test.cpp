@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <array>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -242,6 +243,27 @@ TEST_F(WindowTest, ScreenReadersNameEachControlByItsLabelAndTheChartByItsCaption
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(chart->text(QAccessible::Description),
               "10 Species of Daisy between albedos 0.9 and 0.1");
+}
+
+// What a screen reader gets from the error box: an alert with the title, the
+// message and one button.
+TEST(ErrorBoxForScreenReaders, IsAnAlertWithItsTitleTextAndOneButton) {
+    const auto box = platform::MakeErrorBox("Daisyworld", "'x' is not a valid integer value.");
+    box->show();
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box.get());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), "Daisyworld");
+    EXPECT_EQ(alert->text(QAccessible::Value).toStdString(), "'x' is not a valid integer value.");
+    EXPECT_EQ(alert->text(QAccessible::Description).toStdString(), "");
+    std::vector<std::string> buttons;
+    const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* node) {
+        if (node->role() == QAccessible::PushButton)
+            buttons.push_back(node->text(QAccessible::Name).toStdString());
+        for (int i = 0; i < node->childCount(); ++i) collect(node->child(i));
+    };
+    collect(alert);
+    EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
 }
 
 TEST_F(WindowTest, ATooltipOverThePlotShowsTheNearestPointAndChangesNothing) {

@@ -98,6 +98,43 @@ TEST(ExportOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
     }
 }
 
+TEST(ExportOptionsTest, ReadsTheScaleFromOneToFour) {
+    const struct {
+        std::vector<std::string> args;
+        double scale;  // 0: refused
+    } cases[] = {
+        {{}, 1},
+        {{"--scale", "2"}, 2},
+        {{"--scale=1.5"}, 1.5},
+        {{"--scale", "1"}, 1},
+        {{"--scale", "4"}, 4},
+        {{"--scale", "0.5"}, 0},
+        {{"--scale", "4.01"}, 0},
+        {{"--scale", "-2"}, 0},
+        {{"--scale="}, 0},
+        {{"--scale", "2x"}, 0},
+        {{"--scale", "1,5"}, 0},
+        {{"--scale", "nan"}, 0},
+        {{"--scale", "inf"}, 0},
+        {{"--scale", " 2"}, 0},
+    };
+    for (const auto& c : cases) {
+        ExportOptions options;
+        const std::string problem = ParseExportOptions(c.args, options);
+        if (c.scale != 0) {
+            EXPECT_EQ(problem, "") << Joined(c.args);
+            EXPECT_EQ(options.scale, c.scale) << Joined(c.args);
+        } else {
+            EXPECT_EQ(problem, "--scale: '" + c.args.back().substr(c.args.back().find('=') + 1) +
+                                   "' is not a number from 1 to 4")
+                << Joined(c.args);
+        }
+    }
+    ExportOptions options;
+    EXPECT_EQ(ParseExportOptions({"--scale", "1.25", "--scale=3"}, options),
+              "--scale is given twice");
+}
+
 using Names = std::vector<std::string>;
 
 Names operator+(Names first, const Names& second) {

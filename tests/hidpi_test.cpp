@@ -2,11 +2,15 @@
 // file at QT_SCALE_FACTOR 1, 1.5 and 2.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <array>
@@ -156,6 +160,34 @@ TEST_F(HighDpiTest, ToClipBrdCopiesTheBitmapAtItsDeviceSize) {
     const QImage copied = Reference::Pixels(QGuiApplication::clipboard()->image());
     EXPECT_EQ(copied.size(), DeviceSize(ratio));
     EXPECT_TRUE(copied == Chart());
+}
+
+// daisyworld-export --scale writes the window's own bitmap at that ratio, on
+// any screen or none.
+TEST_F(HighDpiTest, TheExportToolWritesTheWindowsBitmapAtTheSameScale) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("chart.png");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_SCALE_FACTOR");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(DAISY_EXPORT),
+                  {"--quiet", "--scale", QString::number(ratio), "--png", path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QByteArray shown;
+    QBuffer buffer(&shown);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(form->Image1.GetImage().Picture().save(&buffer, "PNG"));
+    EXPECT_TRUE(written == shown) << "the PNG is not byte for byte the window's bitmap";
+    const QImage read = QImage::fromData(written, "PNG");
+    EXPECT_EQ(read.size(), DeviceSize(ratio));
+    EXPECT_TRUE(Reference::Pixels(read) == Chart());
 }
 
 // A point's tooltip reads the same at every ratio.

@@ -1,5 +1,6 @@
 #include "exportoptions.h"
 
+#include <charconv>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -23,10 +24,21 @@ bool* SwitchOf(std::string_view name, ExportOptions& options) {
     return nullptr;
 }
 
+// A plain decimal number, whole text, in the C locale's notation.
+bool ReadScale(const std::string& text, double& scale) {
+    const char* end = text.data() + text.size();
+    double value = 0;
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || last != end || !(value >= 1 && value <= 4)) return false;
+    scale = value;
+    return true;
+}
+
 }  // namespace
 
 std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptions& options) {
     std::set<std::string> given;
+    std::string scale = "1";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) return "unexpected argument '" + arg + "'";
@@ -35,8 +47,9 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
         const std::string name = arg.substr(0, equals);
         std::optional<std::string> value;
         if (equals != std::string::npos) value = arg.substr(equals + 1);
+        std::string* target = name == "--scale" ? &scale : ValueOf(name, options);
         // Which of two values the user meant is a guess we do not make.
-        if ((SwitchOf(name, options) || ValueOf(name, options)) && !given.insert(name).second)
+        if ((SwitchOf(name, options) || target) && !given.insert(name).second)
             return name + " is given twice";
 
         if (bool* flag = SwitchOf(name, options)) {
@@ -44,7 +57,6 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
             *flag = true;
             continue;
         }
-        std::string* target = ValueOf(name, options);
         if (!target) return "unknown option '" + name + "'";
         // A separate value may begin with "-", so that "--species -3" reads
         // as the window would; one that looks like an option is taken for a
@@ -60,6 +72,8 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
         *target = *value;
     }
     if (options.pngPath == "-") return "--png needs a file name; only --csv writes to '-'";
+    if (!ReadScale(scale, options.scale))
+        return "--scale: '" + scale + "' is not a number from 1 to 4";
     return {};
 }
 
@@ -74,6 +88,8 @@ std::string ExportUsage() {
            "  --heat-then-cool   let the luminosity rise, then fall\n"
            "  --csv FILE         write the curves' points as CSV; '-' for standard output\n"
            "  --png FILE         write the chart, 601 x 305 pixels, as PNG\n"
+           "  --scale F          draw the chart as the window does on a screen scaled by F,\n"
+           "                     1 to 4 (default 1): 1202 x 610 pixels at 2\n"
            "  --quiet            do not report the texts and the caption on standard error\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"

@@ -15,6 +15,9 @@ struct ExportOptions {
     bool quiet = false;
     bool help = false;
     bool version = false;
+    // Device pixels per layout pixel of the chart, 1 to 4: the picture the
+    // window shows on a screen of that pixel ratio.
+    double scale = 1;
 };
 
 // Reads the arguments that follow the program's name into options. Returns

@@ -53,7 +53,7 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
         return Refuse(err, error);
     }
 
-    platform::Image image(ChartWidth, ChartHeight);
+    platform::Image image(ChartWidth, ChartHeight, options.scale);
     TImageGrOut surface(&image);
     const std::unique_ptr<TGrData> chart = MakeDaisyChart(&surface);
     TDaisyWld world(chart.get());

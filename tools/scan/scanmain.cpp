@@ -1,0 +1,10 @@
+#include <unistd.h>
+
+#include <iostream>
+
+#include "scanrun.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    return RunScan({argv + 1, argv + argc}, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+}

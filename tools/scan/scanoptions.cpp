@@ -1,0 +1,191 @@
+#include "scanoptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+struct AxisOption {
+    std::string_view name;
+    ScanGrid::Option option;
+    ScanQuantity quantity;
+};
+
+constexpr AxisOption AxisOptions[] = {
+    {"--species", ScanGrid::Species, ScanQuantity::Species},
+    {"--white", ScanGrid::White, ScanQuantity::Albedo},
+    {"--black", ScanGrid::Black, ScanQuantity::Albedo},
+    {"--death-rate", ScanGrid::DeathRate, ScanQuantity::DeathRate},
+    {"--insulation", ScanGrid::Insulation, ScanQuantity::Insulation},
+};
+
+constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves",
+                                             "--jobs", "--shard"};
+
+bool* SwitchOf(std::string_view name, ScanOptions& options) {
+    if (name == "--quiet") return &options.quiet;
+    if (name == "--help") return &options.help;
+    if (name == "--version") return &options.version;
+    return nullptr;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
+bool ReadWhole(std::string_view text, std::uint64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string ReadHeat(const std::string& text, ScanGrid& grid) {
+    if (text == "no")
+        grid.SetAxis(ScanGrid::HeatThenCool, ScanAxis(0));
+    else if (text == "yes")
+        grid.SetAxis(ScanGrid::HeatThenCool, ScanAxis(1));
+    else if (text == "both")
+        grid.SetAxis(ScanGrid::HeatThenCool, ScanAxis(std::vector<double>{0, 1}));
+    else
+        return Quoted(text) + " is not no, yes or both";
+    return {};
+}
+
+std::string ReadJobs(const std::string& text, unsigned& jobs) {
+    std::uint64_t n = 0;
+    if (!ReadWhole(text, n) || n < 1 || n > ScanOptions::MaxJobs)
+        return Quoted(text) + " is not a whole number from 1 to " +
+               std::to_string(ScanOptions::MaxJobs);
+    jobs = unsigned(n);
+    return {};
+}
+
+std::string ReadShard(const std::string& text, ScanOptions& options) {
+    const std::size_t slash = text.find('/');
+    std::uint64_t k = 0;
+    std::uint64_t n = 0;
+    if (slash == std::string::npos || !ReadWhole(std::string_view(text).substr(0, slash), k) ||
+        !ReadWhole(std::string_view(text).substr(slash + 1), n) || k < 1 || k > n)
+        return Quoted(text) + " is not K/N with K from 1 to N";
+    options.shardIndex = k;
+    options.shardCount = n;
+    return {};
+}
+
+std::string ReadValue(const std::string& name, const std::string& value, ScanOptions& options) {
+    for (const AxisOption& axis : AxisOptions) {
+        if (name != axis.name) continue;
+        ScanAxis read;
+        std::string problem = ScanAxis::Parse(value, axis.quantity, read);
+        if (problem.empty()) options.grid.SetAxis(axis.option, std::move(read));
+        return problem;
+    }
+    if (name == "--heat-then-cool") return ReadHeat(value, options.grid);
+    if (name == "--jobs") return ReadJobs(value, options.jobs);
+    if (name == "--shard") return ReadShard(value, options);
+    if (value.empty()) return "needs a file name, or '-'";
+    (name == "--summary" ? options.summaryPath : options.curvesPath) = value;
+    return {};
+}
+
+bool TakesValue(std::string_view name) {
+    for (const AxisOption& axis : AxisOptions)
+        if (name == axis.name) return true;
+    for (std::string_view option : ValueOptions)
+        if (name == option) return true;
+    return false;
+}
+
+// The shard's block: the first (count mod N) blocks hold one combination more.
+std::string PlaceShard(ScanOptions& options) {
+    std::uint64_t count = 0;
+    if (!options.grid.Count(count))
+        return "the scan has more combinations than can be counted; split it into fewer values";
+    const std::uint64_t n = options.shardCount;
+    const std::uint64_t k = options.shardIndex - 1;
+    const std::uint64_t size = count / n;
+    const std::uint64_t extra = count % n;
+    options.first = k * size + std::min(k, extra);
+    options.end = options.first + size + (k < extra ? 1 : 0);
+    const std::uint64_t sweeps = options.end - options.first;
+    if (sweeps > ScanOptions::MaxSweeps) {
+        std::string problem = "the scan has " + std::to_string(count) + " combinations";
+        if (n > 1)
+            problem += ", " + std::to_string(sweeps) + " in shard " +
+                       std::to_string(options.shardIndex) + "/" +
+                       std::to_string(n);
+        return problem + "; split it with --shard K/N into blocks of at most " +
+               std::to_string(ScanOptions::MaxSweeps);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!arg.starts_with("--")) return "unexpected argument " + Quoted(arg);
+
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        std::optional<std::string> value;
+        if (equals != std::string::npos) value = arg.substr(equals + 1);
+
+        if (bool* flag = SwitchOf(name, options)) {
+            if (value) return name + " takes no value";
+            *flag = true;
+            continue;
+        }
+        if (!TakesValue(name)) return "unknown option " + Quoted(name);
+        // A value that looks like an option is taken for a forgotten one and
+        // has to be written with "=".
+        if (!value) {
+            if (i + 1 == args.size() || args[i + 1].starts_with("--"))
+                return name + " needs a value";
+            value = args[++i];
+        }
+        if (std::string problem = ReadValue(name, *value, options); !problem.empty())
+            return name + ": " + problem;
+    }
+    if (options.help || options.version) return {};
+    if (options.summaryPath == options.curvesPath)
+        return "--curves: " + Quoted(options.curvesPath) + " is where --summary writes too";
+    return PlaceShard(options);
+}
+
+std::string ScanUsage() {
+    return "Usage: daisyworld-scan [OPTION]...\n"
+           "Runs a DaisyWorld sweep for every combination of the values given and writes one\n"
+           "row of measures per sweep.\n"
+           "\n"
+           "Each R is a value (0.8), a list (0.6,0.8,1) or a range A..B:STEP (0..0.4:0.05;\n"
+           "the species count may leave out :STEP, which is then 1).\n"
+           "  --species R              number of daisy species, 0 to 10 (default 2)\n"
+           "  --white R                whitest albedo, 0 to 1 (default 0.8)\n"
+           "  --black R                blackest albedo, 0 to 1 (default 0.2)\n"
+           "  --heat-then-cool WHICH   no, yes or both (default no)\n"
+           "  --death-rate R           death rate, above 0 (default 0.3)\n"
+           "  --insulation R           insulation, 0 or more (default 2.06425e9)\n"
+           "  --summary FILE           write the measures of each sweep as CSV;\n"
+           "                           '-' for standard output (the default)\n"
+           "  --curves FILE            write every point of every sweep as CSV; '-' for\n"
+           "                           standard output\n"
+           "  --jobs N                 run N sweeps at once (default: one per processor)\n"
+           "  --shard K/N              run only the K-th of N equal blocks of the scan\n"
+           "  --quiet                  show no progress and no report on standard error\n"
+           "  --help                   show this help and exit\n"
+           "  --version                show the version and exit\n"
+           "\n"
+           "Combinations are taken species slowest, then white, black, heat-then-cool,\n"
+           "death rate, and insulation fastest; those with black above white are left out.\n"
+           "Output is the same for every N of --jobs. A run takes at most 10000000\n"
+           "combinations; split larger scans with --shard.\n"
+           "\n"
+           "Exit status: 0 done, 64 a usage error, 73 a file that cannot be written.\n";
+}

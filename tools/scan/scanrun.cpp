@@ -1,0 +1,144 @@
+#include "scanrun.h"
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "orderedpool.h"
+#include "scancsv.h"
+#include "scanoptions.h"
+#include "scanoutput.h"
+#include "scanprogress.h"
+#include "sweepsummary.h"
+#include "tdaisywld.h"
+
+namespace {
+
+constexpr const char* Name = "daisyworld-scan";
+
+// What one combination gave, on its way from a worker to the outputs.
+struct SweepRows {
+    bool kept = false;
+    bool stopped = false;  // left the model's domain
+    std::string summary;
+    std::string curves;
+};
+
+struct Totals {
+    std::uint64_t sweeps = 0;
+    std::uint64_t leftOut = 0;
+    std::uint64_t stopped = 0;
+};
+
+std::uint64_t KeptSweeps(const ScanOptions& options) {
+    std::uint64_t kept = 0;
+    for (std::uint64_t i = options.first; i < options.end; ++i)
+        if (options.grid.At(i).Kept()) ++kept;
+    return kept;
+}
+
+int CannotWrite(std::ostream& err, const ScanOutput& output) {
+    err << Name << ": " << output.Error() << '\n';
+    return ScanCannotWrite;
+}
+
+std::string Counted(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void Report(std::ostream& err, const Totals& totals) {
+    err << Name << ": " << Counted(totals.sweeps, "sweep", "sweeps");
+    if (totals.leftOut > 0)
+        err << "; " << Counted(totals.leftOut, "combination", "combinations")
+            << " with black above white left out";
+    if (totals.stopped > 0)
+        err << "; " << Counted(totals.stopped, "sweep", "sweeps")
+            << " stopped by an invalid floating point operation";
+    err << '\n';
+}
+
+}  // namespace
+
+int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            bool errIsTerminal) {
+    ScanOptions options;
+    if (const std::string problem = ParseScanOptions(args, options); !problem.empty()) {
+        err << Name << ": " << problem << "\nTry '" << Name << " --help' for more information.\n";
+        return ScanUsageError;
+    }
+    if (options.help) {
+        out << ScanUsage();
+        return ScanDone;
+    }
+    if (options.version) {
+        out << Name << " " DAISY_VERSION "\n";
+        return ScanDone;
+    }
+
+    const bool withCurves = !options.curvesPath.empty();
+    std::vector<std::unique_ptr<ScanOutput>> outputs;
+    outputs.push_back(std::make_unique<ScanOutput>(options.summaryPath, out));
+    if (withCurves) outputs.push_back(std::make_unique<ScanOutput>(options.curvesPath, out));
+    ScanOutput& summary = *outputs.front();
+    ScanOutput* curves = withCurves ? outputs.back().get() : nullptr;
+    for (const auto& output : outputs)
+        if (!output->Open()) return CannotWrite(err, *output);
+    if (!summary.Write(SummaryHeader())) return CannotWrite(err, summary);
+    if (curves && !curves->Write(CurvesHeader())) return CannotWrite(err, *curves);
+
+    const std::uint64_t count = options.end - options.first;
+    const unsigned processors = std::max(1U, std::thread::hardware_concurrency());
+    const auto workers = std::size_t(std::clamp<std::uint64_t>(
+        options.jobs ? options.jobs : processors, 1, std::max<std::uint64_t>(count, 1)));
+    const bool progressShown = errIsTerminal && !options.quiet;
+    ScanProgress progress(err, progressShown ? KeptSweeps(options) : 0, progressShown);
+
+    std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
+    auto work = [&](std::size_t worker, std::uint64_t index, SweepRows& rows) {
+        const ScanPoint point = options.grid.At(options.first + index);
+        rows.kept = point.Kept();
+        rows.summary.clear();
+        rows.curves.clear();
+        if (!rows.kept) return;
+        TDaisyWld& world = worlds[worker];
+        world.SetDeathRate(point.deathRate);
+        world.SetInsulation(point.insulation);
+        world.Run(point.species, point.heatThenCool, point.white, point.black);
+        const TSweep& sweep = world.GetSweep();
+        rows.stopped = FirstInvalidPoint(sweep) >= 0;
+        AppendSummaryRow(rows.summary, point, sweep);
+        if (withCurves) AppendCurvesRows(rows.curves, point, sweep);
+    };
+
+    const auto fail = [&](const ScanOutput& output) {
+        progress.Finish();
+        return CannotWrite(err, output);
+    };
+    Totals totals;
+    {
+        OrderedPool<SweepRows> pool(workers, count, work);
+        SweepRows rows;
+        for (std::uint64_t taken = 0; taken < count;) {
+            progress.Update(totals.sweeps);
+            if (!pool.Take(rows, std::chrono::milliseconds(200))) continue;
+            ++taken;
+            if (!rows.kept) {
+                ++totals.leftOut;
+                continue;
+            }
+            ++totals.sweeps;
+            if (rows.stopped) ++totals.stopped;
+            if (!summary.Write(rows.summary)) return fail(summary);
+            if (curves && !curves->Write(rows.curves)) return fail(*curves);
+        }
+    }
+    progress.Finish();
+
+    for (const auto& output : outputs)
+        if (!output->Finish()) return CannotWrite(err, *output);
+    for (const auto& output : outputs)
+        if (!output->Commit()) return CannotWrite(err, *output);
+    if (!options.quiet) Report(err, totals);
+    return ScanDone;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Exit statuses, as in sysexits.h.
+enum ScanStatus {
+    ScanDone = 0,
+    ScanUsageError = 64,   // EX_USAGE
+    ScanCannotWrite = 73,  // EX_CANTCREAT
+};
+
+// The whole of daisyworld-scan after the program's name. The progress bar
+// is drawn on err only when it is a terminal.
+int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            bool errIsTerminal);

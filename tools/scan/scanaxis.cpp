@@ -25,19 +25,19 @@ bool ReadNumber(std::string_view text, double& value) {
 
 std::string CheckValue(std::string_view text, double value, ScanQuantity quantity) {
     switch (quantity) {
-    case ScanQuantity::Species:
-        if (value != std::floor(value) || value < 0 || value > 10)
-            return Quoted(text) + " is not a whole number from 0 to 10";
-        break;
-    case ScanQuantity::Albedo:
-        if (value < 0 || value > 1) return Quoted(text) + " is not between 0 and 1";
-        break;
-    case ScanQuantity::DeathRate:
-        if (!(value > 0)) return Quoted(text) + " is not above 0";
-        break;
-    case ScanQuantity::Insulation:
-        if (value < 0) return Quoted(text) + " is negative";
-        break;
+        case ScanQuantity::Species:
+            if (value != std::floor(value) || value < 0 || value > 10)
+                return Quoted(text) + " is not a whole number from 0 to 10";
+            break;
+        case ScanQuantity::Albedo:
+            if (value < 0 || value > 1) return Quoted(text) + " is not between 0 and 1";
+            break;
+        case ScanQuantity::DeathRate:
+            if (!(value > 0)) return Quoted(text) + " is not above 0";
+            break;
+        case ScanQuantity::Insulation:
+            if (value < 0) return Quoted(text) + " is negative";
+            break;
     }
     return {};
 }
@@ -82,8 +82,7 @@ std::string ScanAxis::Parse(std::string_view text, ScanQuantity quantity, ScanAx
     double step = 0;
     if (std::string problem = ReadValue(firstText, quantity, first); !problem.empty())
         return problem;
-    if (std::string problem = ReadValue(lastText, quantity, last); !problem.empty())
-        return problem;
+    if (std::string problem = ReadValue(lastText, quantity, last); !problem.empty()) return problem;
     if (!ReadNumber(stepText, step)) return Quoted(text) + " has a step that is not a number";
     if (!(step > 0)) return Quoted(text) + " has a step that is not above 0";
     if (quantity == ScanQuantity::Species && step != std::floor(step))

@@ -21,8 +21,8 @@ constexpr AxisOption AxisOptions[] = {
     {"--insulation", ScanGrid::Insulation, ScanQuantity::Insulation},
 };
 
-constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves",
-                                             "--jobs", "--shard"};
+constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves", "--jobs",
+                                             "--shard"};
 
 bool* SwitchOf(std::string_view name, ScanOptions& options) {
     if (name == "--quiet") return &options.quiet;
@@ -117,8 +117,7 @@ std::string PlaceShard(ScanOptions& options) {
         std::string problem = "the scan has " + std::to_string(count) + " combinations";
         if (n > 1)
             problem += ", " + std::to_string(sweeps) + " in shard " +
-                       std::to_string(options.shardIndex) + "/" +
-                       std::to_string(n);
+                       std::to_string(options.shardIndex) + "/" + std::to_string(n);
         return problem + "; split it with --shard K/N into blocks of at most " +
                std::to_string(ScanOptions::MaxSweeps);
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
@@ -38,7 +39,21 @@ bool ScanOutput::Fail(const std::string& what) {
 
 bool ScanOutput::Open() {
     if (IsStandardOutput(Path)) return true;
-    std::vector<char> name(Path.begin(), Path.end());
+    Buffer.reserve(BufferSize);
+    // A device or a pipe (/dev/null, a FIFO) cannot be replaced by a file;
+    // it is written as the rows come.
+    struct stat info {};
+    if (::stat(Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        Direct = true;
+        Descriptor = ::open(Path.c_str(), O_WRONLY | O_CLOEXEC);
+        return Descriptor >= 0 || Fail(std::strerror(errno));
+    }
+    // Through a symbolic link, the file it points to is replaced, not the link.
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(Path, error);
+    Destination = error ? Path : target.string();
+
+    std::vector<char> name(Destination.begin(), Destination.end());
     for (char c : std::string_view(".XXXXXX")) name.push_back(c);
     name.push_back('\0');
     Descriptor = ::mkstemp(name.data());
@@ -49,7 +64,6 @@ bool ScanOutput::Open() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (::fchmod(Descriptor, 0666 & ~mask) != 0) return Fail(std::strerror(errno));
-    Buffer.reserve(BufferSize);
     return true;
 }
 
@@ -82,7 +96,7 @@ bool ScanOutput::Finish() {
         return StandardOutput ? true : Fail({});
     }
     if (!Flush()) return false;
-    if (::fsync(Descriptor) != 0) return Fail(std::strerror(errno));
+    if (!Direct && ::fsync(Descriptor) != 0) return Fail(std::strerror(errno));
     const int descriptor = Descriptor;
     Descriptor = -1;
     if (::close(descriptor) != 0) return Fail(std::strerror(errno));
@@ -90,8 +104,8 @@ bool ScanOutput::Finish() {
 }
 
 bool ScanOutput::Commit() {
-    if (IsStandardOutput(Path)) return true;
-    if (::rename(TempPath.c_str(), Path.c_str()) != 0) return Fail(std::strerror(errno));
+    if (IsStandardOutput(Path) || Direct) return true;
+    if (::rename(TempPath.c_str(), Destination.c_str()) != 0) return Fail(std::strerror(errno));
     Committed = true;
     return true;
 }

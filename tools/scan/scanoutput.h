@@ -7,7 +7,8 @@
 // One output of the scan, written as its rows come. A file is written whole
 // or not at all: the rows go to a temporary file beside it, which Commit
 // renames into place once every output is finished, and which is removed if
-// that never happens. "-" is standard output, written as the rows come.
+// that never happens. "-" is standard output, and like a device or a pipe
+// it is written as the rows come.
 class ScanOutput {
 public:
     ScanOutput(std::string path, std::ostream& standardOutput);
@@ -30,7 +31,9 @@ private:
 
     std::string Path;
     std::ostream& StandardOutput;
+    std::string Destination;  // the file a symbolic link points to
     std::string TempPath;
+    bool Direct = false;
     int Descriptor = -1;
     std::string Buffer;
     bool Committed = false;

@@ -37,10 +37,9 @@ void ScanProgress::Update(std::uint64_t done) {
         rate > 0 ? Duration(double(Total - done) / rate) + " left" : std::string("-:--:-- left");
     char rateText[32];
     std::snprintf(rateText, sizeof rateText, "%.0f", rate);
-    Err << '\r' << done << '/' << Total << " sweeps  " << rateText << " sweeps/s  " << left
-        << "  [" << std::string(std::size_t(filled), '=')
-        << std::string(std::size_t(BarWidth - filled), ' ') << "] " << static_cast<int>(part * 100)
-        << "%\x1b[K" << std::flush;
+    Err << '\r' << done << '/' << Total << " sweeps  " << rateText << " sweeps/s  " << left << "  ["
+        << std::string(std::size_t(filled), '=') << std::string(std::size_t(BarWidth - filled), ' ')
+        << "] " << static_cast<int>(part * 100) << "%\x1b[K" << std::flush;
 }
 
 void ScanProgress::Finish() {

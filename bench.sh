@@ -31,6 +31,15 @@ awk -F, '
                 printf "%-24s %.3f\n", order[i], time["RunWorld", order[i]] / time["Baseline", order[i]]
     }' "$results"
 
+# How much faster daisyworld-scan runs on 2 threads than on 1.
+awk -F, '
+    { gsub(/"/, "", $1) }
+    $1 ~ /^Scan\/[12]\/real_time_median$/ { split($1, part, "/"); time[part[2]] = $3 }
+    END {
+        if (time[1] > 0 && time[2] > 0)
+            printf "\n%-24s %.2f\n", "Scan: 2 jobs / 1 job", time[1] / time[2]
+    }' "$results"
+
 # A baseline that no longer matches the model reports an error instead of a time.
 if grep -q ',true,' "$results"; then
     echo "A benchmark failed; see its ERROR above." >&2

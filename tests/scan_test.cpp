@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,7 @@ struct Outcome {
     std::string err;
 };
 
-Outcome Scan(std::vector<std::string> args) {
+Outcome Scan(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     Outcome run;
@@ -277,7 +278,8 @@ std::vector<std::string> ExpectedMeasures(const TSweep& sweep) {
     if (alive.empty()) {
         fields.insert(fields.end(), 7, "");
     } else {
-        double tempMin = INFINITY, tempMax = -INFINITY, bareMin = INFINITY, bareMax = -INFINITY;
+        const double inf = std::numeric_limits<double>::infinity();
+        double tempMin = inf, tempMax = -inf, bareMin = inf, bareMax = -inf;
         double sum = 0;
         for (std::size_t p : alive) {
             tempMin = std::min(tempMin, sweep.PlanetTemp[p]);

@@ -150,7 +150,7 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
             value = args[++i];
         }
         if (std::string problem = ReadValue(name, *value, options); !problem.empty())
-            return name + ": " + problem;
+            return name + ": " + std::move(problem);
     }
     if (options.help || options.version) return {};
     if (options.summaryPath == options.curvesPath)

@@ -1,5 +1,6 @@
 #include "scanprogress.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -11,7 +12,7 @@ constexpr auto Interval = std::chrono::milliseconds(200);
 constexpr int BarWidth = 24;
 
 std::string Duration(double seconds) {
-    const auto s = static_cast<long long>(seconds + 0.5);
+    const long long s = std::llround(seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
     return text;

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "exportoptions.h"
 #include "exportrun.h"
 #include "orderedpool.h"
 #include "scanaxis.h"
@@ -297,7 +298,7 @@ std::vector<std::string> ExpectedMeasures(const TSweep& sweep) {
     return fields;
 }
 
-TEST(ScanRunTest, SummaryHoldsTheMeasuresOfEachSweep) {
+TEST_F(ScanFiles, SummaryHoldsTheMeasuresOfEachSweep) {
     const struct {
         std::string what;
         std::int32_t species;
@@ -329,9 +330,11 @@ TEST(ScanRunTest, SummaryHoldsTheMeasuresOfEachSweep) {
         const std::vector<std::string> measures = ExpectedMeasures(world.GetSweep());
         expected.insert(expected.end(), measures.begin(), measures.end());
 
-        const Outcome run = Scan(c.args);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--summary", In("s.csv")});
+        const Outcome run = Scan(args);
         ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
-        const std::vector<std::string> lines = Lines(run.out);
+        const std::vector<std::string> lines = Lines(FileText(In("s.csv")));
         ASSERT_EQ(lines.size(), 2U) << c.what;
         EXPECT_EQ(lines[0],
                   "species,white,black,heat_then_cool,death_rate,insulation,alive_points,"
@@ -344,21 +347,22 @@ TEST(ScanRunTest, SummaryHoldsTheMeasuresOfEachSweep) {
 TEST_F(ScanFiles, SweepsThatLeaveTheModelsDomainStopThereWithANote) {
     // Insulation 9e9 drives the fourth root's argument below 0 at point 98;
     // 1e10 does so at once.
-    const Outcome run = Scan({"--species=1", "--white=1", "--black=1", "--heat-then-cool=yes",
-                              "--insulation=9e9,1e10", "--curves=-", "--summary", In("s.csv")});
+    const Outcome run =
+        Scan({"--species=1", "--white=1", "--black=1", "--heat-then-cool=yes",
+              "--insulation=9e9,1e10", "--curves", In("c.csv"), "--summary", In("s.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.find("nan"), std::string::npos);
-    EXPECT_EQ(run.out.find("inf"), std::string::npos);
-    const std::vector<std::string> rows = Lines(run.out);
+    const std::string curves = FileText(In("c.csv"));
+    EXPECT_EQ(curves.find("nan"), std::string::npos);
+    EXPECT_EQ(curves.find("inf"), std::string::npos);
+    const std::vector<std::string> rows = Lines(curves);
     ASSERT_EQ(rows.size(), 1U + 98U);
     EXPECT_TRUE(rows.back().starts_with("1,1,1,1,0.3,9e+09,97,")) << rows.back();
 
-    const Outcome summary = Scan(
-        {"--species=1", "--white=1", "--black=1", "--heat-then-cool=yes", "--insulation=9e9,1e10"});
-    EXPECT_EQ(summary.out.substr(summary.out.find('\n') + 1),
+    const std::string summary = FileText(In("s.csv"));
+    EXPECT_EQ(summary.substr(summary.find('\n') + 1),
               "1,1,1,1,0.3,9e+09,,,,,,,,,,,,invalid floating point operation at point 98\n"
               "1,1,1,1,0.3,1e+10,,,,,,,,,,,,invalid floating point operation at point 0\n");
-    EXPECT_EQ(summary.err,
+    EXPECT_EQ(run.err,
               "daisyworld-scan: 2 sweeps; 2 sweeps stopped by an invalid floating point "
               "operation\n");
 }
@@ -428,19 +432,22 @@ TEST_F(ScanFiles, WithTheModelsConstantsEverySweepIsTheExportToolsBitForBit) {
     for (const auto& input : inputs) {
         std::vector<std::string> args = input;
         if (args.back() == "--heat-then-cool") args.back() += "=yes";
-        args.insert(args.end(), {"--curves", "-", "--summary", In("s.csv"), "--quiet"});
+        args.insert(args.end(), {"--curves", In("c.csv"), "--summary", In("s.csv"), "--quiet"});
         const Outcome run = Scan(args);
         ASSERT_EQ(run.status, 0) << Joined(args) << ": " << run.err;
-        scanned += AsExportRows(run.out.substr(run.out.find('\n') + 1));
+        const std::string curves = FileText(In("c.csv"));
+        scanned += AsExportRows(curves.substr(curves.find('\n') + 1));
     }
     std::string exported;
     for (const auto& input : inputs) {
         std::vector<std::string> args = input;
-        args.insert(args.end(), {"--csv", "-", "--quiet"});
-        std::ostringstream out;
+        args.insert(args.end(), {"--csv", In("e.csv"), "--quiet"});
+        ExportOptions options;
+        ASSERT_EQ(ParseExportOptions(args, options), "") << Joined(args);
         std::ostringstream err;
-        ASSERT_EQ(RunExport(args, out, err), 0) << Joined(args) << ": " << err.str();
-        exported += out.str().substr(out.str().find('\n') + 1);
+        ASSERT_EQ(RunExport(options, err), 0) << Joined(args) << ": " << err.str();
+        const std::string csv = FileText(In("e.csv"));
+        exported += csv.substr(csv.find('\n') + 1);
     }
     EXPECT_EQ(scanned, exported);
 }
@@ -448,21 +455,17 @@ TEST_F(ScanFiles, WithTheModelsConstantsEverySweepIsTheExportToolsBitForBit) {
 TEST_F(ScanFiles, FilesAreWrittenWholeOrNotAtAll) {
     const Outcome missingDir = Scan({"--summary", In("none/s.csv"), "--species", "1"});
     EXPECT_EQ(missingDir.status, 73);
-    EXPECT_TRUE(missingDir.err.starts_with("daisyworld-scan: cannot write '" + In("none/s.csv") +
-                                           "': No such file or directory"))
-        << missingDir.err;
+    EXPECT_TRUE(missingDir.err.starts_with("daisyworld-scan: cannot write ")) << missingDir.err;
+    EXPECT_NE(missingDir.err.find(In("none/s.csv")), std::string::npos) << missingDir.err;
 
     // The summary could be written, the curves not: neither appears.
     const Outcome oneBad = Scan({"--summary", In("s.csv"), "--curves", In("none/c.csv")});
     EXPECT_EQ(oneBad.status, 73);
     EXPECT_EQ(Files(), std::vector<std::string>());
 
-    // Standard output that fails.
-    std::ostringstream broken;
-    broken.setstate(std::ios::badbit);
-    std::ostringstream err;
-    EXPECT_EQ(RunScan({"--curves", In("c.csv")}, broken, err, false), 73);
-    EXPECT_EQ(err.str(), "daisyworld-scan: cannot write to standard output\n");
+    // The same file twice is a usage error.
+    const Outcome twice = Scan({"--summary", In("s.csv"), "--curves", In("./s.csv")});
+    EXPECT_EQ(twice.status, 64) << twice.err;
     EXPECT_EQ(Files(), std::vector<std::string>());
 
     const Outcome good = Scan({"--summary", In("s.csv"), "--curves", In("c.csv"), "--quiet"});

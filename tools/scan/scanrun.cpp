@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "orderedpool.h"
+#include "outputwriter.h"
 #include "scancsv.h"
 #include "scanoptions.h"
-#include "scanoutput.h"
 #include "scanprogress.h"
 #include "sweepsummary.h"
 #include "tdaisywld.h"
@@ -49,9 +50,11 @@ std::uint64_t KeptSweeps(const ScanOptions& options) {
     return kept;
 }
 
-int CannotWrite(std::ostream& err, const ScanOutput& output) {
-    err << Name << ": " << output.Error() << '\n';
-    return ScanCannotWrite;
+int Refuse(std::ostream& err, const OutputWriter::Error& error) {
+    err << Name << ": " << error.what() << '\n';
+    if (error.Status() == ScanUsageError)
+        err << "Try '" << Name << " --help' for more information.\n";
+    return error.Status();
 }
 
 std::string Counted(std::uint64_t n, const char* one, const char* many) {
@@ -88,15 +91,16 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
 
     const bool withCurves = !options.curvesPath.empty();
-    std::vector<std::unique_ptr<ScanOutput>> outputs;
-    outputs.push_back(std::make_unique<ScanOutput>(options.summaryPath, out));
-    if (withCurves) outputs.push_back(std::make_unique<ScanOutput>(options.curvesPath, out));
-    ScanOutput& summary = *outputs.front();
-    ScanOutput* curves = withCurves ? outputs.back().get() : nullptr;
-    for (const auto& output : outputs)
-        if (!output->Open()) return CannotWrite(err, *output);
-    if (!summary.Write(SummaryHeader())) return CannotWrite(err, summary);
-    if (curves && !curves->Write(CurvesHeader())) return CannotWrite(err, *curves);
+    std::vector<std::string> paths = {options.summaryPath};
+    if (withCurves) paths.push_back(options.curvesPath);
+    std::optional<OutputWriter> outputs;
+    try {
+        outputs.emplace(paths);
+        outputs->Open();
+    } catch (const OutputWriter::Error& error) {
+        return Refuse(err, error);
+    }
+    enum : std::size_t { Summary, Curves };
 
     const std::uint64_t count = options.end - options.first;
     const auto workers = std::size_t(std::clamp<std::uint64_t>(
@@ -121,12 +125,10 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (withCurves) AppendCurvesRows(rows.curves, point, sweep);
     };
 
-    const auto fail = [&](const ScanOutput& output) {
-        progress.Finish();
-        return CannotWrite(err, output);
-    };
     Totals totals;
-    {
+    try {
+        outputs->Write(Summary, SummaryHeader());
+        if (withCurves) outputs->Write(Curves, CurvesHeader());
         OrderedPool<SweepRows> pool(workers, count, work);
         SweepRows rows;
         for (std::uint64_t taken = 0; taken < count;) {
@@ -139,16 +141,15 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             }
             ++totals.sweeps;
             if (rows.stopped) ++totals.stopped;
-            if (!summary.Write(rows.summary)) return fail(summary);
-            if (curves && !curves->Write(rows.curves)) return fail(*curves);
+            outputs->Write(Summary, rows.summary);
+            if (withCurves) outputs->Write(Curves, rows.curves);
         }
+        progress.Finish();
+        outputs->Commit();
+    } catch (const OutputWriter::Error& error) {
+        progress.Finish();
+        return Refuse(err, error);
     }
-    progress.Finish();
-
-    for (const auto& output : outputs)
-        if (!output->Finish()) return CannotWrite(err, *output);
-    for (const auto& output : outputs)
-        if (!output->Commit()) return CannotWrite(err, *output);
     if (!options.quiet) Report(err, totals);
     return ScanDone;
 }

@@ -11,7 +11,8 @@ enum ScanStatus {
     ScanCannotWrite = 73,  // EX_CANTCREAT
 };
 
-// The whole of daisyworld-scan after the program's name. The progress bar
-// is drawn on err only when it is a terminal.
+// The whole of daisyworld-scan after the program's name. The help and the
+// version go to out; "-" as an output is the process's standard output. The
+// progress bar is drawn on err only when it is a terminal.
 int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool errIsTerminal);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the median of five repetitions
-# of each, then how long each model run takes against its baseline. Extra
-# arguments go to the benchmark program (e.g. --benchmark_filter=Request).
+# of each, then how long each model run takes on each path of the sweep
+# engine against its baseline. Extra arguments go to the benchmark program
+# (e.g. --benchmark_filter=Request); DAISY_SWEEP_PATH=portable makes the
+# window's requests take the portable path.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -15,20 +17,36 @@ QT_QPA_PLATFORM=offscreen build-bench/bench/daisy_bench \
     --benchmark_out="$results" --benchmark_out_format=csv "$@" |
     grep -Ev '_(mean|stddev|cv) '
 
-# Median wall time of RunWorld over the same sweep's baseline.
+# Median wall time of RunWorld on each lane path over the same sweep's
+# baseline (names RunWorld/<path>/<sweep> and Baseline/<sweep>).
 awk -F, '
     { gsub(/"/, "", $1) }
     $1 ~ /^(RunWorld|Baseline)\/.*_median$/ {
         name = $1; sub(/_median$/, "", name)
-        split(name, part, "/"); sweep = substr(name, length(part[1]) + 2)
-        time[part[1], sweep] = $3
-        if (part[1] == "RunWorld") order[++n] = sweep
+        n = split(name, part, "/")
+        if (part[1] == "Baseline") {
+            base[substr(name, 10)] = $3
+        } else {
+            path = part[2]; sweep = substr(name, length(path) + 11)
+            time[path, sweep] = $3
+            if (!(path in seenPath)) { seenPath[path] = 1; paths[++np] = path }
+            if (!(sweep in seenSweep)) { seenSweep[sweep] = 1; sweeps[++ns] = sweep }
+        }
     }
     END {
-        if (n) printf "\n%-24s %s\n", "RunWorld / Baseline", "(median wall time)"
-        for (i = 1; i <= n; ++i)
-            if (time["Baseline", order[i]] > 0)
-                printf "%-24s %.3f\n", order[i], time["RunWorld", order[i]] / time["Baseline", order[i]]
+        if (!ns) exit
+        printf "\n%-24s", "RunWorld / Baseline"
+        for (j = 1; j <= np; ++j) printf " %9s", paths[j]
+        printf "   (median wall time)\n"
+        for (i = 1; i <= ns; ++i) {
+            printf "%-24s", sweeps[i]
+            for (j = 1; j <= np; ++j)
+                if (base[sweeps[i]] > 0 && ((paths[j], sweeps[i]) in time))
+                    printf " %9.3f", time[paths[j], sweeps[i]] / base[sweeps[i]]
+                else
+                    printf " %9s", "-"
+            printf "\n"
+        }
     }' "$results"
 
 # A baseline that no longer matches the model reports an error instead of a time.

@@ -55,28 +55,42 @@ bool Same(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-// Empty when the baseline wrote exactly what RunWorld writes, otherwise the
-// first point that differs.
+struct Path {
+    const char* name;
+    TSweepPath path;
+};
+
+// Each lane path on its own, whatever the processor or DAISY_SWEEP_PATH would
+// choose for the window; the baseline stands for the one-point sweep.
+constexpr Path Paths[] = {{"avx2", TSweepPath::Avx2}, {"portable", TSweepPath::Portable}};
+
+// Empty when the baseline wrote exactly what RunWorld writes on every path,
+// otherwise the first point that differs.
 std::string Difference(const Sweep& sweep) {
-    Chart chart;
-    RunWorld(sweep.species, sweep.heatThenCool, sweep.white, sweep.black);
-    SweepPoints points;
-    BaselineSweep(sweep.species, sweep.heatThenCool, sweep.white, sweep.black, points);
-    for (std::int32_t k = 1; k <= 3 + sweep.species; ++k) {
-        for (std::int32_t c = 0; c < SweepPoints::Points; ++c) {
-            double x, y;
-            chart.Graph().GetSeries(k)->GetPoint(c, x, y);
-            if (!Same(x, points.X[std::size_t(c)]) ||
-                !Same(y, points.Y[std::size_t(k - 1)][std::size_t(c)]))
-                return "series " + std::to_string(k) + " point " + std::to_string(c) +
-                       " differs from RunWorld";
+    for (const Path& path : Paths) {
+        if (!TSweepEngine::Available(path.path)) continue;
+        Chart chart;
+        World->SetSweepPath(path.path);
+        RunWorld(sweep.species, sweep.heatThenCool, sweep.white, sweep.black);
+        SweepPoints points;
+        BaselineSweep(sweep.species, sweep.heatThenCool, sweep.white, sweep.black, points);
+        for (std::int32_t k = 1; k <= 3 + sweep.species; ++k) {
+            for (std::int32_t c = 0; c < SweepPoints::Points; ++c) {
+                double x, y;
+                chart.Graph().GetSeries(k)->GetPoint(c, x, y);
+                if (!Same(x, points.X[std::size_t(c)]) ||
+                    !Same(y, points.Y[std::size_t(k - 1)][std::size_t(c)]))
+                    return "series " + std::to_string(k) + " point " + std::to_string(c) +
+                           " differs from RunWorld on the " + path.name + " path";
+            }
         }
     }
     return {};
 }
 
-void RunWorldSweep(benchmark::State& state, const Sweep& sweep) {
+void RunWorldSweep(benchmark::State& state, const Sweep& sweep, TSweepPath path) {
     Chart chart;
+    World->SetSweepPath(path);
     for (auto _ : state) {
         RunWorld(sweep.species, sweep.heatThenCool, sweep.white, sweep.black);
         benchmark::ClobberMemory();
@@ -131,9 +145,12 @@ void WindowRequest(benchmark::State& state, const char* species, const char* whi
 void RegisterDaisyBenchmarks() {
     // Each run beside its baseline, so that both meet the same load.
     for (const Sweep& sweep : Sweeps) {
-        benchmark::RegisterBenchmark((std::string("RunWorld/") + sweep.name).c_str(), RunWorldSweep,
-                                     sweep)
-            ->Unit(benchmark::kMicrosecond);
+        for (const Path& path : Paths)
+            if (TSweepEngine::Available(path.path))
+                benchmark::RegisterBenchmark(
+                    (std::string("RunWorld/") + path.name + "/" + sweep.name).c_str(),
+                    RunWorldSweep, sweep, path.path)
+                    ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("Baseline/") + sweep.name).c_str(),
                                      BaselineSweepBench, sweep, Difference(sweep))
             ->Unit(benchmark::kMicrosecond);

@@ -95,52 +95,71 @@ void TSweepEngine::Finish(std::int32_t lane, TSweep& sweep) {
 
 // One pass of Settle for each vector of lanes, in Settle's order of
 // operations; then the lanes whose points settled (or reached the pass limit)
-// write them and take the next. Always inlined, so that each path compiles it
-// for its own registers.
+// write them and take the next. Each step is taken for every vector before
+// the next step, so that the processor always has independent work beside
+// the square roots it waits on; a vector with no live lane computes on
+// harmlessly. Always inlined, so that each path compiles it for its own
+// registers.
 template <class V>
 [[gnu::always_inline]] inline void TSweepEngine::RunLanes(TSweep& sweep) {
     using M = decltype(V{} < V{});
     constexpr std::int32_t Width = sizeof(V) / sizeof(double);
-    constexpr std::uint32_t GroupBits = (1u << Width) - 1;
+    constexpr std::int32_t Groups = Lanes / Width;
     const std::int32_t n = NumSpecies;
+    const double insulation = Insulation;
+    const double deathRate = DeathRate;
     const V seed = V{} + physics::Seed;
     while (LiveBits != 0) {
-        M anyDone{};
-        for (std::int32_t first = 0; first < Lanes; first += Width) {
-            if (((LiveBits >> first) & GroupBits) == 0) continue;
-            const auto f = std::size_t(first);
-            V area[TSweep::MaxSpecies];
-            for (std::int32_t i = 0; i < n; ++i)
-                std::memcpy(&area[i], &Area[std::size_t(i)][f], sizeof(V));
-            V bare = V{} + 1.0;
-            for (std::int32_t i = 0; i < n; ++i) bare = bare - area[i];
-            V albedo = 0.0 + bare * Albedo[0];
-            for (std::int32_t i = 0; i < n; ++i)
-                albedo = albedo + area[i] * Albedo[std::size_t(i) + 1];
+        V bare[Groups], albedo[Groups], t4[Groups];
+        M open[Groups]{};
+        for (std::int32_t g = 0; g < Groups; ++g) bare[g] = V{} + 1.0;
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t g = 0; g < Groups; ++g) {
+                V area;
+                std::memcpy(&area, &Area[std::size_t(i)][std::size_t(g * Width)], sizeof area);
+                bare[g] = bare[g] - area;
+            }
+        for (std::int32_t g = 0; g < Groups; ++g) albedo[g] = 0.0 + bare[g] * Albedo[0];
+        for (std::int32_t i = 0; i < n; ++i) {
+            const double speciesAlbedo = Albedo[std::size_t(i) + 1];
+            for (std::int32_t g = 0; g < Groups; ++g) {
+                V area;
+                std::memcpy(&area, &Area[std::size_t(i)][std::size_t(g * Width)], sizeof area);
+                albedo[g] = albedo[g] + area * speciesAlbedo;
+            }
+        }
+        for (std::int32_t g = 0; g < Groups; ++g) {
             V flux;
-            std::memcpy(&flux, &Flux[f], sizeof flux);
-            const V t4 = flux * (1.0 - albedo) / physics::StefanBoltzmann;
-            std::memcpy(&PlanetT4[f], &t4, sizeof t4);
-
-            M open{};
-            for (std::int32_t i = 0; i < n; ++i) {
-                const V x = (albedo - Albedo[std::size_t(i) + 1]) * Insulation + t4;
+            std::memcpy(&flux, &Flux[std::size_t(g * Width)], sizeof flux);
+            t4[g] = flux * (1.0 - albedo[g]) / physics::StefanBoltzmann;
+            std::memcpy(&PlanetT4[std::size_t(g * Width)], &t4[g], sizeof t4[g]);
+        }
+        for (std::int32_t i = 0; i < n; ++i) {
+            const double speciesAlbedo = Albedo[std::size_t(i) + 1];
+            for (std::int32_t g = 0; g < Groups; ++g) {
+                double* slot = &Area[std::size_t(i)][std::size_t(g * Width)];
+                V area;
+                std::memcpy(&area, slot, sizeof area);
+                const V x = (albedo[g] - speciesAlbedo) * insulation + t4[g];
                 V root;
                 for (std::int32_t k = 0; k < Width; ++k) root[k] = std::sqrt(x[k]);
                 for (std::int32_t k = 0; k < Width; ++k) root[k] = std::sqrt(root[k]);
                 const V temp = root - physics::Kelvin;
                 const V distance = 22.5 - temp;
                 const V growth = 1 - distance * distance * 0.003265;
-                const V change = (bare * growth - DeathRate) * area[i];
-                V next = area[i] + physics::TimeStep * change;
+                const V change = (bare[g] * growth - deathRate) * area;
+                V next = area + physics::TimeStep * change;
                 next = next < physics::Seed ? seed : next;
-                std::memcpy(&Area[std::size_t(i)][f], &next, sizeof next);
-                open |= change > physics::SettledChange;
+                std::memcpy(slot, &next, sizeof next);
+                open[g] |= change > physics::SettledChange;
             }
+        }
+        M anyDone{};
+        for (std::int32_t g = 0; g < Groups; ++g) {
             M live;
-            std::memcpy(&live, &Live[f], sizeof live);
-            const M done = ~open & live;
-            std::memcpy(&Done[f], &done, sizeof done);
+            std::memcpy(&live, &Live[std::size_t(g * Width)], sizeof live);
+            const M done = ~open[g] & live;
+            std::memcpy(&Done[std::size_t(g * Width)], &done, sizeof done);
             anyDone |= done;
         }
         ++Pass;

@@ -23,6 +23,9 @@ enum class TSweepPath { OnePoint, Portable, Avx2 };
 // may own one and worlds may run at once on different threads.
 class TSweepEngine {
 public:
+    // Four vectors of two lanes on the portable path, two of four with AVX2:
+    // enough independent work to keep the square root unit busy, few enough
+    // lanes that the last points of a sweep leave few of them idle.
     static constexpr std::int32_t Lanes = 8;
 
     // The fastest path this processor has, or the portable one when the

@@ -17,6 +17,10 @@
 #include "txyarray.h"
 #include "world.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 struct Sweep {
@@ -140,6 +144,53 @@ void WindowRequest(benchmark::State& state, const char* species, const char* whi
     FreeWorld();
 }
 
+#if defined(__x86_64__)
+// The floor of the sweep's lanes: how often the processor starts a square
+// root of one, two or four doubles. Eight independent chains, so that no root
+// waits on another; each benchmark's rate is root instructions per second.
+constexpr int RootChains = 8;
+constexpr int RootSteps = 1000;
+
+double ScalarRoots(double seed) {
+    __m128d x[RootChains];
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k);
+    for (int s = 0; s < RootSteps; ++s)
+        for (__m128d& v : x) v = _mm_sqrt_sd(v, v);
+    double sum = 0;
+    for (const __m128d& v : x) sum = sum + _mm_cvtsd_f64(v);
+    return sum;
+}
+
+double Sse2Roots(double seed) {
+    __m128d x[RootChains];
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k);
+    for (int s = 0; s < RootSteps; ++s)
+        for (__m128d& v : x) v = _mm_sqrt_pd(v);
+    double sum = 0;
+    for (const __m128d& v : x) sum = sum + _mm_cvtsd_f64(v);
+    return sum;
+}
+
+[[gnu::target("avx2")]] double Avx2Roots(double seed) {
+    __m256d x[RootChains];
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm256_set1_pd(seed + k);
+    for (int s = 0; s < RootSteps; ++s)
+        for (__m256d& v : x) v = _mm256_sqrt_pd(v);
+    double sum = 0;
+    for (const __m256d& v : x) sum = sum + _mm256_cvtsd_f64(v);
+    return sum;
+}
+
+void SquareRoots(benchmark::State& state, double (*roots)(double)) {
+    double seed = 1.5;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(seed);
+        benchmark::DoNotOptimize(roots(seed));
+    }
+    state.SetItemsProcessed(state.iterations() * RootChains * RootSteps);
+}
+#endif
+
 }  // namespace
 
 void RegisterDaisyBenchmarks() {
@@ -155,6 +206,12 @@ void RegisterDaisyBenchmarks() {
                                      BaselineSweepBench, sweep, Difference(sweep))
             ->Unit(benchmark::kMicrosecond);
     }
+#if defined(__x86_64__)
+    benchmark::RegisterBenchmark("SquareRoots/1_double", SquareRoots, ScalarRoots);
+    benchmark::RegisterBenchmark("SquareRoots/2_doubles", SquareRoots, Sse2Roots);
+    if (TSweepEngine::Available(TSweepPath::Avx2))
+        benchmark::RegisterBenchmark("SquareRoots/4_doubles", SquareRoots, Avx2Roots);
+#endif
     benchmark::RegisterBenchmark("Plot+CaptionOut/2sp_0.2-0.8", PlotDefaultChart)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Request/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2")

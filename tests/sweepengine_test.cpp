@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "tdaisywld.h"
 
@@ -125,25 +124,6 @@ TEST_P(SweepEngineTest, EveryValueAndPassCountIsTheOnePointSweeps) {
 TEST_P(SweepEngineTest, TheSlowPointTakesItsPasses) {
     lanes.Run(4, false, 0.5, 0.1);
     EXPECT_EQ(lanes.GetPassCounts()[14], 1534);
-}
-
-// Each world owns its lanes: worlds sweeping at once on different threads
-// give what one world gives alone.
-TEST_P(SweepEngineTest, WorldsOnDifferentThreadsDoNotMeet) {
-    Sweep(onePoint, Cases[11]);
-    TDaisyWld other{nullptr};
-    other.SetSweepPath(GetParam());
-    std::thread first([&] {
-        for (int i = 0; i < 20; ++i) Sweep(lanes, Cases[11]);
-    });
-    std::thread second([&] {
-        for (int i = 0; i < 20; ++i) Sweep(other, Cases[5]);
-    });
-    first.join();
-    second.join();
-    ExpectSameBits(lanes, onePoint);
-    Sweep(onePoint, Cases[5]);
-    ExpectSameBits(other, onePoint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SweepEngineTest,

@@ -109,7 +109,7 @@ void TDaisyWld::Sweep(bool heatThenCool) {
     TSweep::Points lum;
     lum[0] = StartLum;
     for (std::int32_t c = 0; c < LastPoint; ++c) {
-        const auto next = std::size_t(c + 1);
+        const auto next = std::size_t(c) + 1;
         if (!heatThenCool)
             lum[next] = (c * 0.009 + 0.6) * LumPerFactor;
         else if (c < 49)

@@ -103,47 +103,47 @@ void TSweepEngine::Finish(std::int32_t lane, TSweep& sweep) {
 template <class V>
 [[gnu::always_inline]] inline void TSweepEngine::RunLanes(TSweep& sweep) {
     using M = decltype(V{} < V{});
-    constexpr std::int32_t Width = sizeof(V) / sizeof(double);
-    constexpr std::int32_t Groups = Lanes / Width;
-    const std::int32_t n = NumSpecies;
+    constexpr std::size_t Width = sizeof(V) / sizeof(double);
+    constexpr std::size_t Groups = Lanes / Width;
+    const auto n = std::size_t(NumSpecies);
     const double insulation = Insulation;
     const double deathRate = DeathRate;
     const V seed = V{} + physics::Seed;
     while (LiveBits != 0) {
         V bare[Groups], albedo[Groups], t4[Groups];
         M open[Groups]{};
-        for (std::int32_t g = 0; g < Groups; ++g) bare[g] = V{} + 1.0;
-        for (std::int32_t i = 0; i < n; ++i)
-            for (std::int32_t g = 0; g < Groups; ++g) {
+        for (std::size_t g = 0; g < Groups; ++g) bare[g] = V{} + 1.0;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t g = 0; g < Groups; ++g) {
                 V area;
-                std::memcpy(&area, &Area[std::size_t(i)][std::size_t(g * Width)], sizeof area);
+                std::memcpy(&area, &Area[i][g * Width], sizeof area);
                 bare[g] = bare[g] - area;
             }
-        for (std::int32_t g = 0; g < Groups; ++g) albedo[g] = 0.0 + bare[g] * Albedo[0];
-        for (std::int32_t i = 0; i < n; ++i) {
-            const double speciesAlbedo = Albedo[std::size_t(i) + 1];
-            for (std::int32_t g = 0; g < Groups; ++g) {
+        for (std::size_t g = 0; g < Groups; ++g) albedo[g] = 0.0 + bare[g] * Albedo[0];
+        for (std::size_t i = 0; i < n; ++i) {
+            const double speciesAlbedo = Albedo[i + 1];
+            for (std::size_t g = 0; g < Groups; ++g) {
                 V area;
-                std::memcpy(&area, &Area[std::size_t(i)][std::size_t(g * Width)], sizeof area);
+                std::memcpy(&area, &Area[i][g * Width], sizeof area);
                 albedo[g] = albedo[g] + area * speciesAlbedo;
             }
         }
-        for (std::int32_t g = 0; g < Groups; ++g) {
+        for (std::size_t g = 0; g < Groups; ++g) {
             V flux;
-            std::memcpy(&flux, &Flux[std::size_t(g * Width)], sizeof flux);
+            std::memcpy(&flux, &Flux[g * Width], sizeof flux);
             t4[g] = flux * (1.0 - albedo[g]) / physics::StefanBoltzmann;
-            std::memcpy(&PlanetT4[std::size_t(g * Width)], &t4[g], sizeof t4[g]);
+            std::memcpy(&PlanetT4[g * Width], &t4[g], sizeof t4[g]);
         }
-        for (std::int32_t i = 0; i < n; ++i) {
-            const double speciesAlbedo = Albedo[std::size_t(i) + 1];
-            for (std::int32_t g = 0; g < Groups; ++g) {
-                double* slot = &Area[std::size_t(i)][std::size_t(g * Width)];
+        for (std::size_t i = 0; i < n; ++i) {
+            const double speciesAlbedo = Albedo[i + 1];
+            for (std::size_t g = 0; g < Groups; ++g) {
+                double* slot = &Area[i][g * Width];
                 V area;
                 std::memcpy(&area, slot, sizeof area);
                 const V x = (albedo[g] - speciesAlbedo) * insulation + t4[g];
                 V root;
-                for (std::int32_t k = 0; k < Width; ++k) root[k] = std::sqrt(x[k]);
-                for (std::int32_t k = 0; k < Width; ++k) root[k] = std::sqrt(root[k]);
+                for (std::size_t k = 0; k < Width; ++k) root[k] = std::sqrt(x[k]);
+                for (std::size_t k = 0; k < Width; ++k) root[k] = std::sqrt(root[k]);
                 const V temp = root - physics::Kelvin;
                 const V distance = 22.5 - temp;
                 const V growth = 1 - distance * distance * 0.003265;
@@ -155,17 +155,17 @@ template <class V>
             }
         }
         M anyDone{};
-        for (std::int32_t g = 0; g < Groups; ++g) {
+        for (std::size_t g = 0; g < Groups; ++g) {
             M live;
-            std::memcpy(&live, &Live[std::size_t(g * Width)], sizeof live);
+            std::memcpy(&live, &Live[g * Width], sizeof live);
             const M done = ~open[g] & live;
-            std::memcpy(&Done[std::size_t(g * Width)], &done, sizeof done);
+            std::memcpy(&Done[g * Width], &done, sizeof done);
             anyDone |= done;
         }
         ++Pass;
 
         bool settled = false;
-        for (std::int32_t k = 0; k < Width; ++k) settled = settled || anyDone[k] != 0;
+        for (std::size_t k = 0; k < Width; ++k) settled = settled || anyDone[k] != 0;
         if (!settled && Pass < Deadline) continue;
         for (std::int32_t lane = 0; lane < Lanes; ++lane) {
             const auto l = std::size_t(lane);

@@ -18,17 +18,19 @@ QT_QPA_PLATFORM=offscreen build-bench/bench/daisy_bench \
     grep -Ev '_(mean|stddev|cv) '
 
 # Median wall time of RunWorld on each lane path over the same sweep's
-# baseline (names RunWorld/<path>/<sweep> and Baseline/<sweep>).
+# baseline (names RunWorld/<path>/<sweep> and Baseline/<sweep>), and the same
+# for processor time, which other work on a shared machine disturbs less.
 awk -F, '
     { gsub(/"/, "", $1) }
     $1 ~ /^(RunWorld|Baseline)\/.*_median$/ {
         name = $1; sub(/_median$/, "", name)
-        n = split(name, part, "/")
+        split(name, part, "/")
         if (part[1] == "Baseline") {
-            base[substr(name, 10)] = $3
+            sweep = substr(name, 10)
+            baseWall[sweep] = $3; baseCpu[sweep] = $4
         } else {
             path = part[2]; sweep = substr(name, length(path) + 11)
-            time[path, sweep] = $3
+            wall[path, sweep] = $3; cpu[path, sweep] = $4
             if (!(path in seenPath)) { seenPath[path] = 1; paths[++np] = path }
             if (!(sweep in seenSweep)) { seenSweep[sweep] = 1; sweeps[++ns] = sweep }
         }
@@ -37,12 +39,19 @@ awk -F, '
         if (!ns) exit
         printf "\n%-24s", "RunWorld / Baseline"
         for (j = 1; j <= np; ++j) printf " %9s", paths[j]
-        printf "   (median wall time)\n"
+        printf "   (median wall time; processor time)\n"
         for (i = 1; i <= ns; ++i) {
-            printf "%-24s", sweeps[i]
+            s = sweeps[i]
+            printf "%-24s", s
             for (j = 1; j <= np; ++j)
-                if (base[sweeps[i]] > 0 && ((paths[j], sweeps[i]) in time))
-                    printf " %9.3f", time[paths[j], sweeps[i]] / base[sweeps[i]]
+                if (baseWall[s] > 0 && ((paths[j], s) in wall))
+                    printf " %9.3f", wall[paths[j], s] / baseWall[s]
+                else
+                    printf " %9s", "-"
+            printf "  "
+            for (j = 1; j <= np; ++j)
+                if (baseCpu[s] > 0 && ((paths[j], s) in cpu))
+                    printf " %9.3f", cpu[paths[j], s] / baseCpu[s]
                 else
                     printf " %9s", "-"
             printf "\n"

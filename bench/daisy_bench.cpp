@@ -130,11 +130,13 @@ void PlotDefaultChart(benchmark::State& state) {
 }
 
 // A whole request as the user starts it: the window reads and corrects its
-// boxes, runs the world, plots and writes the caption.
+// boxes, runs the world, plots and writes the caption. onePoint settles the
+// points one after another, as before the sweep engine, for comparison.
 void WindowRequest(benchmark::State& state, const char* species, const char* white,
-                   const char* black) {
+                   const char* black, bool onePoint) {
     TForm1 form;
     form.show();
+    if (onePoint && World) World->SetSweepPath(TSweepPath::OnePoint);
     form.Edit1.setText(QString::fromLatin1(species));
     form.Edit2.setText(QString::fromLatin1(white));
     form.Edit3.setText(QString::fromLatin1(black));
@@ -214,8 +216,13 @@ void RegisterDaisyBenchmarks() {
 #endif
     benchmark::RegisterBenchmark("Plot+CaptionOut/2sp_0.2-0.8", PlotDefaultChart)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Request/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2")
+    benchmark::RegisterBenchmark("Request/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2", false)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Request/10sp_0-1", WindowRequest, "10", "1", "0")
+    benchmark::RegisterBenchmark("Request/10sp_0-1", WindowRequest, "10", "1", "0", false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Request/one_point/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2",
+                                 true)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Request/one_point/10sp_0-1", WindowRequest, "10", "1", "0", true)
         ->Unit(benchmark::kMicrosecond);
 }

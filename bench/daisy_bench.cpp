@@ -17,6 +17,10 @@
 #include "txyarray.h"
 #include "world.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 struct Sweep {
@@ -55,28 +59,42 @@ bool Same(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-// Empty when the baseline wrote exactly what RunWorld writes, otherwise the
-// first point that differs.
+struct Path {
+    const char* name;
+    TSweepPath path;
+};
+
+// Each lane path on its own, whatever the processor or DAISY_SWEEP_PATH would
+// choose for the window; the baseline stands for the one-point sweep.
+constexpr Path Paths[] = {{"avx2", TSweepPath::Avx2}, {"portable", TSweepPath::Portable}};
+
+// Empty when the baseline wrote exactly what RunWorld writes on every path,
+// otherwise the first point that differs.
 std::string Difference(const Sweep& sweep) {
-    Chart chart;
-    RunWorld(sweep.species, sweep.heatThenCool, sweep.white, sweep.black);
-    SweepPoints points;
-    BaselineSweep(sweep.species, sweep.heatThenCool, sweep.white, sweep.black, points);
-    for (std::int32_t k = 1; k <= 3 + sweep.species; ++k) {
-        for (std::int32_t c = 0; c < SweepPoints::Points; ++c) {
-            double x, y;
-            chart.Graph().GetSeries(k)->GetPoint(c, x, y);
-            if (!Same(x, points.X[std::size_t(c)]) ||
-                !Same(y, points.Y[std::size_t(k - 1)][std::size_t(c)]))
-                return "series " + std::to_string(k) + " point " + std::to_string(c) +
-                       " differs from RunWorld";
+    for (const Path& path : Paths) {
+        if (!TSweepEngine::Available(path.path)) continue;
+        Chart chart;
+        World->SetSweepPath(path.path);
+        RunWorld(sweep.species, sweep.heatThenCool, sweep.white, sweep.black);
+        SweepPoints points;
+        BaselineSweep(sweep.species, sweep.heatThenCool, sweep.white, sweep.black, points);
+        for (std::int32_t k = 1; k <= 3 + sweep.species; ++k) {
+            for (std::int32_t c = 0; c < SweepPoints::Points; ++c) {
+                double x, y;
+                chart.Graph().GetSeries(k)->GetPoint(c, x, y);
+                if (!Same(x, points.X[std::size_t(c)]) ||
+                    !Same(y, points.Y[std::size_t(k - 1)][std::size_t(c)]))
+                    return "series " + std::to_string(k) + " point " + std::to_string(c) +
+                           " differs from RunWorld on the " + path.name + " path";
+            }
         }
     }
     return {};
 }
 
-void RunWorldSweep(benchmark::State& state, const Sweep& sweep) {
+void RunWorldSweep(benchmark::State& state, const Sweep& sweep, TSweepPath path) {
     Chart chart;
+    World->SetSweepPath(path);
     for (auto _ : state) {
         RunWorld(sweep.species, sweep.heatThenCool, sweep.white, sweep.black);
         benchmark::ClobberMemory();
@@ -112,11 +130,13 @@ void PlotDefaultChart(benchmark::State& state) {
 }
 
 // A whole request as the user starts it: the window reads and corrects its
-// boxes, runs the world, plots and writes the caption.
+// boxes, runs the world, plots and writes the caption. onePoint settles the
+// points one after another, as before the sweep engine, for comparison.
 void WindowRequest(benchmark::State& state, const char* species, const char* white,
-                   const char* black) {
+                   const char* black, bool onePoint) {
     TForm1 form;
     form.show();
+    if (onePoint && World) World->SetSweepPath(TSweepPath::OnePoint);
     form.Edit1.setText(QString::fromLatin1(species));
     form.Edit2.setText(QString::fromLatin1(white));
     form.Edit3.setText(QString::fromLatin1(black));
@@ -126,22 +146,83 @@ void WindowRequest(benchmark::State& state, const char* species, const char* whi
     FreeWorld();
 }
 
+#if defined(__x86_64__)
+// The floor of the sweep's lanes: how often the processor starts a square
+// root of one, two or four doubles. Eight independent chains, so that no root
+// waits on another; each benchmark's rate is root instructions per second.
+constexpr int RootChains = 8;
+constexpr int RootSteps = 1000;
+
+double ScalarRoots(double seed) {
+    __m128d x[RootChains];
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k);
+    for (int s = 0; s < RootSteps; ++s)
+        for (__m128d& v : x) v = _mm_sqrt_sd(v, v);
+    double sum = 0;
+    for (const __m128d& v : x) sum = sum + _mm_cvtsd_f64(v);
+    return sum;
+}
+
+double Sse2Roots(double seed) {
+    __m128d x[RootChains];
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k);
+    for (int s = 0; s < RootSteps; ++s)
+        for (__m128d& v : x) v = _mm_sqrt_pd(v);
+    double sum = 0;
+    for (const __m128d& v : x) sum = sum + _mm_cvtsd_f64(v);
+    return sum;
+}
+
+[[gnu::target("avx2")]] double Avx2Roots(double seed) {
+    __m256d x[RootChains];
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm256_set1_pd(seed + k);
+    for (int s = 0; s < RootSteps; ++s)
+        for (__m256d& v : x) v = _mm256_sqrt_pd(v);
+    double sum = 0;
+    for (const __m256d& v : x) sum = sum + _mm256_cvtsd_f64(v);
+    return sum;
+}
+
+void SquareRoots(benchmark::State& state, double (*roots)(double)) {
+    double seed = 1.5;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(seed);
+        benchmark::DoNotOptimize(roots(seed));
+    }
+    state.SetItemsProcessed(state.iterations() * RootChains * RootSteps);
+}
+#endif
+
 }  // namespace
 
 void RegisterDaisyBenchmarks() {
     // Each run beside its baseline, so that both meet the same load.
     for (const Sweep& sweep : Sweeps) {
-        benchmark::RegisterBenchmark((std::string("RunWorld/") + sweep.name).c_str(), RunWorldSweep,
-                                     sweep)
-            ->Unit(benchmark::kMicrosecond);
+        for (const Path& path : Paths)
+            if (TSweepEngine::Available(path.path))
+                benchmark::RegisterBenchmark(
+                    (std::string("RunWorld/") + path.name + "/" + sweep.name).c_str(),
+                    RunWorldSweep, sweep, path.path)
+                    ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("Baseline/") + sweep.name).c_str(),
                                      BaselineSweepBench, sweep, Difference(sweep))
             ->Unit(benchmark::kMicrosecond);
     }
+#if defined(__x86_64__)
+    benchmark::RegisterBenchmark("SquareRoots/1_double", SquareRoots, ScalarRoots);
+    benchmark::RegisterBenchmark("SquareRoots/2_doubles", SquareRoots, Sse2Roots);
+    if (TSweepEngine::Available(TSweepPath::Avx2))
+        benchmark::RegisterBenchmark("SquareRoots/4_doubles", SquareRoots, Avx2Roots);
+#endif
     benchmark::RegisterBenchmark("Plot+CaptionOut/2sp_0.2-0.8", PlotDefaultChart)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Request/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2")
+    benchmark::RegisterBenchmark("Request/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2", false)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Request/10sp_0-1", WindowRequest, "10", "1", "0")
+    benchmark::RegisterBenchmark("Request/10sp_0-1", WindowRequest, "10", "1", "0", false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Request/one_point/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2",
+                                 true)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Request/one_point/10sp_0-1", WindowRequest, "10", "1", "0", true)
         ->Unit(benchmark::kMicrosecond);
 }

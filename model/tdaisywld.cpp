@@ -4,24 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "physics.h"
 #include "tgrdata.h"
 
-namespace {
-
-constexpr double Seed = 0.01;  // every species starts here and never falls below
-constexpr double StefanBoltzmann = 5.6686e-8;
-constexpr double FluxPerLum = 917000;  // stellar flux per unit of Lum
-constexpr double LumPerFactor = 0.0009426846;
-constexpr double StartLum = 0.00056561076;  // luminosity factor 0.6
-constexpr double TimeStep = 0.25;
-constexpr double SettledChange = 0.001;
-constexpr double Kelvin = 273;
-
-double FourthRoot(double x) {
-    return std::sqrt(std::sqrt(x));
-}
-
-}  // namespace
+using namespace physics;
 
 TDaisyWld::TDaisyWld(TGrData* chart) : Chart(chart) {
     if (Chart)
@@ -103,31 +89,49 @@ void TDaisyWld::Settle() {
     PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
 }
 
+void TDaisyWld::RecordPoint(std::int32_t c) {
+    const auto p = std::size_t(c);
+    Result.Passes[p] = Passes;
+    Result.IfNoLifeTemp[p] = LifelessTemp;
+    Result.PlanetTemp[p] = PlanetTemp;
+    double total = 0;
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) {
+        Result.DaisyCover[std::size_t(i - 1)][p] = 100 * Cover[i].Area;
+        total = total + Cover[i].Area;
+    }
+    Result.AllDaisyCover[p] = 100 * total;
+}
+
 void TDaisyWld::Sweep(bool heatThenCool) {
     Result.NumSpecies = NumSpecies;
-    Lum = StartLum;
-    for (std::int32_t c = 0; c <= LastPoint; ++c) {
-        const auto p = std::size_t(c);
-        Settle();
-        Result.Passes[p] = Passes;
-        Result.X[p] = (Lum - StartLum) * 1000;
-        Result.IfNoLifeTemp[p] = LifelessTemp;
-        Result.PlanetTemp[p] = PlanetTemp;
-        double total = 0;
-        for (std::int32_t i = 1; i <= NumSpecies; ++i) {
-            Result.DaisyCover[std::size_t(i - 1)][p] = 100 * Cover[i].Area;
-            total = total + Cover[i].Area;
-        }
-        Result.AllDaisyCover[p] = 100 * total;
-
-        // The next point's luminosity comes from this point's number, so
-        // points 0 and 1 share the starting luminosity.
+    // The next point's luminosity comes from this point's number, so points
+    // 0 and 1 share the starting luminosity.
+    TSweep::Points lum;
+    lum[0] = StartLum;
+    for (std::int32_t c = 0; c < LastPoint; ++c) {
+        const auto next = std::size_t(c) + 1;
         if (!heatThenCool)
-            Lum = (c * 0.009 + 0.6) * LumPerFactor;
+            lum[next] = (c * 0.009 + 0.6) * LumPerFactor;
         else if (c < 49)
-            Lum = (c * 0.018 + 0.6) * LumPerFactor;
+            lum[next] = (c * 0.018 + 0.6) * LumPerFactor;
         else
-            Lum = ((96 - c) * 0.018 + 0.6) * LumPerFactor;
+            lum[next] = ((96 - c) * 0.018 + 0.6) * LumPerFactor;
+    }
+    for (std::size_t p = 0; p <= LastPoint; ++p) Result.X[p] = (lum[p] - StartLum) * 1000;
+
+    // Each Settle starts again from the seed areas, whatever the point before
+    // left behind: a point depends only on its luminosity, so the points may
+    // be settled in any order, side by side. The last is settled here, by
+    // Settle, so that the world's records hold what it left.
+    std::int32_t first = 0;
+    if (Path != TSweepPath::OnePoint) {
+        Engine.Settle(*this, lum, LastPoint, Path, Result);
+        first = LastPoint;
+    }
+    for (std::int32_t c = first; c <= LastPoint; ++c) {
+        Lum = lum[std::size_t(c)];
+        Settle();
+        RecordPoint(c);
     }
     if (Chart) WriteSeries(Result, *Chart);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tsweep.h"
+#include "tsweepengine.h"
 
 class TGrData;
 
@@ -42,6 +43,9 @@ public:
     // Throws std::invalid_argument for an albedo outside 0 to 1, which has
     // no meaning and would make the model's numbers undefined.
     void Setup(std::int32_t numSpecies, double whiteAlbedo, double blackAlbedo);
+    // Settles the 101 points on the world's sweep path; the world's own
+    // records are then those point 100 left, as if Settle had run at each
+    // point in turn.
     void Sweep(bool heatThenCool);
     // Setup, then Sweep.
     void Run(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo, double blackAlbedo);
@@ -52,6 +56,11 @@ public:
     void SetInsulation(double insulation) { Insulation = insulation; }
     double GetDeathRate() const { return DeathRate; }
     double GetInsulation() const { return Insulation; }
+
+    // The lanes of TSweepEngine by default; OnePoint settles each point in
+    // turn with Settle, the reference the lanes must match bit for bit.
+    void SetSweepPath(TSweepPath path) { Path = path; }
+    TSweepPath GetSweepPath() const { return Path; }
 
     void SeedAreas();
     void GrowSpecies(std::int32_t i);
@@ -76,6 +85,8 @@ public:
 
 private:
     double BareFraction() const;
+    // Writes what Settle left in the records into the sweep's point c.
+    void RecordPoint(std::int32_t c);
 
     TGrData* Chart;
     double DeathRate = DefaultDeathRate;
@@ -93,4 +104,6 @@ private:
 
     std::int32_t Passes = 0;
     TSweep Result;
+    TSweepPath Path = TSweepEngine::DefaultPath();
+    TSweepEngine Engine;
 };

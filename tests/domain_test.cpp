@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tdaisywld.h"
@@ -39,9 +42,26 @@ std::vector<Inputs> DomainSample() {
     return inputs;
 }
 
-TEST(ModelDomainTest, EveryValidInputSettlesToFiniteBoundedCovers) {
+// The series of two sweeps, bit for bit; an empty text when they agree.
+std::string FirstDifference(const TSweep& got, const TSweep& want) {
+    if (got.Passes != want.Passes) return "pass counts";
+    for (std::int32_t k = 1; k <= TSweep::AllDaisy + want.NumSpecies; ++k)
+        for (std::size_t p = 0; p <= TSweep::LastPoint; ++p)
+            if (std::bit_cast<std::uint64_t>((*got.Series(k))[p]) !=
+                std::bit_cast<std::uint64_t>((*want.Series(k))[p]))
+                return TSweep::SeriesName(k) + ", point " + std::to_string(p);
+    return {};
+}
+
+class ModelDomainTest : public testing::TestWithParam<TSweepPath> {};
+
+TEST_P(ModelDomainTest, EveryValidInputSettlesToFiniteBoundedCoversAsOnePointAtATime) {
+    if (!TSweepEngine::Available(GetParam())) GTEST_SKIP() << "this processor has no AVX2";
     TGrData chart(nullptr, 13, 2, 15, false, false, false);
     TDaisyWld world(&chart);
+    world.SetSweepPath(GetParam());
+    TDaisyWld onePoint(nullptr);
+    onePoint.SetSweepPath(TSweepPath::OnePoint);
     int mostPasses = 0;
     Inputs slowest{};
     for (const Inputs& in : DomainSample()) {
@@ -50,6 +70,9 @@ TEST(ModelDomainTest, EveryValidInputSettlesToFiniteBoundedCovers) {
         SCOPED_TRACE(testing::Message()
                      << in.species << " species, white " << in.white << ", black " << in.black
                      << (in.heatThenCool ? ", heat then cool" : ""));
+        onePoint.Setup(in.species, in.white, in.black);
+        onePoint.Sweep(in.heatThenCool);
+        ASSERT_EQ(FirstDifference(world.GetSweep(), onePoint.GetSweep()), "");
         const auto& passes = world.GetPassCounts();
         const int most = *std::max_element(passes.begin(), passes.end());
         ASSERT_LT(most, TDaisyWld::MaxPasses);
@@ -77,5 +100,11 @@ TEST(ModelDomainTest, EveryValidInputSettlesToFiniteBoundedCovers) {
                 mostPasses, slowest.species, slowest.white, slowest.black,
                 slowest.heatThenCool ? ", heat then cool" : "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, ModelDomainTest,
+                         testing::Values(TSweepPath::Portable, TSweepPath::Avx2),
+                         [](const testing::TestParamInfo<TSweepPath>& info) {
+                             return info.param == TSweepPath::Avx2 ? "Avx2" : "Portable";
+                         });
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cmath>
+
+// The model's constants and its one non-trivial function, shared by the
+// one-point settling in TDaisyWld and the lanes of TSweepEngine so that both
+// compute with the very same numbers.
+namespace physics {
+
+constexpr double Seed = 0.01;  // every species starts here and never falls below
+constexpr double StefanBoltzmann = 5.6686e-8;
+constexpr double FluxPerLum = 917000;  // stellar flux per unit of Lum
+constexpr double LumPerFactor = 0.0009426846;
+constexpr double StartLum = 0.00056561076;  // luminosity factor 0.6
+constexpr double TimeStep = 0.25;
+constexpr double SettledChange = 0.001;
+constexpr double Kelvin = 273;
+
+inline double FourthRoot(double x) {
+    return std::sqrt(std::sqrt(x));
+}
+
+}  // namespace physics

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "tdaisywld.h"
+
+namespace {
+
+// Bit patterns, so that NaNs (sign and payload too) and the sign of zero
+// count: the lanes must do exactly what Settle does, even where the inputs
+// make the model's numbers meaningless.
+std::uint64_t Bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+struct Case {
+    const char* name;
+    std::int32_t species;
+    double white, black;
+    bool heatThenCool;
+    double deathRate = TDaisyWld::DefaultDeathRate;
+    double insulation = TDaisyWld::DefaultInsulation;
+    bool makesNaN = false;
+};
+
+const Case Cases[] = {
+    {"no species", 0, 0.8, 0.2, false},
+    {"one species", 1, 0.8, 0.2, true},
+    {"the default", 2, 0.8, 0.2, false},
+    {"the default, heat then cool", 2, 0.8, 0.2, true},
+    {"albedos 0 and 1", 2, 1, 0, true},
+    {"the slow point", 4, 0.5, 0.1, false},
+    {"the slow point, heat then cool", 4, 0.5, 0.1, true},
+    {"equal albedos", 4, 0.4, 0.4, false},
+    {"both albedos 0", 4, 0, 0, true},
+    {"both albedos 1", 10, 1, 1, false},
+    {"ten species 0 to 1", 10, 1, 0, false},
+    {"ten species 0 to 1, heat then cool", 10, 1, 0, true},
+    {"low death rate, low insulation", 4, 0.9, 0.1, false, 0.1, 1e9},
+    {"high death rate, high insulation", 10, 1, 0, true, 0.6, 5e9},
+    // The whitest species' local temperature is the fourth root of a
+    // negative number.
+    {"insulation beyond the planet's heat", 2, 0.8, 0.2, false, 0.3, 2e10, true},
+    // The covers grow without bound until inf - inf.
+    {"negative death rate", 2, 0.8, 0.2, true, -0.3, TDaisyWld::DefaultInsulation, true},
+};
+
+bool HasNaN(const TSweep& sweep) {
+    for (std::int32_t k = 1; k <= TSweep::AllDaisy + sweep.NumSpecies; ++k)
+        for (double y : *sweep.Series(k))
+            if (std::isnan(y)) return true;
+    return false;
+}
+
+void Sweep(TDaisyWld& world, const Case& c) {
+    world.SetDeathRate(c.deathRate);
+    world.SetInsulation(c.insulation);
+    world.Setup(c.species, c.white, c.black);
+    world.Sweep(c.heatThenCool);
+}
+
+// Every value of both sweeps and what each world's records hold afterwards.
+void ExpectSameBits(const TDaisyWld& lanes, const TDaisyWld& onePoint) {
+    const TSweep& got = lanes.GetSweep();
+    const TSweep& want = onePoint.GetSweep();
+    ASSERT_EQ(got.NumSpecies, want.NumSpecies);
+    EXPECT_EQ(got.Passes, want.Passes);
+    for (std::int32_t c = 0; c <= TSweep::LastPoint; ++c) {
+        const auto p = std::size_t(c);
+        ASSERT_EQ(Bits(got.X[p]), Bits(want.X[p])) << "X, point " << c;
+        for (std::int32_t k = 1; k <= TSweep::AllDaisy + want.NumSpecies; ++k)
+            ASSERT_EQ(Bits((*got.Series(k))[p]), Bits((*want.Series(k))[p]))
+                << TSweep::SeriesName(k) << ", point " << c << ": " << (*got.Series(k))[p]
+                << " instead of " << (*want.Series(k))[p];
+    }
+    for (std::int32_t i = 0; i <= want.NumSpecies; ++i) {
+        const TCover& a = lanes.GetCover(i);
+        const TCover& b = onePoint.GetCover(i);
+        EXPECT_EQ(Bits(a.Area), Bits(b.Area)) << "record " << i;
+        EXPECT_EQ(Bits(a.Albedo), Bits(b.Albedo)) << "record " << i;
+        EXPECT_EQ(Bits(a.Temp), Bits(b.Temp)) << "record " << i;
+        EXPECT_EQ(Bits(a.Growth), Bits(b.Growth)) << "record " << i;
+        EXPECT_EQ(Bits(a.Change), Bits(b.Change)) << "record " << i;
+    }
+    EXPECT_EQ(Bits(lanes.GetPlanetTemp()), Bits(onePoint.GetPlanetTemp()));
+    EXPECT_EQ(Bits(lanes.GetLifelessTemp()), Bits(onePoint.GetLifelessTemp()));
+    EXPECT_EQ(Bits(lanes.GetLum()), Bits(onePoint.GetLum()));
+    EXPECT_EQ(lanes.GetPasses(), onePoint.GetPasses());
+}
+
+std::string PathName(const testing::TestParamInfo<TSweepPath>& info) {
+    return info.param == TSweepPath::Avx2 ? "Avx2" : "Portable";
+}
+
+class SweepEngineTest : public testing::TestWithParam<TSweepPath> {
+protected:
+    void SetUp() override {
+        if (!TSweepEngine::Available(GetParam())) GTEST_SKIP() << "this processor has no AVX2";
+        lanes.SetSweepPath(GetParam());
+        onePoint.SetSweepPath(TSweepPath::OnePoint);
+    }
+
+    TDaisyWld lanes{nullptr};
+    TDaisyWld onePoint{nullptr};
+};
+
+// One pair of worlds for the whole table, so that each sweep also starts
+// from whatever the sweep before left in the lanes.
+TEST_P(SweepEngineTest, EveryValueAndPassCountIsTheOnePointSweeps) {
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.name);
+        Sweep(lanes, c);
+        Sweep(onePoint, c);
+        ExpectSameBits(lanes, onePoint);
+        EXPECT_EQ(HasNaN(onePoint.GetSweep()), c.makesNaN);
+    }
+}
+
+TEST_P(SweepEngineTest, TheSlowPointTakesItsPasses) {
+    lanes.Run(4, false, 0.5, 0.1);
+    EXPECT_EQ(lanes.GetPassCounts()[14], 1534);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SweepEngineTest,
+                         testing::Values(TSweepPath::Portable, TSweepPath::Avx2), PathName);
+
+// CTest runs this once as it is and once with DAISY_SWEEP_PATH=portable.
+TEST(SweepPathTest, WorldsTakeTheFastestPathUnlessTheEnvironmentSaysPortable) {
+    const char* setting = std::getenv("DAISY_SWEEP_PATH");
+    const bool portable = setting && std::string_view(setting) == "portable";
+    const TSweepPath expected = !portable && TSweepEngine::Available(TSweepPath::Avx2)
+                                    ? TSweepPath::Avx2
+                                    : TSweepPath::Portable;
+    EXPECT_EQ(TDaisyWld(nullptr).GetSweepPath(), expected);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test through CTest.
-#   ./test.sh             the suite (build/)
+#   ./test.sh             the suite (build/), then the web page in Chromium
+#                         (build-web/)
 #   ./test.sh --sanitize  the suite under AddressSanitizer, LeakSanitizer and
 #                         UndefinedBehaviorSanitizer (build-sanitize/)
 #   ./test.sh --fuzz      each fuzz target for 60 seconds from its seed corpus
@@ -20,6 +21,7 @@ sanitize() {
     daisy_build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAISY_SANITIZE=ON
     cd build-sanitize
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+    echo "Web page test skipped: the page's WebAssembly has no sanitized build."
 }
 
 fuzz() {
@@ -80,8 +82,8 @@ case "${1:-}" in
 "")
     daisy_install
     daisy_build build
-    cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+    web/check.sh
     ;;
 --sanitize) sanitize ;;
 --fuzz) fuzz ;;

@@ -1,0 +1,333 @@
+// The window as a page: the boxes, the switch and the buttons run the
+// window's "Calculate" request in DaisyWorld's WebAssembly, and the chart
+// it records is painted here on the canvas at the screen's device pixels.
+'use strict';
+
+(() => {
+    const ChartWidth = 601;
+    const ChartHeight = 305;
+    const Font = '"DejaVu Sans", sans-serif';
+    const FontPixels = 11;
+    const Background = 0xffffff;
+    // The surface's command layout (TWebGrOut).
+    const OpSize = 7;
+    const ClearOp = 0;
+    const LineOp = 1;
+    const TextOp = 2;
+
+    const canvas = document.getElementById('chart');
+    const caption = document.getElementById('caption');
+    const boxes = ['species', 'whitest', 'blackest'].map((id) => document.getElementById(id));
+    const heat = document.getElementById('heat');
+    const calculateButton = document.getElementById('calculate');
+    const copyButton = document.getElementById('copy');
+    const csvLink = document.getElementById('csv');
+    const dialog = document.getElementById('error');
+    const dialogText = document.getElementById('error-text');
+
+    let wasm = null;
+    // The chart as last drawn, kept to paint again when the pixel ratio
+    // changes (browser zoom, another screen).
+    let picture = null;
+    let frame = null;  // its pixels, reused while the size stays
+
+    // --- Text, measured and drawn by the browser --------------------------
+
+    const measure = document.createElement('canvas').getContext('2d');
+    measure.font = `${FontPixels}px ${Font}`;
+    const widths = new Map();
+    let ascent = 0;
+    let cellHeight = 0;
+
+    function measureFont() {
+        const m = measure.measureText('Hg');
+        ascent = m.fontBoundingBoxAscent;
+        cellHeight = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+    }
+
+    function textWidth(text) {
+        let width = widths.get(text);
+        if (width === undefined) {
+            width = Math.round(measure.measureText(text).width);
+            if (widths.size > 1024) widths.clear();
+            widths.set(text, width);
+        }
+        return width;
+    }
+
+    // The coverage of a text's glyphs at one scale, kept like the desktop's
+    // text runs: the chart writes the same few texts at every plot.
+    const masks = new Map();
+
+    function textMask(text, scale) {
+        const key = `${scale} ${text}`;
+        let mask = masks.get(key);
+        if (mask) return mask;
+        const margin = Math.ceil(cellHeight * scale);
+        const width = Math.ceil(textWidth(text) * scale) + 2 * margin;
+        const height = 3 * margin;
+        const scratch = document.createElement('canvas');
+        scratch.width = width;
+        scratch.height = height;
+        const c = scratch.getContext('2d', { willReadFrequently: true });
+        c.font = `${FontPixels * scale}px ${Font}`;
+        c.fillStyle = '#000';
+        c.fillText(text, margin, margin + Math.round(ascent * scale));
+        const rgba = c.getImageData(0, 0, width, height).data;
+        // Only the pixels the glyphs touch, relative to the cell's corner.
+        const xs = [];
+        const ys = [];
+        const alphas = [];
+        for (let y = 0; y < height; ++y) {
+            for (let x = 0; x < width; ++x) {
+                const a = rgba[4 * (y * width + x) + 3];
+                if (a === 0) continue;
+                xs.push(x - margin);
+                ys.push(y - margin);
+                alphas.push(a);
+            }
+        }
+        mask = { xs: Int32Array.from(xs), ys: Int32Array.from(ys), alphas: Uint8Array.from(alphas) };
+        if (masks.size > 512) masks.clear();
+        masks.set(key, mask);
+        return mask;
+    }
+
+    // --- Painting the recorded chart -------------------------------------
+
+    // Pixels as the canvas stores them: 0xAABBGGRR, which puts the chart's
+    // 0x00BBGGRR colours in place as they are.
+    function opaque(colour) {
+        return (0xff000000 | colour) >>> 0;
+    }
+
+    function fill(px, w, h, left, top, right, bottom, colour) {
+        left = Math.max(left, 0);
+        top = Math.max(top, 0);
+        right = Math.min(right, w);
+        bottom = Math.min(bottom, h);
+        for (let y = top; y < bottom; ++y) px.fill(colour, y * w + left, y * w + right);
+    }
+
+    // The desktop canvas's rule at device pixels: pixel i of the n pixels
+    // (end point left out) lies i steps along the longer axis and
+    // round(i * minor / n) steps along the other, halves away from the start.
+    // A pen `thick` pixels wide repeats the line across the longer axis, so
+    // a line ends where its one-pixel form ends.
+    function line(px, w, h, x0, y0, x1, y1, thick, colour) {
+        const dx = x1 - x0;
+        const dy = y1 - y0;
+        const n = Math.max(Math.abs(dx), Math.abs(dy));
+        if (n === 0) return;
+        const xMajor = Math.abs(dx) >= Math.abs(dy);
+        const minor = Math.min(Math.abs(dx), Math.abs(dy));
+        const sx = Math.sign(dx) || 1;
+        const sy = Math.sign(dy) || 1;
+        const lo = -Math.trunc((thick - 1) / 2);
+        for (let i = 0; i < n; ++i) {
+            const step = Math.floor((i * minor + Math.floor(n / 2)) / n);
+            const x = xMajor ? x0 + sx * i : x0 + sx * step;
+            const y = xMajor ? y0 + sy * step : y0 + sy * i;
+            for (let o = lo; o < lo + thick; ++o) {
+                const ox = xMajor ? x : x + o;
+                const oy = xMajor ? y + o : y;
+                if (ox >= 0 && ox < w && oy >= 0 && oy < h) px[oy * w + ox] = colour;
+            }
+        }
+    }
+
+    function text(px, w, h, x, y, colour, s, scale) {
+        const left = Math.round(x * scale);
+        const top = Math.round(y * scale);
+        fill(px, w, h, left, top, Math.round((x + textWidth(s)) * scale),
+            Math.round((y + cellHeight) * scale), opaque(Background));
+        if (s.length === 0) return;
+        const { xs, ys, alphas } = textMask(s, scale);
+        const r = colour & 0xff;
+        const g = (colour >> 8) & 0xff;
+        const b = (colour >> 16) & 0xff;
+        const solid = opaque(colour);
+        for (let k = 0; k < alphas.length; ++k) {
+            const x = left + xs[k];
+            const y = top + ys[k];
+            if (x < 0 || x >= w || y < 0 || y >= h) continue;
+            const i = y * w + x;
+            const a = alphas[k];
+            if (a === 255) {
+                px[i] = solid;
+                continue;
+            }
+            const d = px[i];
+            const dr = d & 0xff;
+            const dg = (d >> 8) & 0xff;
+            const db = (d >> 16) & 0xff;
+            px[i] = opaque((dr + Math.round(((r - dr) * a) / 255)) |
+                ((dg + Math.round(((g - dg) * a) / 255)) << 8) |
+                ((db + Math.round(((b - db) * a) / 255)) << 16));
+        }
+    }
+
+    function paint() {
+        if (!picture) return;
+        const scale = window.devicePixelRatio || 1;
+        const w = Math.round(ChartWidth * scale);
+        const h = Math.round(ChartHeight * scale);
+        const ctx = canvas.getContext('2d');
+        if (canvas.width !== w || canvas.height !== h || !frame) {
+            canvas.width = w;
+            canvas.height = h;
+            // CSS pixels that hold exactly the device pixels, so that the
+            // browser does not resample the picture.
+            canvas.style.width = `${w / scale}px`;
+            canvas.style.height = `${h / scale}px`;
+            frame = ctx.createImageData(w, h);
+        }
+        const px = new Uint32Array(frame.data.buffer);
+        const at = (v) => Math.round(v * scale);
+        const { ops, texts } = picture;
+        for (let i = 0; i < ops.length; i += OpSize) {
+            switch (ops[i]) {
+            case ClearOp:
+                px.fill(opaque(Background));
+                break;
+            case LineOp:
+                line(px, w, h, at(ops[i + 1]), at(ops[i + 2]), at(ops[i + 3]), at(ops[i + 4]),
+                    Math.max(1, Math.round(ops[i + 6] * scale)), opaque(ops[i + 5]));
+                break;
+            case TextOp:
+                text(px, w, h, ops[i + 1], ops[i + 2], ops[i + 3], texts[ops[i + 4]], scale);
+                break;
+            default:
+                break;
+            }
+        }
+        ctx.putImageData(frame, 0, 0);
+    }
+
+    function watchPixelRatio() {
+        const query = window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+        query.addEventListener('change', () => {
+            paint();
+            watchPixelRatio();
+        }, { once: true });
+    }
+
+    // --- The requests ----------------------------------------------------
+
+    // Calls an entry point with the three texts and the switch.
+    function withTexts(name) {
+        const texts = boxes.map((box) => box.value);
+        const pointers = texts.map((t) => {
+            const size = wasm.lengthBytesUTF8(t) + 1;
+            const p = wasm._malloc(size);
+            wasm.stringToUTF8(t, p, size);
+            return p;
+        });
+        try {
+            return wasm[name](...pointers, heat.checked ? 1 : 0);
+        } finally {
+            pointers.forEach((p) => wasm._free(p));
+        }
+    }
+
+    function showError(message) {
+        dialogText.textContent = message;
+        if (!dialog.open) dialog.showModal();
+    }
+
+    // The window's "Calculate": the boxes take their corrections, then the
+    // chart and its caption are drawn, or the error is shown and the chart
+    // stays as it was.
+    function calculate() {
+        const failed = withTexts('_daisy_calculate') !== 0;
+        boxes.forEach((box, i) => {
+            const corrected = wasm.UTF8ToString(wasm._daisy_box(i));
+            if (box.value !== corrected) box.value = corrected;
+        });
+        if (failed) {
+            showError(wasm.UTF8ToString(wasm._daisy_error()));
+            return false;
+        }
+        const count = wasm._daisy_op_count();
+        const start = wasm._daisy_ops() >> 2;
+        const ops = wasm.HEAP32.slice(start, start + count * OpSize);
+        const texts = [];
+        for (let i = 0; i < count; ++i) {
+            if (ops[i * OpSize] === TextOp) {
+                texts[ops[i * OpSize + 4]] = wasm.UTF8ToString(wasm._daisy_op_text(ops[i * OpSize + 4]));
+            }
+        }
+        picture = { ops, texts };
+        paint();
+        const text = wasm.UTF8ToString(wasm._daisy_caption());
+        if (caption.textContent !== text) caption.textContent = text;
+        return true;
+    }
+
+    function downloadCsv(event) {
+        if (!wasm) {
+            event.preventDefault();
+            return;
+        }
+        if (withTexts('_daisy_csv') !== 0) {
+            event.preventDefault();
+            showError(wasm.UTF8ToString(wasm._daisy_error()));
+            return;
+        }
+        const csv = wasm.UTF8ToString(wasm._daisy_csv_text());
+        if (csvLink.href.startsWith('blob:')) URL.revokeObjectURL(csvLink.href);
+        csvLink.href = URL.createObjectURL(new Blob([csv], { type: 'text/csv' }));
+    }
+
+    function copyChart() {
+        const png = new Promise((resolve, reject) => {
+            canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no picture'))),
+                'image/png');
+        });
+        // The window's message for a clipboard it cannot use, with its full stop.
+        const refused = () => showError('Cannot open clipboard.');
+        try {
+            navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]).catch(refused);
+        } catch {
+            refused();
+        }
+    }
+
+    // --- Start-up --------------------------------------------------------
+
+    async function start() {
+        await document.fonts.load(`${FontPixels}px ${Font}`);
+        measureFont();
+        wasm = await DaisyWorldModule({
+            daisyTextWidth: textWidth,
+            daisyTextHeight: () => cellHeight,
+        });
+        // The axis labels' decimal separator follows the reader's locale,
+        // as the window's follows the desktop's.
+        const point = new Intl.NumberFormat().formatToParts(1.5)
+            .find((part) => part.type === 'decimal');
+        const separator = point && point.value.length === 1 && point.value.charCodeAt(0) < 0x80
+            ? point.value.charCodeAt(0) : 46;
+        wasm._daisy_start(separator);
+
+        boxes.forEach((box) => box.addEventListener('keydown', (event) => {
+            if (event.key !== 'Enter' || event.isComposing) return;
+            // An Enter in a box does nothing else; let it not go on to press
+            // the OK of the message this request may show.
+            event.preventDefault();
+            calculate();
+        }));
+        heat.addEventListener('change', calculate);
+        calculateButton.addEventListener('click', calculate);
+        copyButton.addEventListener('click', copyChart);
+        csvLink.addEventListener('click', downloadCsv);
+        // The file is made at each click, from the boxes as they stand then.
+        csvLink.href = '#';
+
+        calculate();
+        performance.mark('daisy-first-chart');
+        watchPixelRatio();
+    }
+
+    window.daisyPage = { ready: start(), calculate };
+})();

@@ -1,0 +1,52 @@
+#include "twebpage.h"
+
+#include <exception>
+
+#include "calculaterequest.h"
+#include "daisychart.h"
+#include "errors.h"
+#include "sweepcsv.h"
+#include "textinputs.h"
+#include "tgrdata.h"
+
+namespace {
+
+// The request's errors as the window's error display words them.
+template <class Request>
+std::string Shown(Request&& request) {
+    try {
+        request();
+    } catch (const platform::Exception& error) {
+        return platform::DisplayMessage(error.Message());
+    } catch (const std::exception& error) {
+        return platform::DisplayMessage(error.what());
+    }
+    return {};
+}
+
+}  // namespace
+
+TWebPage::TWebPage(char decimalSeparator)
+    : decimalSeparator(decimalSeparator),
+      surface(ChartWidth, ChartHeight),
+      chart(MakeDaisyChart(&surface)),
+      world(chart.get()) {
+    surface.SetDecimalSeparator(decimalSeparator);
+}
+
+TWebPage::~TWebPage() = default;
+
+std::string TWebPage::Calculate(TextInputs& inputs, std::string& caption) {
+    return Shown([&] { caption = CalculateRequest(inputs, *chart, world); });
+}
+
+std::string TWebPage::Csv(TextInputs inputs, std::string& csv) const {
+    TWebGrOut scratch(ChartWidth, ChartHeight);
+    scratch.SetDecimalSeparator(decimalSeparator);
+    const std::unique_ptr<TGrData> sheet = MakeDaisyChart(&scratch);
+    TDaisyWld apart(sheet.get());
+    return Shown([&] {
+        CalculateRequest(inputs, *sheet, apart);
+        csv = SweepCsv(apart.GetSweep());
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tdaisywld.h"
+#include "twebgrout.h"
+
+class TGrData;
+class TextInputs;
+
+// What the page computes: its chart, drawn by the window's "Calculate"
+// request on a world of its own, and the export tool's CSV for any texts.
+class TWebPage {
+public:
+    explicit TWebPage(char decimalSeparator);
+    ~TWebPage();
+
+    // Runs the request with the texts and the switch, correcting the texts
+    // in place. Returns the message the error display would show, or an
+    // empty text when the chart was drawn.
+    std::string Calculate(TextInputs& inputs, std::string& caption);
+
+    // The CSV daisyworld-export writes for these texts, from a world and a
+    // chart apart from the page's; the same message as Calculate on error.
+    std::string Csv(TextInputs inputs, std::string& csv) const;
+
+    const TWebGrOut& Surface() const { return surface; }
+
+private:
+    char decimalSeparator;
+    TWebGrOut surface;
+    std::unique_ptr<TGrData> chart;
+    TDaisyWld world;
+};

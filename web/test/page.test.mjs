@@ -1,0 +1,491 @@
+// The page in Debian's Chromium: start-up, the three ways to recalculate,
+// the window's corrections and messages, the CSV against daisyworld-export,
+// the clipboard and the drawing at twice the pixels. Measures the page's
+// load and requests and writes them to the report; no check here depends
+// on time.
+//
+//   DAISY_WEB_SITE=build-web/site DAISY_EXPORT=build/tools/daisyworld-export \
+//       node web/test/page.test.mjs
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const site = path.resolve(process.env.DAISY_WEB_SITE ?? 'build-web/site');
+const exportTool = path.resolve(process.env.DAISY_EXPORT ?? 'build/tools/daisyworld-export');
+const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-report.txt');
+const PageBudgetBytes = 400 * 1000;
+
+const Types = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
+    '.txt': 'text/plain; charset=utf-8',
+};
+
+// The site's files as a static host would serve them, on a free port.
+function serve(root) {
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        const file = path.join(root, name === '/' ? 'index.html' : name);
+        if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream' });
+        response.end(fs.readFileSync(file));
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let server;
+let base;
+let browser;
+const report = [];
+
+before(async () => {
+    assert.ok(fs.existsSync(path.join(site, 'index.html')), `no page in ${site}: run web/build.sh`);
+    assert.ok(fs.existsSync(exportTool), `no ${exportTool}: build the native tree first`);
+    server = await serve(site);
+    base = `http://127.0.0.1:${server.address().port}/`;
+    // Playwright starts Chromium on a fresh profile of its own each time
+    // and removes it on close.
+    browser = await chromium.launch({
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            '--disable-quic'],
+    });
+});
+
+after(async () => {
+    await browser?.close();
+    server?.close();
+    if (report.length) {
+        fs.writeFileSync(reportPath, report.join('\n') + '\n');
+        console.log(report.join('\n'));
+    }
+});
+
+// --- Helpers ----------------------------------------------------------------
+
+// A fresh page with the first chart drawn; its errors fail the test.
+async function openPage({ scale = 1, url = base, permissions = [] } = {}) {
+    const context = await browser.newContext({ deviceScaleFactor: scale, acceptDownloads: true });
+    if (permissions.length) await context.grantPermissions(permissions, { origin: base });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.errors = errors;
+    await page.goto(url);
+    await page.evaluate(() => window.daisyPage.ready);
+    return page;
+}
+
+async function closePage(page) {
+    assert.deepEqual(page.errors, [], 'errors in the page');
+    await page.context().close();
+}
+
+const boxIds = ['species', 'whitest', 'blackest'];
+
+function boxes(page) {
+    return page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), boxIds);
+}
+
+// Sets the texts as a user's editing would leave them, without a key that
+// could start a request.
+async function setBoxes(page, texts) {
+    await page.evaluate(([ids, values]) => {
+        ids.forEach((id, i) => { document.getElementById(id).value = values[i]; });
+    }, [boxIds, texts]);
+}
+
+function caption(page) {
+    return page.evaluate(() => document.getElementById('caption').textContent);
+}
+
+// The canvas's pixels: size, a digest, and how many pixels are not white.
+function chart(page) {
+    return page.evaluate(() => {
+        const c = document.getElementById('chart');
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const px = new Uint32Array(data.buffer);
+        let hash = 2166136261;
+        let ink = 0;
+        for (const p of px) {
+            hash = Math.imul(hash ^ p, 16777619) >>> 0;
+            if (p !== 0xffffffff) ++ink;
+        }
+        return { width: c.width, height: c.height, hash, ink };
+    });
+}
+
+async function dialogShown(page) {
+    return page.evaluate(() => {
+        const d = document.getElementById('error');
+        return d.open ? {
+            title: document.getElementById('error-title').textContent,
+            text: document.getElementById('error-text').textContent,
+            buttons: [...d.querySelectorAll('button')].map((b) => b.textContent),
+            modal: d.matches(':modal'),
+        } : null;
+    });
+}
+
+// The chart a request draws from these texts, on a page of its own.
+async function referenceChart(texts, heat, scale = 1) {
+    const page = await openPage({ scale });
+    await setBoxes(page, texts);
+    if (heat) await page.evaluate(() => { document.getElementById('heat').checked = true; });
+    await page.click('#calculate');
+    const result = await chart(page);
+    await closePage(page);
+    return result;
+}
+
+function exportCsv(texts, heat) {
+    const args = ['--quiet', '--csv', '-', '--species', texts[0], '--white', texts[1],
+        '--black', texts[2]];
+    if (heat) args.push('--heat-then-cool');
+    return execFileSync(exportTool, args, { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+}
+
+function median(values) {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.floor(sorted.length / 2)];
+}
+
+// --- Tests ------------------------------------------------------------------
+
+describe('DaisyWorld page', { timeout: 300_000 }, () => {
+    test('opens with the default chart drawn, its caption and named controls', async () => {
+        const loaded = [];
+        const context = await browser.newContext();
+        const page = await context.newPage();
+        page.on('response', async (response) => {
+            loaded.push({ url: response.url(), bytes: (await response.body()).length });
+        });
+        await page.goto(base);
+        await page.evaluate(() => window.daisyPage.ready);
+
+        assert.deepEqual(await boxes(page), ['2', '0.8', '0.2']);
+        assert.equal(await page.isChecked('#heat'), false);
+        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2');
+        const shown = await chart(page);
+        assert.equal(shown.width, 601);
+        assert.equal(shown.height, 305);
+        assert.ok(shown.ink > 1000, 'the chart is blank');
+        assert.equal(await dialogShown(page), null);
+
+        // The curves in the chart's colours: red, blue and green among them.
+        const colours = await page.evaluate(() => {
+            const c = document.getElementById('chart');
+            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, 601, 305).data.buffer);
+            const count = (v) => px.filter((p) => p === v).length;
+            return [count(0xff0000ff), count(0xffff0000), count(0xff008000)];
+        });
+        colours.forEach((n) => assert.ok(n > 100, `colours ${colours}`));
+
+        const img = page.getByRole('img', { name: 'DaisyWorld chart' });
+        assert.equal(await img.count(), 1);
+        assert.equal(await img.evaluate((c) =>
+            document.getElementById(c.getAttribute('aria-describedby')).textContent),
+        '2 Species of Daisy between albedos 0.8 and 0.2');
+        const labels = {
+            'Num Daisies': 'species', 'Whitest Albedo': 'whitest', 'Blackest Albedo': 'blackest',
+            'Heat then cool': 'heat',
+        };
+        for (const [label, id] of Object.entries(labels)) {
+            assert.equal(await page.getByLabel(label, { exact: true }).getAttribute('id'), id, label);
+            assert.equal(await page.locator(`label[for="${id}"]`).textContent(), label);
+        }
+        for (const name of ['Calculate', 'ToClipBrd']) {
+            assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
+        }
+        assert.equal(await page.getByRole('button', { name: 'Exit' }).count(), 0);
+        assert.equal(await page.getByRole('link', { name: 'CSV' }).count(), 1);
+        assert.equal(await page.title(), "Tolver's DaisyWorld Simulator");
+
+        const bytes = loaded.reduce((sum, r) => sum + r.bytes, 0);
+        const firstChart = await page.evaluate(() =>
+            performance.getEntriesByName('daisy-first-chart')[0].startTime);
+        report.push(`everything the page loads: ${bytes} bytes in ${loaded.length} files ` +
+            `(${loaded.map((r) => `${path.basename(r.url) || 'index.html'} ${r.bytes}`).join(', ')})`);
+        report.push(`navigation to first chart: ${firstChart.toFixed(1)} ms`);
+        assert.ok(bytes <= PageBudgetBytes, `the page loads ${bytes} bytes`);
+        assert.ok(loaded.every((r) => !r.url.includes('favicon')), 'an extra request');
+        await context.close();
+    });
+
+    test('also works opened from disk', async () => {
+        const page = await openPage({ url: pathToFileURL(path.join(site, 'index.html')).href });
+        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2');
+        assert.ok((await chart(page)).ink > 1000);
+        await closePage(page);
+    });
+
+    test('Enter in any box recalculates and other keys only edit', async () => {
+        const cases = [
+            { box: 'species', typed: '11', after: ['10', '0.8', '0.2'] },
+            { box: 'species', typed: '0', after: ['0', '0.8', '0.2'] },
+            { box: 'whitest', typed: '1.5', after: ['2', '1.0', '0.2'] },
+            { box: 'whitest', typed: 'abc', after: ['2', '0.2', '0.2'] },
+            { box: 'blackest', typed: '-0.2', after: ['2', '0.8', '0.0'] },
+            { box: 'blackest', typed: '0.9', after: ['2', '0.9', '0.9'] },
+        ];
+        const page = await openPage();
+        for (const c of cases) {
+            const name = `${c.box} typed ${c.typed}`;
+            await setBoxes(page, ['2', '0.8', '0.2']);
+            await page.click('#calculate');
+            const before = await chart(page);
+
+            await page.fill(`#${c.box}`, '');
+            await page.locator(`#${c.box}`).pressSequentially(c.typed);
+            await page.press(`#${c.box}`, 'Escape');
+            await page.press(`#${c.box}`, 'Home');
+            assert.equal(await page.inputValue(`#${c.box}`), c.typed, name);
+            assert.deepEqual(await chart(page), before, `${name}: a key other than Enter drew`);
+
+            await page.press(`#${c.box}`, 'Enter');
+            assert.deepEqual(await boxes(page), c.after, name);
+            assert.equal(await caption(page),
+                `${c.after[0]} Species of Daisy between albedos ${c.after[1]} and ${c.after[2]}`, name);
+            assert.deepEqual(await chart(page), await referenceChart(c.after, false), name);
+        }
+        assert.equal(await dialogShown(page), null);
+        await closePage(page);
+    });
+
+    test('every change of the switch and Calculate recalculate', async () => {
+        const page = await openPage();
+        // The species box changes without a request between the clicks, so
+        // each chart shows which click drew it.
+        await page.fill('#species', '3');
+        await page.click('#heat');
+        assert.equal(await page.isChecked('#heat'), true);
+        assert.deepEqual(await chart(page), await referenceChart(['3', '0.8', '0.2'], true));
+
+        await page.fill('#species', '4');
+        await page.click('#heat');
+        assert.equal(await page.isChecked('#heat'), false);
+        assert.deepEqual(await chart(page), await referenceChart(['4', '0.8', '0.2'], false));
+
+        await page.fill('#species', '5');
+        await page.click('#calculate');
+        assert.equal(await caption(page), '5 Species of Daisy between albedos 0.8 and 0.2');
+        assert.deepEqual(await chart(page), await referenceChart(['5', '0.8', '0.2'], false));
+        assert.equal(await dialogShown(page), null);
+        await closePage(page);
+    });
+
+    test('corrects the boxes as the window does, or shows its message and keeps the chart', async () => {
+        // [typed, after, message shown ('' when the chart is drawn), what asks]
+        const cases = [
+            [['2', '0.8', '0.2'], ['2', '0.8', '0.2'], ''],
+            [['11', '0.8', '0.2'], ['10', '0.8', '0.2'], ''],
+            [['2147483647', '0.8', '0.2'], ['10', '0.8', '0.2'], ''],
+            [['10', '0.8', '0.2'], ['10', '0.8', '0.2'], ''],
+            [['0', '0.8', '0.2'], ['0', '0.8', '0.2'], ''],
+            [['-3', '0.8', '0.2'], ['1', '0.8', '0.2'], ''],
+            [[' 3', '0.8', '0.2'], [' 3', '0.8', '0.2'], ''],
+            [['$A', '0.8', '0.2'], ['$A', '0.8', '0.2'], ''],
+            [['abc', '1.5', '0.2'], ['abc', '1.5', '0.2'], "'abc' is not a valid integer value."],
+            [['', '0.8', '0.2'], ['', '0.8', '0.2'], "'' is not a valid integer value.", 'enter'],
+            [['12 ', '0.8', '0.2'], ['12 ', '0.8', '0.2'], "'12 ' is not a valid integer value."],
+            [['99999999999', '0.8', '0.2'], ['99999999999', '0.8', '0.2'],
+                "'99999999999' is not a valid integer value.", 'switch'],
+            [['2.5', '0.8', '0.2'], ['2.5', '0.8', '0.2'], "'2.5' is not a valid integer value."],
+            [['2', '1.5', '0.2'], ['2', '1.0', '0.2'], ''],
+            [['2', '1.5', '1.5'], ['2', '1.0', '1.0'], ''],
+            [['2', '-0.2', '-0.2'], ['2', '0.0', '0.0'], ''],
+            [['2', '0.8', '-0.2'], ['2', '0.8', '0.0'], ''],
+            [['2', '1', '0'], ['2', '1', '0'], ''],
+            [['2', '0.3', '0.6'], ['2', '0.6', '0.6'], ''],
+            [['2', '0.6', '0.6'], ['2', '0.6', '0.6'], ''],
+            [['2', 'abc', '0.2'], ['2', '0.2', '0.2'], ''],
+            [['2', '0.8', 'abc'], ['2', '0.8', 'abc'], ''],
+            [['2', '0.8', '0,5'], ['2', '0.8', '0,5'], ''],
+            [['2', '0.8', '0.5 '], ['2', '0.8', '0.5 '], ''],
+            [['2', '0.8', '.5'], ['2', '0.8', '.5'], ''],
+            [['2', '5e-1', '0.2'], ['2', '5e-1', '0.2'], ''],
+            [['2', '0.8', '.'], ['2', '0.8', '.'], ''],
+            [['11', '1e400', '0.2'], ['10', '1e400', '0.2'], 'Floating point overflow.'],
+            [['2', '1.5', '1e400'], ['2', '1.0', '1e400'], 'Floating point overflow.', 'enter'],
+        ];
+        const page = await openPage();
+        for (const [typed, expected, message, trigger = 'button'] of cases) {
+            const name = `typed '${typed.join("' '")}' (${trigger})`;
+            await setBoxes(page, ['5', '0.7', '0.3']);
+            await page.click('#calculate');
+            const before = await chart(page);
+            const beforeCaption = await caption(page);
+
+            await setBoxes(page, typed);
+            if (trigger === 'button') await page.click('#calculate');
+            if (trigger === 'enter') await page.press('#species', 'Enter');
+            if (trigger === 'switch') await page.click('#heat');
+
+            assert.deepEqual(await boxes(page), expected, name);
+            const shown = await dialogShown(page);
+            if (message) {
+                assert.deepEqual(shown,
+                    { title: 'Daisyworld', text: message, buttons: ['OK'], modal: true }, name);
+                assert.deepEqual(await chart(page), before, `${name}: the chart changed`);
+                assert.equal(await caption(page), beforeCaption, name);
+                await page.getByRole('button', { name: 'OK' }).click();
+                assert.equal(await dialogShown(page), null, `${name}: OK left the message open`);
+            } else {
+                assert.equal(shown, null, name);
+                assert.equal(await caption(page),
+                    `${expected[0]} Species of Daisy between albedos ${expected[1]} and ${expected[2]}`,
+                    name);
+            }
+            if (trigger === 'switch') await page.evaluate(() => { document.getElementById('heat').checked = false; });
+        }
+        await closePage(page);
+    });
+
+    test('the CSV link downloads what daisyworld-export writes for the boxes as they stand', async () => {
+        const cases = [
+            [['2', '0.8', '0.2'], false],
+            [['10', '1', '0'], true],
+            [['11', '1.5', 'abc'], false],
+        ];
+        const page = await openPage();
+        for (const [texts, heat] of cases) {
+            const name = `${texts.join(' ')}${heat ? ' heat then cool' : ''}`;
+            await setBoxes(page, texts);
+            await page.evaluate((h) => { document.getElementById('heat').checked = h; }, heat);
+            const before = await chart(page);
+            const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv')]);
+            const bytes = fs.readFileSync(await download.path());
+            assert.ok(bytes.equals(exportCsv(texts, heat)), `${name}: the CSV differs`);
+            assert.equal(download.suggestedFilename(), 'daisyworld.csv');
+            // The link neither corrects the boxes nor draws.
+            assert.deepEqual(await boxes(page), texts, name);
+            assert.deepEqual(await chart(page), before, name);
+        }
+
+        await setBoxes(page, ['abc', '0.8', '0.2']);
+        let downloads = 0;
+        page.on('download', () => ++downloads);
+        await page.click('#csv');
+        assert.equal((await dialogShown(page))?.text, "'abc' is not a valid integer value.");
+        await page.getByRole('button', { name: 'OK' }).click();
+        await page.waitForTimeout(200);
+        assert.equal(downloads, 0, 'a CSV for texts the window rejects');
+        await closePage(page);
+    });
+
+    test('ToClipBrd puts the chart on the clipboard as PNG, or says it cannot', async () => {
+        const page = await openPage({ permissions: ['clipboard-read', 'clipboard-write'] });
+        await page.click('#copy');
+        const copied = await page.evaluate(async () => {
+            for (let tries = 0; tries < 50; ++tries) {
+                const items = await navigator.clipboard.read();
+                const item = items.find((i) => i.types.includes('image/png'));
+                if (item) {
+                    const bitmap = await createImageBitmap(await item.getType('image/png'));
+                    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+                    const ctx = c.getContext('2d');
+                    ctx.drawImage(bitmap, 0, 0);
+                    const mine = document.getElementById('chart');
+                    const a = ctx.getImageData(0, 0, c.width, c.height).data;
+                    const b = mine.getContext('2d').getImageData(0, 0, mine.width, mine.height).data;
+                    return { width: c.width, height: c.height, same: a.every((v, i) => v === b[i]) };
+                }
+                await new Promise((r) => setTimeout(r, 50));
+            }
+            return null;
+        });
+        assert.deepEqual(copied, { width: 601, height: 305, same: true });
+        assert.equal(await dialogShown(page), null);
+        await closePage(page);
+
+        // Without the clipboard permission the browser refuses.
+        const refused = await openPage();
+        await refused.evaluate(() => {
+            navigator.clipboard.write = () => Promise.reject(new DOMException('denied', 'NotAllowedError'));
+        });
+        await refused.click('#copy');
+        await refused.waitForFunction(() => document.getElementById('error').open);
+        assert.equal((await dialogShown(refused)).text, 'Cannot open clipboard.');
+        await closePage(refused);
+    });
+
+    test('at twice the device pixels the chart is drawn at twice the pixels, lines sharp', async () => {
+        const page = await openPage({ scale: 2 });
+        const shown = await chart(page);
+        assert.equal(shown.width, 1202);
+        assert.equal(shown.height, 610);
+        const box = await page.locator('#chart').boundingBox();
+        assert.deepEqual([box.width, box.height], [601, 305]);
+
+        // The x axis: the one-pixel row at a scale of 1 becomes two device
+        // rows of pure black, with no grey beside them.
+        const rows = await page.evaluate(() => {
+            const c = document.getElementById('chart');
+            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+            const black = [];
+            for (let y = 0; y < c.height; ++y) {
+                let n = 0;
+                for (let x = 0; x < c.width; ++x) n += px[y * c.width + x] === 0xff000000;
+                black.push(n);
+            }
+            return black;
+        });
+        const axis = rows.indexOf(Math.max(...rows));
+        const single = await openPage();
+        const rows1 = await single.evaluate(() => {
+            const c = document.getElementById('chart');
+            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+            const black = [];
+            for (let y = 0; y < c.height; ++y) {
+                let n = 0;
+                for (let x = 0; x < c.width; ++x) n += px[y * c.width + x] === 0xff000000;
+                black.push(n);
+            }
+            return black;
+        });
+        const axis1 = rows1.indexOf(Math.max(...rows1));
+        await closePage(single);
+        assert.ok([2 * axis1, 2 * axis1 + 1].includes(axis), `axis at ${axis}, at scale 1 ${axis1}`);
+        const top = 2 * axis1;
+        assert.ok(Math.abs(rows[top] - 2 * rows1[axis1]) <= 4, `${rows[top]} vs ${rows1[axis1]}`);
+        assert.ok(Math.abs(rows[top + 1] - 2 * rows1[axis1]) <= 4);
+        assert.ok(rows[top - 1] < rows[top] / 4 && rows[top + 2] < rows[top] / 4);
+        await closePage(page);
+    });
+
+    test('measures the requests in the page', async () => {
+        const page = await openPage();
+        // The browser's clock ticks in steps of 100 µs here, so each sample
+        // is the mean of a batch of requests.
+        const batches = 21;
+        const batch = 10;
+        for (const [texts, label] of [[['2', '0.8', '0.2'], '2 species 0.2 to 0.8'],
+            [['10', '1', '0'], '10 species 0 to 1']]) {
+            await setBoxes(page, texts);
+            const times = await page.evaluate(([n, size]) => {
+                const t = [];
+                for (let i = 0; i < n; ++i) {
+                    const start = performance.now();
+                    for (let k = 0; k < size; ++k) window.daisyPage.calculate();
+                    t.push((performance.now() - start) / size);
+                }
+                return t;
+            }, [batches, batch]);
+            report.push(`"Calculate" in the page, ${label}: median ` +
+                `${(median(times) * 1000).toFixed(0)} µs (${batches} batches of ${batch})`);
+        }
+        await closePage(page);
+    });
+});

@@ -13,15 +13,21 @@
 #include <cstring>
 #include <string>
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+namespace daisy_web_charconv {
 
-namespace std {
+using std::chars_format;
+using std::errc;
+using std::from_chars_result;
+using std::size_t;
+using std::string;
+using std::to_chars_result;
+using std::to_string;
 
-namespace daisy_web_detail {
+namespace detail {
 
 inline to_chars_result Copy(char* first, char* last, const char* text, size_t n) {
     if (size_t(last - first) < n) return {last, errc::value_too_large};
-    memcpy(first, text, n);
+    std::memcpy(first, text, n);
     return {first + n, errc{}};
 }
 
@@ -31,14 +37,14 @@ inline to_chars_result Copy(char* first, char* last, const char* text, size_t n)
 inline void ShortestDigits(double v, string& digits, int& exponent) {
     char buffer[40];
     for (int precision = 1; precision <= 17; ++precision) {
-        snprintf(buffer, sizeof buffer, "%.*e", precision - 1, v);
-        char* e = strchr(buffer, 'e');
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, v);
+        char* e = std::strchr(buffer, 'e');
         string d(1, buffer[0]);
         if (precision > 1) d.append(buffer + 2, e);
-        const int exp = atoi(e + 1);
+        const int exp = std::atoi(e + 1);
         auto reads = [&](const string& candidate) {
             string text = candidate.substr(0, 1) + "." + candidate.substr(1) + "e" + to_string(exp);
-            return strtod(text.c_str(), nullptr) == v;
+            return std::strtod(text.c_str(), nullptr) == v;
         };
         if (reads(d)) {
             digits = d;
@@ -61,37 +67,41 @@ inline void ShortestDigits(double v, string& digits, int& exponent) {
     }
 }
 
-}  // namespace daisy_web_detail
+}  // namespace detail
 
 // Shortest round-trip form, plain or scientific, whichever is shorter
 // (plain on a tie), as printf's %f or %e would write it.
 inline to_chars_result to_chars(char* first, char* last, double value) {
-    using daisy_web_detail::Copy;
+    using detail::Copy;
     string out;
-    if (signbit(value)) out += '-';
-    const double v = fabs(value);
-    if (isnan(value))
-        return Copy(first, last, signbit(value) ? "-nan" : "nan", signbit(value) ? 4 : 3);
-    if (isinf(v)) {
+    if (std::signbit(value)) out += '-';
+    const double v = std::fabs(value);
+    if (std::isnan(value))
+        return Copy(first, last, std::signbit(value) ? "-nan" : "nan", std::signbit(value) ? 4 : 3);
+    if (std::isinf(v)) {
         out += "inf";
     } else if (v == 0) {
         out += '0';
     } else {
         string digits;
         int exp = 0;
-        daisy_web_detail::ShortestDigits(v, digits, exp);
+        detail::ShortestDigits(v, digits, exp);
         const int n = int(digits.size());
 
         string scientific(1, digits[0]);
         if (n > 1) scientific += "." + digits.substr(1);
         scientific += exp < 0 ? "e-" : "e+";
-        const string e = to_string(abs(exp));
+        const string e = to_string(std::abs(exp));
         if (e.size() < 2) scientific += '0';
         scientific += e;
 
         string plain;
         if (exp >= n - 1) {
-            plain = digits + string(size_t(exp - (n - 1)), '0');
+            // A whole number in plain form is written exactly, as %.0f
+            // writes it, not as its shortest digits padded with zeros.
+            plain.resize(size_t(exp) + 2);
+            std::snprintf(plain.data(), plain.size(), "%.0f", v);
+            plain.pop_back();
         } else if (exp >= 0) {
             plain = digits.substr(0, size_t(exp + 1)) + "." + digits.substr(size_t(exp + 1));
         } else {
@@ -106,10 +116,10 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
     if (format != chars_format::scientific) return {last, errc::invalid_argument};
-    const int n = snprintf(nullptr, 0, "%.*e", precision, value);
+    const int n = std::snprintf(nullptr, 0, "%.*e", precision, value);
     string out(size_t(n) + 1, '\0');
-    snprintf(out.data(), out.size(), "%.*e", precision, value);
-    return daisy_web_detail::Copy(first, last, out.data(), size_t(n));
+    std::snprintf(out.data(), out.size(), "%.*e", precision, value);
+    return detail::Copy(first, last, out.data(), size_t(n));
 }
 
 // Reads what the general format accepts; a result beyond the range of a
@@ -121,10 +131,10 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     if (text.empty() || text[0] == ' ' || text[0] == '+' || text[0] == '\t' || text[0] == '\n')
         return {first, errc::invalid_argument};
     char* end = nullptr;
-    const double parsed = strtod(text.c_str(), &end);
+    const double parsed = std::strtod(text.c_str(), &end);
     if (end == text.c_str()) return {first, errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
-    if (isinf(parsed) && text.find_first_of("iI") == string::npos)
+    if (std::isinf(parsed) && text.find_first_of("iI") == string::npos)
         return {stop, errc::result_out_of_range};
     if (parsed == 0 && text.find_first_of("123456789") < text.find_first_of("eEpP"))
         return {stop, errc::result_out_of_range};
@@ -132,6 +142,11 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     return {stop, errc{}};
 }
 
-}  // namespace std
+}  // namespace daisy_web_charconv
 
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+namespace std {
+using daisy_web_charconv::from_chars;
+using daisy_web_charconv::to_chars;
+}  // namespace std
 #endif

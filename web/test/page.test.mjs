@@ -154,7 +154,10 @@ function exportCsv(texts, heat) {
     const args = ['--quiet', '--csv', '-', '--species', texts[0], '--white', texts[1],
         '--black', texts[2]];
     if (heat) args.push('--heat-then-cool');
-    return execFileSync(exportTool, args, { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+    return execFileSync(exportTool, args, {
+        env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
+        stdio: ['ignore', 'pipe', 'ignore'],
+    });
 }
 
 function median(values) {

@@ -30,6 +30,8 @@
     // changes (browser zoom, another screen).
     let picture = null;
     let frame = null;  // its pixels, reused while the size stays
+    // The last request's time in the WebAssembly and in painting, in ms.
+    const times = { request: 0, paint: 0 };
 
     // --- Text, measured and drawn by the browser --------------------------
 
@@ -239,7 +241,9 @@
     // chart and its caption are drawn, or the error is shown and the chart
     // stays as it was.
     function calculate() {
+        const start = performance.now();
         const failed = withTexts('_daisy_calculate') !== 0;
+        times.request = performance.now() - start;
         boxes.forEach((box, i) => {
             const corrected = wasm.UTF8ToString(wasm._daisy_box(i));
             if (box.value !== corrected) box.value = corrected;
@@ -249,8 +253,8 @@
             return false;
         }
         const count = wasm._daisy_op_count();
-        const start = wasm._daisy_ops() >> 2;
-        const ops = wasm.HEAP32.slice(start, start + count * OpSize);
+        const first = wasm._daisy_ops() >> 2;
+        const ops = wasm.HEAP32.slice(first, first + count * OpSize);
         const texts = [];
         for (let i = 0; i < count; ++i) {
             if (ops[i * OpSize] === TextOp) {
@@ -258,7 +262,9 @@
             }
         }
         picture = { ops, texts };
+        const painting = performance.now();
         paint();
+        times.paint = performance.now() - painting;
         const text = wasm.UTF8ToString(wasm._daisy_caption());
         if (caption.textContent !== text) caption.textContent = text;
         return true;
@@ -329,5 +335,5 @@
         watchPixelRatio();
     }
 
-    window.daisyPage = { ready: start(), calculate };
+    window.daisyPage = { ready: start(), calculate, times };
 })();

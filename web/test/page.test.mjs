@@ -37,7 +37,12 @@ function serve(root) {
             response.writeHead(404).end();
             return;
         }
-        response.writeHead(200, { 'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream' });
+        response.writeHead(200, {
+            'Content-Type': Types[path.extname(file)] ?? 'application/octet-stream',
+            // Isolated, the page's clock ticks in microseconds, not in 100 µs.
+            'Cross-Origin-Opener-Policy': 'same-origin',
+            'Cross-Origin-Embedder-Policy': 'require-corp',
+        });
         response.end(fs.readFileSync(file));
     });
     return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -470,24 +475,25 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
 
     test('measures the requests in the page', async () => {
         const page = await openPage();
-        // The browser's clock ticks in steps of 100 µs here, so each sample
-        // is the mean of a batch of requests.
-        const batches = 21;
-        const batch = 10;
+        assert.ok(await page.evaluate(() => window.crossOriginIsolated), 'a coarse clock');
+        const runs = 201;
         for (const [texts, label] of [[['2', '0.8', '0.2'], '2 species 0.2 to 0.8'],
             [['10', '1', '0'], '10 species 0 to 1']]) {
             await setBoxes(page, texts);
-            const times = await page.evaluate(([n, size]) => {
-                const t = [];
+            const samples = await page.evaluate((n) => {
+                const all = { whole: [], request: [], paint: [] };
                 for (let i = 0; i < n; ++i) {
                     const start = performance.now();
-                    for (let k = 0; k < size; ++k) window.daisyPage.calculate();
-                    t.push((performance.now() - start) / size);
+                    window.daisyPage.calculate();
+                    all.whole.push(performance.now() - start);
+                    all.request.push(window.daisyPage.times.request);
+                    all.paint.push(window.daisyPage.times.paint);
                 }
-                return t;
-            }, [batches, batch]);
-            report.push(`"Calculate" in the page, ${label}: median ` +
-                `${(median(times) * 1000).toFixed(0)} µs (${batches} batches of ${batch})`);
+                return all;
+            }, runs);
+            const us = (values) => `${(median(values) * 1000).toFixed(0)} µs`;
+            report.push(`"Calculate" in the page, ${label}: median ${us(samples.whole)} of ${runs} ` +
+                `(WebAssembly ${us(samples.request)}, painting ${us(samples.paint)})`);
         }
         await closePage(page);
     });

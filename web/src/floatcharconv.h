@@ -117,9 +117,11 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
                                 int precision) {
     if (format != chars_format::scientific) return {last, errc::invalid_argument};
     const int n = std::snprintf(nullptr, 0, "%.*e", precision, value);
-    string out(size_t(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), "%.*e", precision, value);
-    return detail::Copy(first, last, out.data(), size_t(n));
+    if (n < 0) return {last, errc::invalid_argument};
+    string out(size_t(n), '\0');
+    // out.data() has room for the terminating zero snprintf adds.
+    std::snprintf(out.data(), out.size() + 1, "%.*e", precision, value);
+    return detail::Copy(first, last, out.data(), out.size());
 }
 
 // Reads what the general format accepts; a result beyond the range of a

@@ -70,6 +70,7 @@ before(async () => {
 });
 
 after(async () => {
+    if (referencePage) await closePage(referencePage);
     await browser?.close();
     server?.close();
     if (report.length) {
@@ -144,15 +145,17 @@ async function dialogShown(page) {
     });
 }
 
-// The chart a request draws from these texts, on a page of its own.
-async function referenceChart(texts, heat, scale = 1) {
-    const page = await openPage({ scale });
-    await setBoxes(page, texts);
-    if (heat) await page.evaluate(() => { document.getElementById('heat').checked = true; });
-    await page.click('#calculate');
-    const result = await chart(page);
-    await closePage(page);
-    return result;
+// The chart a request draws from these texts, on a page of its own. A
+// request depends on nothing but its texts and the switch, so one page
+// serves every reference.
+let referencePage = null;
+
+async function referenceChart(texts, heat) {
+    referencePage ??= await openPage();
+    await setBoxes(referencePage, texts);
+    await referencePage.evaluate((h) => { document.getElementById('heat').checked = h; }, heat);
+    await referencePage.click('#calculate');
+    return chart(referencePage);
 }
 
 function exportCsv(texts, heat) {

@@ -36,12 +36,13 @@
     // --- Text, measured and drawn by the browser --------------------------
 
     const measure = document.createElement('canvas').getContext('2d');
-    measure.font = `${FontPixels}px ${Font}`;
     const widths = new Map();
     let ascent = 0;
     let cellHeight = 0;
 
+    // Once the page's font has loaded.
     function measureFont() {
+        measure.font = `${FontPixels}px ${Font}`;
         const m = measure.measureText('Hg');
         ascent = m.fontBoundingBoxAscent;
         cellHeight = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);

@@ -480,8 +480,17 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         const page = await openPage();
         assert.ok(await page.evaluate(() => window.crossOriginIsolated), 'a coarse clock');
         const runs = 201;
-        for (const [texts, label] of [[['2', '0.8', '0.2'], '2 species 0.2 to 0.8'],
-            [['10', '1', '0'], '10 species 0 to 1']]) {
+        const cases = [[['2', '0.8', '0.2'], '2 species 0.2 to 0.8'],
+            [['10', '1', '0'], '10 species 0 to 1']];
+        // The browser first runs WebAssembly from a quick translation and
+        // optimises what runs often on a thread of its own: the figures
+        // are for the optimised code, once that thread has had its time.
+        for (const [texts] of cases) {
+            await setBoxes(page, texts);
+            await page.evaluate(() => { for (let i = 0; i < 30; ++i) window.daisyPage.calculate(); });
+        }
+        await page.waitForTimeout(2000);
+        for (const [texts, label] of cases) {
             await setBoxes(page, texts);
             const samples = await page.evaluate((n) => {
                 const all = { whole: [], request: [], paint: [] };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page (build-web/) and drives it in Debian's Chromium, comparing
-# its CSV with build/'s daisyworld-export. Prints what it measured, which
-# it also leaves in build-web/page-report.txt.
+# its CSV with build/'s daisyworld-export. The test prints what it measured
+# and leaves it in build-web/page-report.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -22,4 +22,3 @@ rm -f build-web/page-report.txt
 DAISY_WEB_SITE=build-web/site DAISY_EXPORT=build/tools/daisyworld-export \
     DAISY_WEB_REPORT=build-web/page-report.txt \
     node --test --test-reporter=spec web/test/page.test.mjs
-cat build-web/page-report.txt

@@ -228,7 +228,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         const firstChart = await page.evaluate(() =>
             performance.getEntriesByName('daisy-first-chart')[0].startTime);
         report.push(`everything the page loads: ${bytes} bytes in ${loaded.length} files ` +
-            `(${loaded.map((r) => `${path.basename(r.url) || 'index.html'} ${r.bytes}`).join(', ')})`);
+            `(${loaded.map((r) => `${path.basename(new URL(r.url).pathname) || 'index.html'} ${r.bytes}`).join(', ')})`);
         report.push(`navigation to first chart: ${firstChart.toFixed(1)} ms`);
         assert.ok(bytes <= PageBudgetBytes, `the page loads ${bytes} bytes`);
         assert.ok(loaded.every((r) => !r.url.includes('favicon')), 'an extra request');

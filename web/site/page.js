@@ -328,6 +328,13 @@
         calculateButton.addEventListener('click', calculate);
         copyButton.addEventListener('click', copyChart);
         csvLink.addEventListener('click', downloadCsv);
+        // The window's value tip: the point under the pointer, as a tooltip.
+        canvas.addEventListener('mousemove', (event) => {
+            if (!picture) return;
+            const tip = wasm.UTF8ToString(wasm._daisy_tip(Math.floor(event.offsetX),
+                Math.floor(event.offsetY)));
+            if (canvas.title !== tip) canvas.title = tip;
+        });
         // The file is made at each click, from the boxes as they stand then.
         csvLink.href = '#';
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "calculaterequest.h"
+#include "charttip.h"
 #include "daisychart.h"
 #include "errors.h"
 #include "sweepcsv.h"
@@ -38,6 +39,10 @@ TWebPage::~TWebPage() = default;
 
 std::string TWebPage::Calculate(TextInputs& inputs, std::string& caption) {
     return Shown([&] { caption = CalculateRequest(inputs, *chart, world); });
+}
+
+std::string TWebPage::Tip(std::int32_t x, std::int32_t y) {
+    return ChartTip(*chart, surface, x, y);
 }
 
 std::string TWebPage::Csv(TextInputs inputs, std::string& csv) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     // The CSV daisyworld-export writes for these texts, from a world and a
     // chart apart from the page's; the same message as Calculate on error.
     std::string Csv(TextInputs inputs, std::string& csv) const;
+
+    // The window's value tip for pixel (x, y) of the chart as last drawn.
+    std::string Tip(std::int32_t x, std::int32_t y);
 
     const TWebGrOut& Surface() const { return surface; }
 

@@ -20,6 +20,7 @@ struct Result {
     std::string caption;
     TextInputs::Texts boxes;
     std::string csv;
+    std::string tip;
 };
 Result result;
 
@@ -51,6 +52,11 @@ EMSCRIPTEN_KEEPALIVE int daisy_csv(const char* species, const char* whitest, con
     result.csv.clear();
     result.error = page->Csv(Inputs(species, whitest, blackest, heat), result.csv);
     return result.error.empty() ? 0 : 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* daisy_tip(int x, int y) {
+    result.tip = page->Tip(x, y);
+    return result.tip.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* daisy_error() {

@@ -204,6 +204,15 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         });
         colours.forEach((n) => assert.ok(n > 100, `colours ${colours}`));
 
+        // The window's value tip over the plot, nothing beside it.
+        const area = await page.locator('#chart').boundingBox();
+        await page.mouse.move(area.x + 200, area.y + 150);
+        await page.waitForFunction(() => document.getElementById('chart').title !== '');
+        const tip = await page.getAttribute('#chart', 'title');
+        assert.match(tip, /^Point \d+\nX: [0-9.]+\nIf no life: /, tip);
+        await page.mouse.move(area.x + 590, area.y + 300);
+        await page.waitForFunction(() => document.getElementById('chart').title === '');
+
         const img = page.getByRole('img', { name: 'DaisyWorld chart' });
         assert.equal(await img.count(), 1);
         assert.equal(await img.evaluate((c) =>

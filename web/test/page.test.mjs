@@ -407,6 +407,9 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
 
     test('ToClipBrd puts the chart on the clipboard as PNG, or says it cannot', async () => {
         const page = await openPage({ permissions: ['clipboard-read', 'clipboard-write'] });
+        // The clipboard serves only the focused page, and other tests' pages
+        // may still be open.
+        await page.bringToFront();
         await page.click('#copy');
         const copied = await page.evaluate(async () => {
             for (let tries = 0; tries < 50; ++tries) {

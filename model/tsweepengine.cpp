@@ -39,7 +39,7 @@ bool TSweepEngine::Available(TSweepPath path) {
 }
 
 void TSweepEngine::Settle(const TDaisyWld& world, const TSweep::Points& lum, std::int32_t count,
-                          TSweepPath path, TSweep& sweep) {
+                          [[maybe_unused]] TSweepPath path, TSweep& sweep) {
     Lum = &lum;
     Count = count;
     NumSpecies = world.GetNumSpecies();

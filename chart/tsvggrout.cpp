@@ -30,10 +30,6 @@ void AppendHalves(std::string& out, std::int64_t halves) {
     if (magnitude % 2 != 0) out += ".5";
 }
 
-void AppendNumber(std::string& out, std::int64_t value) {
-    out += std::to_string(value);
-}
-
 void AppendReplacement(std::string& out) {
     out += "\xEF\xBF\xBD";  // U+FFFD
 }
@@ -96,6 +92,19 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
+// Appends name="value" after a space.
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendEscaped(out, value);
+    out += '"';
+}
+
+void AppendAttribute(std::string& out, std::string_view name, std::int64_t value) {
+    AppendAttribute(out, name, std::to_string(value));
+}
+
 std::int32_t Saturate(std::int64_t v) {
     return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -143,8 +152,8 @@ void TSvgGrOut::LineTo(std::int32_t x, std::int32_t y) {
     // minor / n) along the other, halves away from the start, for i < n.
     const std::int64_t dx = to.x - from.x;
     const std::int64_t dy = to.y - from.y;
-    const std::uint64_t adx = std::uint64_t(dx < 0 ? -dx : dx);
-    const std::uint64_t ady = std::uint64_t(dy < 0 ? -dy : dy);
+    const auto adx = std::uint64_t(dx < 0 ? -dx : dx);
+    const auto ady = std::uint64_t(dy < 0 ? -dy : dy);
     const std::uint64_t n = std::max(adx, ady);
     if (n == 0) return;
     const std::uint64_t minor = std::min(adx, ady);
@@ -186,26 +195,22 @@ void TSvgGrOut::TextOut(std::int32_t x, std::int32_t y, std::int32_t colour,
     const std::int32_t w = TextWidth(text);
     const std::int32_t h = TextHeight(text);
     if (w > 0 && h > 0) {
-        Body += "<rect x=\"";
-        AppendNumber(Body, x);
-        Body += "\" y=\"";
-        AppendNumber(Body, y);
-        Body += "\" width=\"";
-        AppendNumber(Body, w);
-        Body += "\" height=\"";
-        AppendNumber(Body, h);
-        Body += "\" fill=\"" + ColorText(Background) + "\"/>";
+        Body += "<rect";
+        AppendAttribute(Body, "x", x);
+        AppendAttribute(Body, "y", y);
+        AppendAttribute(Body, "width", w);
+        AppendAttribute(Body, "height", h);
+        AppendAttribute(Body, "fill", ColorText(Background));
+        Body += "/>";
     }
     if (!text.empty()) {
-        Body += "<text x=\"";
-        AppendNumber(Body, x);
-        Body += "\" y=\"";
-        AppendNumber(Body, std::int64_t(y) + Font.Ascent);
-        Body += "\" font-family=\"";
-        AppendEscaped(Body, Font.Family);
-        Body += "\" font-size=\"";
-        AppendNumber(Body, Font.PixelSize);
-        Body += "px\" fill=\"" + ColorText(FontColor) + "\">";
+        Body += "<text";
+        AppendAttribute(Body, "x", x);
+        AppendAttribute(Body, "y", std::int64_t(y) + Font.Ascent);
+        AppendAttribute(Body, "font-family", Font.Family);
+        AppendAttribute(Body, "font-size", std::to_string(Font.PixelSize) + "px");
+        AppendAttribute(Body, "fill", ColorText(FontColor));
+        Body += '>';
         AppendEscaped(Body, text);
         Body += "</text>";
     }
@@ -217,23 +222,24 @@ void TSvgGrOut::TextOut(std::int32_t x, std::int32_t y, std::int32_t colour,
 std::string TSvgGrOut::Svg() const {
     const std::int32_t w = Measure->Width();
     const std::int32_t h = Measure->Height();
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-    AppendNumber(svg, w);
-    svg += "\" height=\"";
-    AppendNumber(svg, h);
-    svg += "\" viewBox=\"0 0 ";
-    AppendNumber(svg, w);
-    svg += ' ';
-    AppendNumber(svg, h);
-    svg +=
-        "\" shape-rendering=\"crispEdges\" stroke-linecap=\"square\" "
-        "stroke-linejoin=\"round\" xml:space=\"preserve\">\n";
-    svg += "<rect width=\"";
-    AppendNumber(svg, w);
-    svg += "\" height=\"";
-    AppendNumber(svg, h);
-    svg += "\" fill=\"" + ColorText(Background) + "\"/>\n";
+    std::string svg = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    svg += "\n<svg";
+    AppendAttribute(svg, "xmlns", "http://www.w3.org/2000/svg");
+    AppendAttribute(svg, "version", "1.1");
+    AppendAttribute(svg, "width", w);
+    AppendAttribute(svg, "height", h);
+    AppendAttribute(svg, "viewBox", "0 0 " + std::to_string(w) + ' ' + std::to_string(h));
+    // Pixel agreement before smoothness; square caps make a one-pixel line
+    // a square.
+    AppendAttribute(svg, "shape-rendering", "crispEdges");
+    AppendAttribute(svg, "stroke-linecap", "square");
+    AppendAttribute(svg, "stroke-linejoin", "round");
+    AppendAttribute(svg, "xml:space", "preserve");
+    svg += ">\n<rect";
+    AppendAttribute(svg, "width", w);
+    AppendAttribute(svg, "height", h);
+    AppendAttribute(svg, "fill", ColorText(Background));
+    svg += "/>\n";
     svg += Body;
     if (PathOpen) svg += PathElement();
     svg += "</svg>\n";
@@ -279,9 +285,11 @@ void TSvgGrOut::ClosePath() {
 }
 
 std::string TSvgGrOut::PathElement() const {
-    std::string element = "<path d=\"" + PathData + TailText() + "\" fill=\"none\" stroke=\"" +
-                          ColorText(PathColor) + "\" stroke-width=\"";
-    AppendNumber(element, PathWidth);
-    element += "\"/>\n";
+    std::string element = "<path";
+    AppendAttribute(element, "d", PathData + TailText());
+    AppendAttribute(element, "fill", "none");
+    AppendAttribute(element, "stroke", ColorText(PathColor));
+    AppendAttribute(element, "stroke-width", PathWidth);
+    element += "/>\n";
     return element;
 }

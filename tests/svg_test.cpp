@@ -102,7 +102,7 @@ const TSvgFont TestFont{"Test Sans", 11, 10};
 class SvgSurfaceTest : public testing::Test {
 protected:
     Document Page() {
-        const Document doc = Parse(svg.Svg());
+        Document doc = Parse(svg.Svg());
         EXPECT_EQ(doc.error, "");
         return doc;
     }

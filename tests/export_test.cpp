@@ -27,10 +27,13 @@
 #include "printable.h"
 #include "scratchfolder.h"
 #include "smallfilesystem.h"
+#include "svgchartfont.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
 #include "timagegrout.h"
+#include "tsvggrout.h"
+#include "tteegrout.h"
 #include "txyarray.h"
 
 namespace {
@@ -47,8 +50,8 @@ std::string Joined(const std::vector<std::string>& args) {
 std::string Describe(const ExportOptions& o) {
     std::ostringstream s;
     s << "species '" << o.species << "' white '" << o.whitest << "' black '" << o.blackest
-      << "' heat " << o.heatThenCool << " csv '" << o.csvPath << "' png '" << o.pngPath
-      << "' quiet " << o.quiet << " help " << o.help << " version " << o.version;
+      << "' heat " << o.heatThenCool << " csv '" << o.csvPath << "' png '" << o.pngPath << "' svg '"
+      << o.svgPath << "' quiet " << o.quiet << " help " << o.help << " version " << o.version;
     return s.str();
 }
 
@@ -68,8 +71,10 @@ TEST(ExportOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
         {{"--csv", "-", "--png", "a.png", "--quiet"},
          "",
          {.csvPath = "-", .pngPath = "a.png", .quiet = true}},
+        {{"--svg", "a.svg", "--png=b.png"}, "", {.pngPath = "b.png", .svgPath = "a.svg"}},
         {{"--species", "3", "--species", "4"}, "--species is given twice", {}},
         {{"--csv=a", "--csv", "b"}, "--csv is given twice", {}},
+        {{"--svg=a", "--svg", "b"}, "--svg is given twice", {}},
         {{"--quiet", "--quiet"}, "--quiet is given twice", {}},
         {{"--white=a=b"}, "", {.whitest = "a=b"}},
         {{"--help"}, "", {.help = true}},
@@ -78,6 +83,8 @@ TEST(ExportOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
         {{"--csv", "--quiet"}, "--csv needs a value", {}},
         {{"--csv="}, "--csv needs a file name", {}},
         {{"--png", "-"}, "--png needs a file name", {}},
+        {{"--svg="}, "--svg needs a file name", {}},
+        {{"--svg", "-"}, "--svg needs a file name", {}},
         {{"--bogus"}, "unknown option '--bogus'", {}},
         {{"--"}, "unknown option '--'", {}},
         {{"-s", "3"}, "unexpected argument '-s'", {}},
@@ -356,6 +363,47 @@ TEST_F(ExportTool, WritesThePictureTheWindowShowsAsPng) {
     }
 }
 
+// The SVG is the chart as drawn on a 1:1 bitmap, whatever the picture's scale.
+TEST_F(ExportTool, WritesTheSameChartAsSvg) {
+    const struct {
+        std::vector<std::string> args;
+        Texts texts;
+    } cases[] = {
+        {{}, {"2", "0.8", "0.2", false}},
+        {{"--species", "11", "--black", "0.3", "--heat-then-cool"}, {"11", "0.8", "0.3", true}},
+        {{"--scale", "1.5"}, {"2", "0.8", "0.2", false}},
+    };
+    ASSERT_TRUE(dir.isValid());
+    const QString svgFile = dir.filePath(QStringLiteral("chart.svg"));
+    const QString pngFile = dir.filePath(QStringLiteral("chart.png"));
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(),
+                    {"--quiet", "--svg", svgFile.toStdString(), "--png", pngFile.toStdString()});
+        const Outcome run = Export(args);
+        ASSERT_EQ(run.status, 0) << Joined(args) << ": " << run.err;
+
+        platform::Image picture(601, 305);
+        TImageGrOut pictureOut(&picture);
+        TSvgGrOut svg(&pictureOut, platform::SvgChartFont());
+        TTeeGrOut both(&pictureOut, &svg);
+        const std::unique_ptr<TGrData> expected = MakeDaisyChart(&both);
+        TDaisyWld expectedWorld(expected.get());
+        TextInputs inputs(c.texts.species, c.texts.whitest, c.texts.blackest, c.texts.heat);
+        CalculateRequest(inputs, *expected, expectedWorld);
+
+        QFile written(svgFile);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << Joined(args);
+        EXPECT_TRUE(written.readAll().toStdString() == svg.Svg())
+            << Joined(args) << ": the SVG differs from the chart's";
+        const QImage png(pngFile, "PNG");
+        if (png.size() != QSize(601, 305)) continue;  // drawn at another scale
+        EXPECT_TRUE(png.convertToFormat(QImage::Format_RGB32) ==
+                    picture.Picture().convertToFormat(QImage::Format_RGB32))
+            << Joined(args) << ": the picture beside the SVG differs from the window's";
+    }
+}
+
 TEST_F(ExportTool, ReportsTheCorrectedTextsAndTheCaptionUnlessQuiet) {
     const struct {
         std::vector<std::string> args;
@@ -408,6 +456,10 @@ TEST_F(ExportTool, FailsWithItsStatusAndMessageAndLeavesNoFile) {
         {{"--csv", "@/out.csv", "--png", "@/missing/out.png"},
          73,
          "cannot write '@/missing/out.png'"},
+        {{"--svg", "@/sub"}, 73, "cannot write '@/sub'"},
+        {{"--csv", "@/out.csv", "--png", "@/out.png", "--svg", "@/missing/out.svg"},
+         73,
+         "cannot write '@/missing/out.svg'"},
     };
     for (const auto& c : cases) {
         QTemporaryDir folder;
@@ -421,7 +473,8 @@ TEST_F(ExportTool, FailsWithItsStatusAndMessageAndLeavesNoFile) {
         std::vector<std::string> args;
         for (const std::string& arg : c.args) args.push_back(place(arg));
         if (c.status != 73)
-            args.insert(args.end(), {"--csv", at + "/out.csv", "--png", at + "/out.png"});
+            args.insert(args.end(), {"--csv", at + "/out.csv", "--png", at + "/out.png", "--svg",
+                                     at + "/out.svg"});
 
         const Outcome run = Export(args);
         EXPECT_EQ(run.status, c.status) << Joined(args) << ": " << run.err;
@@ -599,6 +652,10 @@ TEST(ExportProgram, LeavesTheOldFileAsItWasWhenItFails) {
     } cases[] = {
         {"the same file twice",
          {"--csv", folder + "/old.csv", "--png", folder + "/old.csv"},
+         64,
+         "daisyworld-export: " + old + " is named twice\n"},
+        {"the SVG on the CSV's file",
+         {"--csv", folder + "/old.csv", "--svg", folder + "/old.csv"},
          64,
          "daisyworld-export: " + old + " is named twice\n"},
         {"the same file by another name",

@@ -13,6 +13,7 @@ std::string* ValueOf(std::string_view name, ExportOptions& options) {
     if (name == "--black") return &options.blackest;
     if (name == "--csv") return &options.csvPath;
     if (name == "--png") return &options.pngPath;
+    if (name == "--svg") return &options.svgPath;
     return nullptr;
 }
 
@@ -66,12 +67,14 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
                 return name + " needs a value";
             value = args[++i];
         }
-        if (target == &options.csvPath || target == &options.pngPath) {
+        if (target == &options.csvPath || target == &options.pngPath ||
+            target == &options.svgPath) {
             if (value->empty()) return name + " needs a file name";
         }
         *target = *value;
     }
     if (options.pngPath == "-") return "--png needs a file name; only --csv writes to '-'";
+    if (options.svgPath == "-") return "--svg needs a file name; only --csv writes to '-'";
     if (!ReadScale(scale, options.scale))
         return "--scale: '" + scale + "' is not a number from 1 to 4";
     return {};
@@ -88,6 +91,7 @@ std::string ExportUsage() {
            "  --heat-then-cool   let the luminosity rise, then fall\n"
            "  --csv FILE         write the curves' points as CSV; '-' for standard output\n"
            "  --png FILE         write the chart, 601 x 305 pixels, as PNG\n"
+           "  --svg FILE         write the chart, 601 x 305 units, as SVG\n"
            "  --scale F          draw the chart as the window does on a screen scaled by F,\n"
            "                     1 to 4 (default 1): 1202 x 610 pixels at 2\n"
            "  --quiet            do not report the texts and the caption on standard error\n"

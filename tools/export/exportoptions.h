@@ -12,6 +12,7 @@ struct ExportOptions {
     bool heatThenCool = false;
     std::string csvPath{};  // empty: no CSV; "-": standard output
     std::string pngPath{};  // empty: no picture
+    std::string svgPath{};  // empty: no vector picture
     bool quiet = false;
     bool help = false;
     bool version = false;

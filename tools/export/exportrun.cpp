@@ -17,11 +17,13 @@
 #include "image.h"
 #include "outputwriter.h"
 #include "printable.h"
+#include "svgchartfont.h"
 #include "sweepcsv.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
 #include "timagegrout.h"
+#include "tsvggrout.h"
 
 namespace {
 
@@ -39,6 +41,20 @@ std::optional<QByteArray> Png(const QImage& picture) {
     return bytes;
 }
 
+// The SVG is the page at a scale of 1 whatever the picture's scale, so it
+// has a chart of its own, laid out by a 1:1 bitmap's measures, and a request
+// of its own on the same texts, which the picture's request has accepted.
+std::string SvgChart(const ExportOptions& options) {
+    platform::Image page(ChartWidth, ChartHeight);
+    TImageGrOut pageOut(&page);
+    TSvgGrOut svg(&pageOut, platform::SvgChartFont());
+    const std::unique_ptr<TGrData> chart = MakeDaisyChart(&svg);
+    TDaisyWld world(chart.get());
+    TextInputs inputs(options.species, options.whitest, options.blackest, options.heatThenCool);
+    CalculateRequest(inputs, *chart, world);
+    return svg.Svg();
+}
+
 }  // namespace
 
 int RunExport(const ExportOptions& options, std::ostream& err) {
@@ -46,6 +62,7 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     std::vector<std::string> paths;
     if (!options.csvPath.empty()) paths.push_back(options.csvPath);
     if (!options.pngPath.empty()) paths.push_back(options.pngPath);
+    if (!options.svgPath.empty()) paths.push_back(options.svgPath);
     std::optional<OutputWriter> outputs;
     try {
         outputs.emplace(paths);
@@ -83,9 +100,11 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
             return ExportCannotWrite;
         }
     }
+    const std::string svg = options.svgPath.empty() ? std::string() : SvgChart(options);
     std::vector<std::string_view> contents;
     if (!options.csvPath.empty()) contents.push_back(csv);
     if (png) contents.emplace_back(png->constData(), std::size_t(png->size()));
+    if (!options.svgPath.empty()) contents.push_back(svg);
     try {
         outputs->WriteWhole(contents);
     } catch (const OutputWriter::Error& error) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "scanrequest.h"
 #include "sweeprequest.h"
 #include "sweepresult.h"
 
@@ -26,12 +27,15 @@ Functions
 ---------
 sweep
     Run one sweep of the model; returns a `SweepResult`.
+scan
+    Run a sweep for every combination of many inputs, on every processor;
+    returns the measures of each sweep as columns, like ``daisyworld-scan``.
 
 Classes
 -------
 SweepResult
     The points of one sweep as NumPy arrays, the inputs it ran with, and
-    its chart as PNG (shown by Jupyter).
+    its chart as PNG and SVG (shown by Jupyter).
 
 Notes
 -----
@@ -42,9 +46,6 @@ the process has no Qt application, the first chart starts a
 whatever the environment says) and keeps it until the process ends. A Qt
 application that the process already runs is used as it is; its platform
 and fonts may then draw text otherwise than the export tool.
-
-The chart as SVG (``_repr_svg_``) and scans over many inputs are not part of
-the module yet.
 
 Examples
 --------
@@ -180,6 +181,100 @@ Examples
 b'\x89PNG\r\n\x1a\n'
 )";
 
+const char* const SvgDoc = R"(svg($self, /)
+--
+
+The chart as SVG text: what ``daisyworld-export --svg`` writes for the same
+species, albedos and switch, character for character.
+
+Its text is laid out by the measures of the window's bitmap, so drawing it
+starts Qt's GUI on the offscreen platform like `png`; see the module's notes.
+
+Returns
+-------
+str
+    The SVG document.
+
+Examples
+--------
+>>> import daisyworld
+>>> daisyworld.sweep().svg().startswith("<")
+True
+)";
+
+const char* const ReprSvgDoc = R"(_repr_svg_($self, /)
+--
+
+The chart as SVG text, for Jupyter and IPython; the same as ``svg()``.
+)";
+
+const char* const ScanDoc =
+    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, jobs=None, as_frame=False)
+--
+
+Run one sweep for every combination of the inputs' values and measure each,
+as ``daisyworld-scan --summary`` does, with the same numbers bit for bit.
+
+Each input takes one number, a sequence of numbers, or a tuple
+``(start, stop, step)``: the scan tool's range ``start..stop:step``, whose
+value i is ``start + i * step`` and whose last value is `stop` itself when
+it lies within 1e-9 steps of it. Combinations with `black` above `white`
+are left out. The sweeps run on a pool of threads with the Python thread
+lock (GIL) released; rows come back in the tool's order: species slowest,
+then white, black, heat_then_cool, death_rate, and insulation fastest.
+
+Parameters
+----------
+species : int, sequence of int, or (start, stop, step), default 2
+    Number of daisy species, 0 to 10.
+white : float, sequence of float, or (start, stop, step), default 0.8
+    Albedo of the whitest species, 0 to 1.
+black : float, sequence of float, or (start, stop, step), default 0.2
+    Albedo of the blackest species, 0 to 1.
+heat_then_cool : {'no', 'yes', 'both'} or bool, default 'no'
+    Whether the luminosity rises, then falls; 'both' scans either way.
+death_rate : float, sequence of float, or (start, stop, step), default 0.3
+    How fast daisies die; above 0.
+insulation : float, sequence of float, or (start, stop, step), default 2064250000.0
+    How far local temperatures move from the planet's; 0 or more.
+jobs : int or None, default None
+    Sweeps run at once, 1 to 1024; None for one per processor. The result
+    is the same for any number.
+as_frame : bool, default False
+    Return a pandas DataFrame instead of a dict.
+
+Returns
+-------
+dict of numpy.ndarray, or pandas.DataFrame
+    One column per column of the tool's summary CSV, one row per sweep:
+    ``species`` (int32), ``white``, ``black`` (float64),
+    ``heat_then_cool`` (bool), ``death_rate``, ``insulation`` (float64),
+    ``alive_points`` (int32), ``alive_from_X``, ``alive_to_X``,
+    ``temp_min``, ``temp_max``, ``lifeless_min``, ``lifeless_max``,
+    ``mean_abs_dev``, ``max_cover`` (float64), ``max_richness`` (int32),
+    ``passes`` (int64) and ``note`` (list of str). A float is NaN where the
+    tool's field is empty (the measures over alive points, when no point is
+    alive). A sweep that left the model's domain has NaN in every float
+    measure, -1 in every integer one, and a note naming the point.
+
+Raises
+------
+ValueError
+    When a value lies outside its range, a range is malformed, or the scan
+    has more than 10000000 combinations; the message names the argument.
+TypeError
+    When a value is not a number (or `species` not an integer).
+ImportError
+    When `as_frame` is true and pandas cannot be imported.
+
+Examples
+--------
+>>> import daisyworld
+>>> table = daisyworld.scan(species=(0, 3, 1), white=[0.6, 0.8], heat_then_cool='both')
+>>> len(table["species"])
+16
+)";
+
 const char* const ReprPngDoc = R"(_repr_png_($self, /)
 --
 
@@ -300,9 +395,16 @@ PYBIND11_MODULE(daisyworld, m) {
         .def("png", &SweepResult::Png, py::arg("scale") = 1.0, PngDoc)
         .def(
             "_repr_png_", [](SweepResult& r) { return r.Png(1); }, ReprPngDoc)
+        .def("svg", &SweepResult::Svg, SvgDoc)
+        .def(
+            "_repr_svg_", [](SweepResult& r) { return r.Svg(); }, ReprSvgDoc)
         .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
 
     m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
           py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,
           py::arg("insulation") = 2.06425e9, SweepDoc);
+    m.def("scan", &Scan, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
+          py::arg("heat_then_cool") = "no", py::arg("death_rate") = 0.3,
+          py::arg("insulation") = 2.06425e9, py::arg("jobs") = py::none(),
+          py::arg("as_frame") = false, ScanDoc);
 }

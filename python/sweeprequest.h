@@ -28,3 +28,7 @@ TSweep RunSweep(const SweepRequest& request);
 // The chart the export tool writes for the same boxes, as PNG bytes, drawn
 // through the window's "Calculate" request. Needs a QGuiApplication.
 std::string ChartPng(const SweepRequest& request);
+
+// The chart as the export tool's SVG, text for text. Needs a QGuiApplication
+// for the measures of its bitmap.
+std::string ChartSvg(const SweepRequest& request);

@@ -65,6 +65,14 @@ py::bytes SweepResult::Png(double scale) {
     return py::reinterpret_borrow<py::bytes>(png);
 }
 
+py::str SweepResult::Svg() {
+    if (!svg) {
+        EnsureGuiApplication();
+        svg = py::str(ChartSvg(request));
+    }
+    return py::reinterpret_borrow<py::str>(svg);
+}
+
 std::string SweepResult::Repr() const {
     return "SweepResult(species=" + request.speciesText + ", white=" + request.whiteText +
            ", black=" + request.blackText +

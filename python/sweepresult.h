@@ -28,6 +28,9 @@ public:
     // so far.
     pybind11::bytes Png(double scale);
 
+    // The chart's SVG text, drawn once and kept.
+    pybind11::str Svg();
+
     std::string Repr() const;
 
 private:
@@ -39,4 +42,5 @@ private:
     pybind11::array_t<double> daisy;
     pybind11::array_t<std::int32_t> passes;
     pybind11::object png;
+    pybind11::object svg;
 };

@@ -1,4 +1,4 @@
-"""What the tests share: the export tool the module must agree with."""
+"""What the tests share: the export and scan tools the module must agree with."""
 
 import os
 import subprocess
@@ -16,5 +16,19 @@ def export_tool():
     def run(*args):
         return subprocess.run([path, "--quiet", *args], check=True, capture_output=True,
                               timeout=60).stdout
+
+    return run
+
+
+@pytest.fixture(scope="session")
+def scan_tool():
+    """Runs daisyworld-scan with the given options and returns its stdout as text."""
+    path = os.environ.get("DAISY_SCAN")
+    if not path:
+        pytest.fail("DAISY_SCAN must name the built daisyworld-scan (CTest sets it)")
+
+    def run(*args):
+        return subprocess.run([path, "--quiet", *args], check=True, capture_output=True,
+                              text=True, timeout=120).stdout
 
     return run

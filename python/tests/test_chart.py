@@ -37,10 +37,22 @@ def test_repr_png_is_the_export_tools_png(export_tool, tmp_path, kwargs, options
     assert result.png() == result.png(scale=1) == result._repr_png_()
 
 
+# The export tool writes the SVG at a scale of 1 whatever its other options.
+@pytest.mark.parametrize("kwargs, options", AGAINST_EXPORT[:2])
+def test_repr_svg_is_the_export_tools_svg(export_tool, tmp_path, kwargs, options):
+    path = tmp_path / "chart.svg"
+    export_tool("--svg", str(path), *options)
+    result = daisyworld.sweep(**kwargs)
+
+    assert result._repr_svg_().encode("utf-8") == path.read_bytes()
+    assert result.svg() == result._repr_svg_()
+
+
 def test_rates_reach_the_chart():
     default = daisyworld.sweep().png()
     assert daisyworld.sweep(death_rate=0.5).png() != default
     assert daisyworld.sweep(insulation=1e9).png() != default
+    assert daisyworld.sweep(death_rate=0.5).svg() != daisyworld.sweep().svg()
 
 
 @pytest.mark.parametrize("scale, error", [

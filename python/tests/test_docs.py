@@ -9,7 +9,8 @@ import daisyworld
 def test_docstring_examples_run():
     finder = doctest.DocTestFinder()
     tests = finder.find(daisyworld) + finder.find(daisyworld.SweepResult.png, "png",
-                                                  globs={})
+                                                  globs={}) + finder.find(
+        daisyworld.SweepResult.svg, "svg", globs={})
     runner = doctest.DocTestRunner()
     for test in tests:
         runner.run(test)
@@ -22,3 +23,6 @@ def test_signatures_read_as_written():
         "(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3,"
         " insulation=2064250000.0)")
     assert str(inspect.signature(daisyworld.SweepResult.png)) == "(scale=1)"
+    assert str(inspect.signature(daisyworld.scan)) == (
+        "(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3,"
+        " insulation=2064250000.0, jobs=None, as_frame=False)")

@@ -406,28 +406,29 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
     });
 
     test('ToClipBrd puts the chart on the clipboard as PNG, or says it cannot', async () => {
-        const page = await openPage({ permissions: ['clipboard-read', 'clipboard-write'] });
-        // The clipboard serves only the focused page, and other tests' pages
-        // may still be open.
-        await page.bringToFront();
-        await page.click('#copy');
-        const copied = await page.evaluate(async () => {
-            for (let tries = 0; tries < 50; ++tries) {
-                const items = await navigator.clipboard.read();
+        // The system clipboard of a headless browser serves only the page in
+        // focus, which other tests' pages can take at any time; so the test
+        // takes what the page hands to the clipboard instead.
+        const page = await openPage();
+        await page.evaluate(() => {
+            window.handedOver = undefined;
+            navigator.clipboard.write = async (items) => {
                 const item = items.find((i) => i.types.includes('image/png'));
-                if (item) {
-                    const bitmap = await createImageBitmap(await item.getType('image/png'));
-                    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-                    const ctx = c.getContext('2d');
-                    ctx.drawImage(bitmap, 0, 0);
-                    const mine = document.getElementById('chart');
-                    const a = ctx.getImageData(0, 0, c.width, c.height).data;
-                    const b = mine.getContext('2d').getImageData(0, 0, mine.width, mine.height).data;
-                    return { width: c.width, height: c.height, same: a.every((v, i) => v === b[i]) };
-                }
-                await new Promise((r) => setTimeout(r, 50));
-            }
-            return null;
+                window.handedOver = item ? await item.getType('image/png') : null;
+            };
+        });
+        await page.click('#copy');
+        await page.waitForFunction(() => window.handedOver !== undefined);
+        const copied = await page.evaluate(async () => {
+            if (!window.handedOver) return null;
+            const bitmap = await createImageBitmap(window.handedOver);
+            const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const ctx = c.getContext('2d');
+            ctx.drawImage(bitmap, 0, 0);
+            const mine = document.getElementById('chart');
+            const a = ctx.getImageData(0, 0, c.width, c.height).data;
+            const b = mine.getContext('2d').getImageData(0, 0, mine.width, mine.height).data;
+            return { width: c.width, height: c.height, same: a.every((v, i) => v === b[i]) };
         });
         assert.deepEqual(copied, { width: 601, height: 305, same: true });
         assert.equal(await dialogShown(page), null);

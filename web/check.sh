@@ -21,4 +21,4 @@ build-web/floatcharconv_check
 rm -f build-web/page-report.txt
 DAISY_WEB_SITE=build-web/site DAISY_EXPORT=build/tools/daisyworld-export \
     DAISY_WEB_REPORT=build-web/page-report.txt \
-    node --test --test-reporter=spec web/test/page.test.mjs
+    node --test --test-reporter=tap web/test/page.test.mjs

@@ -142,8 +142,16 @@ template <class V>
                 std::memcpy(&area, slot, sizeof area);
                 const V x = (albedo[g] - speciesAlbedo) * insulation + t4[g];
                 V root;
+#if defined(__wasm_simd128__)
+                // WebAssembly's compiler does not make its vector square root
+                // out of the loops below, and the loops it leaves go through
+                // memory lane by lane, slower than no vectors at all. Only
+                // the portable path's pairs run there.
+                root = __builtin_wasm_sqrt_f64x2(__builtin_wasm_sqrt_f64x2(x));
+#else
                 for (std::size_t k = 0; k < Width; ++k) root[k] = std::sqrt(x[k]);
                 for (std::size_t k = 0; k < Width; ++k) root[k] = std::sqrt(root[k]);
+#endif
                 const V temp = root - physics::Kelvin;
                 const V distance = 22.5 - temp;
                 const V growth = 1 - distance * distance * 0.003265;

@@ -26,10 +26,12 @@
     const dialogText = document.getElementById('error-text');
 
     let wasm = null;
+    const decoder = new TextDecoder();
     // The chart as last drawn, kept to paint again when the pixel ratio
     // changes (browser zoom, another screen).
     let picture = null;
     let frame = null;  // its pixels, reused while the size stays
+    let opsStore = new Int32Array(0);  // its commands, copied out of the WebAssembly
     // The last request's time in the WebAssembly and in painting, in ms.
     const times = { request: 0, paint: 0 };
 
@@ -114,27 +116,42 @@
 
     // The desktop canvas's rule at device pixels: pixel i of the n pixels
     // (end point left out) lies i steps along the longer axis and
-    // round(i * minor / n) steps along the other, halves away from the start.
-    // A pen `thick` pixels wide repeats the line across the longer axis, so
-    // a line ends where its one-pixel form ends.
+    // round(i * minor / n) steps along the other, halves away from the start;
+    // the running remainder gives that rounding without a division. A pen
+    // `thick` pixels wide repeats the line across the longer axis, so a line
+    // ends where its one-pixel form ends.
     function line(px, w, h, x0, y0, x1, y1, thick, colour) {
         const dx = x1 - x0;
         const dy = y1 - y0;
         const n = Math.max(Math.abs(dx), Math.abs(dy));
         if (n === 0) return;
-        const xMajor = Math.abs(dx) >= Math.abs(dy);
         const minor = Math.min(Math.abs(dx), Math.abs(dy));
-        const sx = Math.sign(dx) || 1;
-        const sy = Math.sign(dy) || 1;
+        const xMajor = Math.abs(dx) >= Math.abs(dy);
+        const sx = dx < 0 ? -1 : 1;
+        const sy = dy < 0 ? -1 : 1;
         const lo = -Math.trunc((thick - 1) / 2);
+        let x = x0;
+        let y = y0;
+        let remainder = Math.floor(n / 2);
         for (let i = 0; i < n; ++i) {
-            const step = Math.floor((i * minor + Math.floor(n / 2)) / n);
-            const x = xMajor ? x0 + sx * i : x0 + sx * step;
-            const y = xMajor ? y0 + sy * step : y0 + sy * i;
-            for (let o = lo; o < lo + thick; ++o) {
-                const ox = xMajor ? x : x + o;
-                const oy = xMajor ? y + o : y;
-                if (ox >= 0 && ox < w && oy >= 0 && oy < h) px[oy * w + ox] = colour;
+            if (thick === 1) {
+                if (x >= 0 && x < w && y >= 0 && y < h) px[y * w + x] = colour;
+            } else {
+                for (let o = lo; o < lo + thick; ++o) {
+                    const ox = xMajor ? x : x + o;
+                    const oy = xMajor ? y + o : y;
+                    if (ox >= 0 && ox < w && oy >= 0 && oy < h) px[oy * w + ox] = colour;
+                }
+            }
+            remainder += minor;
+            const across = remainder >= n;
+            if (across) remainder -= n;
+            if (xMajor) {
+                x += sx;
+                if (across) y += sy;
+            } else {
+                y += sy;
+                if (across) x += sx;
             }
         }
     }
@@ -255,13 +272,15 @@
         }
         const count = wasm._daisy_op_count();
         const first = wasm._daisy_ops() >> 2;
-        const ops = wasm.HEAP32.slice(first, first + count * OpSize);
-        const texts = [];
-        for (let i = 0; i < count; ++i) {
-            if (ops[i * OpSize] === TextOp) {
-                texts[ops[i * OpSize + 4]] = wasm.UTF8ToString(wasm._daisy_op_text(ops[i * OpSize + 4]));
-            }
-        }
+        // Into one array kept from request to request: a fresh one for each
+        // costs more than the copy itself.
+        const size = count * OpSize;
+        if (opsStore.length < size) opsStore = new Int32Array(2 * size);
+        opsStore.set(wasm.HEAP32.subarray(first, first + size));
+        const ops = opsStore.subarray(0, size);
+        const block = wasm._daisy_op_texts();
+        const texts = decoder.decode(wasm.HEAPU8.subarray(block, block + wasm._daisy_op_texts_size()))
+            .split('\0');
         picture = { ops, texts };
         const painting = performance.now();
         paint();
@@ -302,9 +321,32 @@
 
     // --- Start-up --------------------------------------------------------
 
+    // The smallest module that returns a 128-bit vector: a browser that
+    // accepts it runs the build whose sweep works on pairs of lanes.
+    const VectorProbe = new Uint8Array([
+        0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // header
+        0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, // type: () -> v128
+        0x03, 0x02, 0x01, 0x00, // one function of that type
+        0x0a, 0x16, 0x01, 0x14, 0x00, 0xfd, 0x0c, // its body: v128.const
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0b]);
+
+    function loadModule() {
+        const file = WebAssembly.validate(VectorProbe) ? 'daisyworld-simd.js' : 'daisyworld.js';
+        return new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = file;
+            script.onload = resolve;
+            script.onerror = () => reject(new Error(`${file} did not load`));
+            document.head.append(script);
+        });
+    }
+
     async function start() {
+        // The module's file loads while the font does.
+        const module = loadModule();
         await document.fonts.load(`${FontPixels}px ${Font}`);
         measureFont();
+        await module;
         wasm = await DaisyWorldModule({
             daisyTextWidth: textWidth,
             daisyTextHeight: () => cellHeight,

@@ -12,7 +12,8 @@ TWebGrOut::TWebGrOut(std::int32_t width, std::int32_t height) : width(width), he
 
 void TWebGrOut::Clear() {
     ops.assign({ClearOp, 0, 0, 0, 0, 0, 0});
-    texts.clear();
+    textBlock.clear();
+    textCount = 0;
 }
 
 std::int32_t TWebGrOut::TextHeight(const std::string&) {
@@ -46,8 +47,10 @@ void TWebGrOut::TextOut(std::int32_t x, std::int32_t y, std::int32_t colour,
                         const std::string& text) {
     ChooseFontColor(colour);
     ops.insert(ops.end(),
-               {TextOp, x, y, std::int32_t(FontColor), std::int32_t(texts.size()), 0, 0});
-    texts.push_back(text);
+               {TextOp, x, y, std::int32_t(FontColor), textCount++, 0, 0});
+    // As the C string the page reads: up to a NUL inside it, if any.
+    textBlock.append(text.c_str());
+    textBlock.push_back('\0');
     // Like the desktop canvas: the pen ends at the top right of the text.
     penX = x + TextWidth(text);
     penY = y;

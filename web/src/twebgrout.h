@@ -15,8 +15,8 @@ public:
     // Each command is OpSize integers: the op, then its operands.
     //   ClearOp: nothing (the whole page in the background colour)
     //   LineOp:  x0, y0, x1, y1, colour, pen width (end point left out)
-    //   TextOp:  x, y, colour, index into Texts() (on a cell of the
-    //            background colour, TextHeight high)
+    //   TextOp:  x, y, colour, index of the text in TextBlock() (on a
+    //            cell of the background colour, TextHeight high)
     enum Op : std::int32_t { ClearOp, LineOp, TextOp };
     static constexpr std::size_t OpSize = 7;
 
@@ -34,7 +34,9 @@ public:
 
     // The commands since the last Clear, which starts the picture afresh.
     const std::vector<std::int32_t>& Ops() const { return ops; }
-    const std::vector<std::string>& Texts() const { return texts; }
+    // The texts of those commands in order, each ended by a NUL: the page
+    // decodes them all at once, which costs less than a call for each text.
+    const std::string& TextBlock() const { return textBlock; }
 
 private:
     std::int32_t width;
@@ -42,5 +44,6 @@ private:
     std::int32_t penX = 0;
     std::int32_t penY = 0;
     std::vector<std::int32_t> ops;
-    std::vector<std::string> texts;
+    std::string textBlock;
+    std::int32_t textCount = 0;
 };

@@ -83,7 +83,11 @@ EMSCRIPTEN_KEEPALIVE int daisy_op_count() {
     return int(page->Surface().Ops().size() / TWebGrOut::OpSize);
 }
 
-EMSCRIPTEN_KEEPALIVE const char* daisy_op_text(int index) {
-    return page->Surface().Texts()[std::size_t(index)].c_str();
+EMSCRIPTEN_KEEPALIVE const char* daisy_op_texts() {
+    return page->Surface().TextBlock().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_op_texts_size() {
+    return int(page->Surface().TextBlock().size());
 }
 }

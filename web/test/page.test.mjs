@@ -82,15 +82,20 @@ after(async () => {
 // --- Helpers ----------------------------------------------------------------
 
 // A fresh page with the first chart drawn; its errors fail the test.
-async function openPage({ scale = 1, url = base, permissions = [] } = {}) {
+// Without `vectors` the page sees a browser that lacks WebAssembly's 128-bit
+// vectors and loads the build for such browsers.
+async function openPage({ scale = 1, url = base, permissions = [], vectors = true } = {}) {
     const context = await browser.newContext({ deviceScaleFactor: scale, acceptDownloads: true });
     if (permissions.length) await context.grantPermissions(permissions, { origin: base });
+    if (!vectors) await context.addInitScript(() => { WebAssembly.validate = () => false; });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     page.errors = errors;
     await page.goto(url);
     await page.evaluate(() => window.daisyPage.ready);
+    page.module = await page.evaluate(() => [...document.scripts]
+        .map((s) => s.src.split('/').pop()).find((name) => name.startsWith('daisyworld')));
     return page;
 }
 
@@ -168,9 +173,71 @@ function exportCsv(texts, heat) {
     });
 }
 
+// The CSV link's file for each case, against daisyworld-export's; then a
+// text the window rejects, which shows its message and downloads nothing.
+async function checkCsv(page, cases) {
+    for (const [texts, heat] of cases) {
+        const name = `${page.module} ${texts.join(' ')}${heat ? ' heat then cool' : ''}`;
+        await setBoxes(page, texts);
+        await page.evaluate((h) => { document.getElementById('heat').checked = h; }, heat);
+        const before = await chart(page);
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv')]);
+        const bytes = fs.readFileSync(await download.path());
+        assert.ok(bytes.equals(exportCsv(texts, heat)), `${name}: the CSV differs`);
+        assert.equal(download.suggestedFilename(), 'daisyworld.csv');
+        // The link neither corrects the boxes nor draws.
+        assert.deepEqual(await boxes(page), texts, name);
+        assert.deepEqual(await chart(page), before, name);
+    }
+
+    await setBoxes(page, ['abc', '0.8', '0.2']);
+    let downloads = 0;
+    page.on('download', () => ++downloads);
+    await page.click('#csv');
+    assert.equal((await dialogShown(page))?.text, "'abc' is not a valid integer value.");
+    await page.getByRole('button', { name: 'OK' }).click();
+    await page.waitForTimeout(200);
+    assert.equal(downloads, 0, 'a CSV for texts the window rejects');
+}
+
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
+}
+
+// The median time of a "Calculate" for two inputs, with the time in the
+// WebAssembly and in painting; into the report.
+async function measureRequests(page) {
+    assert.ok(await page.evaluate(() => window.crossOriginIsolated), 'a coarse clock');
+    const runs = 201;
+    const cases = [[['2', '0.8', '0.2'], '2 species 0.2 to 0.8'],
+        [['10', '1', '0'], '10 species 0 to 1']];
+    // The browser first runs WebAssembly from a quick translation and
+    // optimises what runs often on a thread of its own: the figures
+    // are for the optimised code, once that thread has had its time.
+    for (const [texts] of cases) {
+        await setBoxes(page, texts);
+        await page.evaluate(() => { for (let i = 0; i < 30; ++i) window.daisyPage.calculate(); });
+    }
+    await page.waitForTimeout(2000);
+    for (const [texts, label] of cases) {
+        await setBoxes(page, texts);
+        const samples = await page.evaluate((n) => {
+            const all = { whole: [], request: [], paint: [] };
+            for (let i = 0; i < n; ++i) {
+                const start = performance.now();
+                window.daisyPage.calculate();
+                all.whole.push(performance.now() - start);
+                all.request.push(window.daisyPage.times.request);
+                all.paint.push(window.daisyPage.times.paint);
+            }
+            return all;
+        }, runs);
+        const us = (values) => `${(median(values) * 1000).toFixed(0)} µs`;
+        report.push(`"Calculate" in the page (${page.module}), ${label}: median ${us(samples.whole)} ` +
+            `of ${runs} (WebAssembly ${us(samples.request)}, painting ${us(samples.paint)})`);
+    }
+    await closePage(page);
 }
 
 // --- Tests ------------------------------------------------------------------
@@ -240,6 +307,9 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             `(${loaded.map((r) => `${path.basename(new URL(r.url).pathname) || 'index.html'} ${r.bytes}`).join(', ')})`);
         report.push(`navigation to first chart: ${firstChart.toFixed(1)} ms`);
         assert.ok(bytes <= PageBudgetBytes, `the page loads ${bytes} bytes`);
+        const modules = loaded.map((r) => path.basename(new URL(r.url).pathname))
+            .filter((name) => name.startsWith('daisyworld'));
+        assert.deepEqual(modules, ['daisyworld-simd.js'], 'one module, with vectors');
         assert.ok(loaded.every((r) => !r.url.includes('favicon')), 'an extra request');
         await context.close();
     });
@@ -379,29 +449,24 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             [['10', '1', '0'], true],
             [['11', '1.5', 'abc'], false],
         ];
-        const page = await openPage();
-        for (const [texts, heat] of cases) {
-            const name = `${texts.join(' ')}${heat ? ' heat then cool' : ''}`;
+        for (const vectors of [true, false]) {
+            const page = await openPage({ vectors });
+            assert.equal(page.module, vectors ? 'daisyworld-simd.js' : 'daisyworld.js');
+            await checkCsv(page, cases);
+            await closePage(page);
+        }
+    });
+
+    // Both builds of the module draw the same charts.
+    test('the build for browsers without vectors draws what the other draws', async () => {
+        const page = await openPage({ vectors: false });
+        assert.equal(page.module, 'daisyworld.js');
+        for (const [texts, heat] of [[['2', '0.8', '0.2'], false], [['10', '1', '0'], true]]) {
             await setBoxes(page, texts);
             await page.evaluate((h) => { document.getElementById('heat').checked = h; }, heat);
-            const before = await chart(page);
-            const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv')]);
-            const bytes = fs.readFileSync(await download.path());
-            assert.ok(bytes.equals(exportCsv(texts, heat)), `${name}: the CSV differs`);
-            assert.equal(download.suggestedFilename(), 'daisyworld.csv');
-            // The link neither corrects the boxes nor draws.
-            assert.deepEqual(await boxes(page), texts, name);
-            assert.deepEqual(await chart(page), before, name);
+            await page.click('#calculate');
+            assert.deepEqual(await chart(page), await referenceChart(texts, heat), texts.join(' '));
         }
-
-        await setBoxes(page, ['abc', '0.8', '0.2']);
-        let downloads = 0;
-        page.on('download', () => ++downloads);
-        await page.click('#csv');
-        assert.equal((await dialogShown(page))?.text, "'abc' is not a valid integer value.");
-        await page.getByRole('button', { name: 'OK' }).click();
-        await page.waitForTimeout(200);
-        assert.equal(downloads, 0, 'a CSV for texts the window rejects');
         await closePage(page);
     });
 
@@ -490,36 +555,6 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
     });
 
     test('measures the requests in the page', async () => {
-        const page = await openPage();
-        assert.ok(await page.evaluate(() => window.crossOriginIsolated), 'a coarse clock');
-        const runs = 201;
-        const cases = [[['2', '0.8', '0.2'], '2 species 0.2 to 0.8'],
-            [['10', '1', '0'], '10 species 0 to 1']];
-        // The browser first runs WebAssembly from a quick translation and
-        // optimises what runs often on a thread of its own: the figures
-        // are for the optimised code, once that thread has had its time.
-        for (const [texts] of cases) {
-            await setBoxes(page, texts);
-            await page.evaluate(() => { for (let i = 0; i < 30; ++i) window.daisyPage.calculate(); });
-        }
-        await page.waitForTimeout(2000);
-        for (const [texts, label] of cases) {
-            await setBoxes(page, texts);
-            const samples = await page.evaluate((n) => {
-                const all = { whole: [], request: [], paint: [] };
-                for (let i = 0; i < n; ++i) {
-                    const start = performance.now();
-                    window.daisyPage.calculate();
-                    all.whole.push(performance.now() - start);
-                    all.request.push(window.daisyPage.times.request);
-                    all.paint.push(window.daisyPage.times.paint);
-                }
-                return all;
-            }, runs);
-            const us = (values) => `${(median(values) * 1000).toFixed(0)} µs`;
-            report.push(`"Calculate" in the page, ${label}: median ${us(samples.whole)} of ${runs} ` +
-                `(WebAssembly ${us(samples.request)}, painting ${us(samples.paint)})`);
-        }
-        await closePage(page);
+        for (const vectors of [true, false]) await measureRequests(await openPage({ vectors }));
     });
 });

@@ -1,7 +1,6 @@
 #include "scanrequest.h"
 
 #include <pybind11/numpy.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "orderedpool.h"
@@ -114,17 +112,9 @@ unsigned ReadJobs(const py::object& value) {
     return unsigned(n);
 }
 
-// As the tool counts them: the processors this process may run on.
-unsigned Processors() {
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::max(1U, std::thread::hardware_concurrency());
-}
-
 std::vector<ScanRow> RunGrid(const ScanGrid& grid, std::uint64_t count, unsigned jobs) {
-    const auto workers = std::size_t(std::clamp<std::uint64_t>(jobs ? jobs : Processors(), 1,
-                                                               std::max<std::uint64_t>(count, 1)));
+    const auto workers = std::size_t(std::clamp<std::uint64_t>(
+        jobs ? jobs : ScanOptions::DefaultJobs(), 1, std::max<std::uint64_t>(count, 1)));
     std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
     auto work = [&](std::size_t worker, std::uint64_t index, ScanRow& row) {
         row.point = grid.At(index);
@@ -224,9 +214,7 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
         rows, [&](const ScanRow& r) { return valid(r) ? r.summary.passes : std::int64_t{-1}; });
     py::list notes;
     for (const ScanRow& row : rows)
-        notes.append(valid(row) ? std::string()
-                                : "invalid floating point operation at point " +
-                                      std::to_string(row.summary.invalidPoint));
+        notes.append(valid(row) ? std::string() : InvalidPointNote(row.summary.invalidPoint));
     columns["note"] = notes;
 
     if (asFrame) return frameType(columns);

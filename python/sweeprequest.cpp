@@ -6,14 +6,13 @@
 #include <memory>
 
 #include "calculaterequest.h"
+#include "chartsvg.h"
 #include "daisychart.h"
 #include "image.h"
-#include "svgchartfont.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
 #include "timagegrout.h"
-#include "tsvggrout.h"
 
 namespace {
 
@@ -49,18 +48,8 @@ std::string ChartPng(const SweepRequest& request) {
     return bytes.toStdString();
 }
 
-// As the export tool draws its SVG: a chart of its own, laid out by a 1:1
-// bitmap's measures.
 std::string ChartSvg(const SweepRequest& request) {
-    platform::Image page(ChartWidth, ChartHeight);
-    TImageGrOut pageOut(&page);
-    TSvgGrOut svg(&pageOut, platform::SvgChartFont());
-    const std::unique_ptr<TGrData> chart = MakeDaisyChart(&svg);
-    TDaisyWld world(chart.get());
-    SetRates(world, request);
-
-    TextInputs inputs(request.speciesText, request.whiteText, request.blackText,
-                      request.heatThenCool);
-    CalculateRequest(inputs, *chart, world);
-    return svg.Svg();
+    return ::ChartSvg(
+        TextInputs(request.speciesText, request.whiteText, request.blackText, request.heatThenCool),
+        request.deathRate, request.insulation);
 }

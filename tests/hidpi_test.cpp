@@ -24,6 +24,7 @@
 #include "charttip.h"
 #include "daisychart.h"
 #include "image.h"
+#include "labelfit.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tform1.h"
@@ -222,21 +223,7 @@ TEST_F(HighDpiTest, TheTooltipNamesThePointUnderThePointer) {
 }
 
 TEST_F(HighDpiTest, LabelsFitTheirStoredWidths) {
-    const struct {
-        QLabel* label;
-        int storedWidth;
-        QWidget* control;
-    } table[] = {
-        {&form->Label1, 59, &form->Edit1},
-        {&form->Label2, 72, &form->Edit2},
-        {&form->Label3, 77, &form->Edit3},
-        {&form->Label4, 70, &form->CheckBox1},
-    };
-    for (const auto& row : table) {
-        const std::string name = row.label->text().toStdString();
-        EXPECT_LE(row.label->width(), row.storedWidth + 3) << name;
-        EXPECT_LE(row.label->geometry().right(), row.control->geometry().left() - 1) << name;
-    }
+    ExpectLabelsFitTheirStoredWidths(*form);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "exportoptions.h"
 #include "exportrun.h"
 #include "image.h"
+#include "labelfit.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tform1.h"
@@ -181,24 +182,7 @@ TEST_F(WindowTest, ComponentsStandWhereTheLayoutPutsThemWhateverTheWindowSize) {
 }
 
 TEST_F(WindowTest, EachLabelFitsItsStoredWidthAndStopsBeforeItsControl) {
-    const struct {
-        QLabel* label;
-        int storedWidth;
-        QWidget* control;
-    } table[] = {
-        {&form->Label1, 59, &form->Edit1},
-        {&form->Label2, 72, &form->Edit2},
-        {&form->Label3, 77, &form->Edit3},
-        {&form->Label4, 70, &form->CheckBox1},
-    };
-    for (const auto& row : table) {
-        const std::string name = row.label->text().toStdString();
-        const QRect text = row.label->contentsRect();
-        const int needed = row.label->fontMetrics().boundingRect(row.label->text()).width();
-        EXPECT_LE(row.label->width(), row.storedWidth + 3) << name;
-        EXPECT_GE(text.width(), needed) << name;
-        EXPECT_LE(row.label->geometry().right(), row.control->geometry().left() - 1) << name;
-    }
+    ExpectLabelsFitTheirStoredWidths(*form);
 }
 
 TEST_F(WindowTest, ScreenReadersNameEachControlByItsLabelAndTheChartByItsCaption) {

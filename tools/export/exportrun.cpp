@@ -11,19 +11,18 @@
 #include <vector>
 
 #include "calculaterequest.h"
+#include "chartsvg.h"
 #include "daisychart.h"
 #include "errors.h"
 #include "exportoptions.h"
 #include "image.h"
 #include "outputwriter.h"
 #include "printable.h"
-#include "svgchartfont.h"
 #include "sweepcsv.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
 #include "timagegrout.h"
-#include "tsvggrout.h"
 
 namespace {
 
@@ -39,20 +38,6 @@ std::optional<QByteArray> Png(const QImage& picture) {
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "PNG")) return std::nullopt;
     return bytes;
-}
-
-// The SVG is the page at a scale of 1 whatever the picture's scale, so it
-// has a chart of its own, laid out by a 1:1 bitmap's measures, and a request
-// of its own on the same texts, which the picture's request has accepted.
-std::string SvgChart(const ExportOptions& options) {
-    platform::Image page(ChartWidth, ChartHeight);
-    TImageGrOut pageOut(&page);
-    TSvgGrOut svg(&pageOut, platform::SvgChartFont());
-    const std::unique_ptr<TGrData> chart = MakeDaisyChart(&svg);
-    TDaisyWld world(chart.get());
-    TextInputs inputs(options.species, options.whitest, options.blackest, options.heatThenCool);
-    CalculateRequest(inputs, *chart, world);
-    return svg.Svg();
 }
 
 }  // namespace
@@ -100,7 +85,12 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
             return ExportCannotWrite;
         }
     }
-    const std::string svg = options.svgPath.empty() ? std::string() : SvgChart(options);
+    std::string svg;
+    if (!options.svgPath.empty()) {
+        // A request of its own on the texts the picture's request has accepted.
+        svg = ChartSvg(
+            TextInputs(options.species, options.whitest, options.blackest, options.heatThenCool));
+    }
     std::vector<std::string_view> contents;
     if (!options.csvPath.empty()) contents.push_back(csv);
     if (png) contents.emplace_back(png->constData(), std::size_t(png->size()));

@@ -46,8 +46,8 @@ void AppendSummaryRow(std::string& out, const ScanPoint& point, const TSweep& sw
     AppendInputs(out, point);
     const SweepSummary s = Summarize(sweep);
     if (s.invalidPoint >= 0) {
-        out += ",,,,,,,,,,,,invalid floating point operation at point ";
-        Append(out, s.invalidPoint);
+        out += ",,,,,,,,,,,,";
+        out += InvalidPointNote(s.invalidPoint);
         out += '\n';
         return;
     }

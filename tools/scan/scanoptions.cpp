@@ -1,9 +1,12 @@
 #include "scanoptions.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -187,4 +190,11 @@ std::string ScanUsage() {
            "combinations; split larger scans with --shard.\n"
            "\n"
            "Exit status: 0 done, 64 a usage error, 73 a file that cannot be written.\n";
+}
+
+unsigned ScanOptions::DefaultJobs() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(1U, std::thread::hardware_concurrency());
 }

@@ -25,6 +25,11 @@ struct ScanOptions {
     // The combinations this run (its shard of the scan) takes: [first, end).
     std::uint64_t first = 0;
     std::uint64_t end = 0;
+
+    // The workers a scan starts when not told: one for each processor this
+    // process may run on, which under a batch system or taskset can be
+    // fewer than the machine has.
+    static unsigned DefaultJobs();
 };
 
 // Reads the arguments that follow the program's name into options. Returns

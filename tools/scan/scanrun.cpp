@@ -1,12 +1,9 @@
 #include "scanrun.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <thread>
 
 #include "orderedpool.h"
 #include "outputwriter.h"
@@ -33,15 +30,6 @@ struct Totals {
     std::uint64_t leftOut = 0;
     std::uint64_t stopped = 0;
 };
-
-// The processors this process may run on, which under a batch system or
-// taskset can be fewer than the machine has.
-unsigned Processors() {
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::max(1U, std::thread::hardware_concurrency());
-}
 
 std::uint64_t KeptSweeps(const ScanOptions& options) {
     std::uint64_t kept = 0;
@@ -103,8 +91,9 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     enum : std::size_t { Summary, Curves };
 
     const std::uint64_t count = options.end - options.first;
-    const auto workers = std::size_t(std::clamp<std::uint64_t>(
-        options.jobs ? options.jobs : Processors(), 1, std::max<std::uint64_t>(count, 1)));
+    const auto workers = std::size_t(
+        std::clamp<std::uint64_t>(options.jobs ? options.jobs : ScanOptions::DefaultJobs(), 1,
+                                  std::max<std::uint64_t>(count, 1)));
     const bool progressShown = errIsTerminal && !options.quiet;
     ScanProgress progress(err, progressShown ? KeptSweeps(options) : 0, progressShown);
 

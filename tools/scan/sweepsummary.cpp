@@ -58,3 +58,7 @@ SweepSummary Summarize(const TSweep& sweep) {
     if (s.alivePoints > 0) s.meanAbsDev = deviation / s.alivePoints;
     return s;
 }
+
+std::string InvalidPointNote(std::int32_t point) {
+    return "invalid floating point operation at point " + std::to_string(point);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct TSweep;
 
@@ -30,6 +31,9 @@ struct SweepSummary {
 };
 
 SweepSummary Summarize(const TSweep& sweep);
+
+// The note a table gives a sweep stopped at this point.
+std::string InvalidPointNote(std::int32_t point);
 
 // The first point with a value that is not a finite number, or -1.
 std::int32_t FirstInvalidPoint(const TSweep& sweep);

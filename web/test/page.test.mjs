@@ -138,6 +138,21 @@ function chart(page) {
     });
 }
 
+// How many pure black pixels each row of the canvas holds.
+function blackRows(page) {
+    return page.evaluate(() => {
+        const c = document.getElementById('chart');
+        const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+        const black = [];
+        for (let y = 0; y < c.height; ++y) {
+            let n = 0;
+            for (let x = 0; x < c.width; ++x) n += px[y * c.width + x] === 0xff000000;
+            black.push(n);
+        }
+        return black;
+    });
+}
+
 async function dialogShown(page) {
     return page.evaluate(() => {
         const d = document.getElementById('error');
@@ -520,30 +535,10 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
 
         // The x axis: the one-pixel row at a scale of 1 becomes two device
         // rows of pure black, with no grey beside them.
-        const rows = await page.evaluate(() => {
-            const c = document.getElementById('chart');
-            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
-            const black = [];
-            for (let y = 0; y < c.height; ++y) {
-                let n = 0;
-                for (let x = 0; x < c.width; ++x) n += px[y * c.width + x] === 0xff000000;
-                black.push(n);
-            }
-            return black;
-        });
+        const rows = await blackRows(page);
         const axis = rows.indexOf(Math.max(...rows));
         const single = await openPage();
-        const rows1 = await single.evaluate(() => {
-            const c = document.getElementById('chart');
-            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
-            const black = [];
-            for (let y = 0; y < c.height; ++y) {
-                let n = 0;
-                for (let x = 0; x < c.width; ++x) n += px[y * c.width + x] === 0xff000000;
-                black.push(n);
-            }
-            return black;
-        });
+        const rows1 = await blackRows(single);
         const axis1 = rows1.indexOf(Math.max(...rows1));
         await closePage(single);
         assert.ok([2 * axis1, 2 * axis1 + 1].includes(axis), `axis at ${axis}, at scale 1 ${axis1}`);

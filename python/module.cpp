@@ -150,8 +150,9 @@ sweep : makes a SweepResult.
 const char* const PngDoc = R"(png($self, /, scale=1)
 --
 
-The chart as PNG bytes: the 601 x 305 picture that ``daisyworld-export
---png`` writes for the same species, albedos and switch, caption included.
+The chart as PNG bytes: the picture that ``daisyworld-export --png`` writes
+for the same species, albedos and switch, caption included; 601 x 305 at a
+scale of 1.
 
 The caption shows the albedos as Python writes them (``repr``), so
 ``white=0.8`` reads "0.8" and ``white=1`` reads "1.0". The first chart of a
@@ -160,7 +161,10 @@ process starts Qt's GUI on the offscreen platform; see the module's notes.
 Parameters
 ----------
 scale : float, default 1
-    Size of the picture over the window's own.
+    Device pixels per pixel of the window's chart, from 1 to 4, as
+    ``daisyworld-export --scale``: the picture the window shows on a screen
+    scaled by that much, sharp lines and text included, not an enlarged
+    copy.
 
 Returns
 -------
@@ -169,10 +173,8 @@ bytes
 
 Raises
 ------
-NotImplementedError
-    For any scale other than 1: only the window's own size is drawn so far.
 ValueError
-    For a scale that is not a positive finite number.
+    For a scale that is not a number from 1 to 4.
 
 Examples
 --------

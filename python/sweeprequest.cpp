@@ -30,8 +30,8 @@ TSweep RunSweep(const SweepRequest& request) {
     return world.GetSweep();
 }
 
-std::string ChartPng(const SweepRequest& request) {
-    platform::Image image(ChartWidth, ChartHeight);
+std::string ChartPng(const SweepRequest& request, double scale) {
+    platform::Image image(ChartWidth, ChartHeight, scale);
     TImageGrOut surface(&image);
     const std::unique_ptr<TGrData> chart = MakeDaisyChart(&surface);
     TDaisyWld world(chart.get());

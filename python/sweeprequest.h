@@ -25,9 +25,10 @@ struct SweepRequest {
 // The model's sweep for the request, without a chart.
 TSweep RunSweep(const SweepRequest& request);
 
-// The chart the export tool writes for the same boxes, as PNG bytes, drawn
-// through the window's "Calculate" request. Needs a QGuiApplication.
-std::string ChartPng(const SweepRequest& request);
+// The chart the export tool writes for the same boxes at this scale, as PNG
+// bytes, drawn through the window's "Calculate" request. Needs a
+// QGuiApplication.
+std::string ChartPng(const SweepRequest& request, double scale);
 
 // The chart as the export tool's SVG, text for text. Needs a QGuiApplication
 // for the measures of its bitmap.

@@ -1,9 +1,9 @@
 #include "sweepresult.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
+#include "exportoptions.h"
 #include "guiapplication.h"
 
 namespace py = pybind11;
@@ -51,18 +51,14 @@ SweepResult::SweepResult(SweepRequest request, const TSweep& sweep)
       passes(Column(sweep.Passes)) {}
 
 py::bytes SweepResult::Png(double scale) {
-    if (!std::isfinite(scale) || scale <= 0)
-        throw py::value_error("scale must be a positive number, not " + ::Repr(scale));
-    if (scale != 1) {
-        PyErr_SetString(PyExc_NotImplementedError,
-                        "only a scale of 1 can be drawn so far, the window's own size");
-        throw py::error_already_set();
-    }
-    if (!png) {
+    if (!(scale >= ExportOptions::MinScale && scale <= ExportOptions::MaxScale))
+        throw py::value_error("scale must be a number from 1 to 4, not " + ::Repr(scale));
+    const py::float_ key(scale);
+    if (!pngs.contains(key)) {
         EnsureGuiApplication();
-        png = py::bytes(ChartPng(request));
+        pngs[key] = py::bytes(ChartPng(request, scale));
     }
-    return py::reinterpret_borrow<py::bytes>(png);
+    return pngs[key];
 }
 
 py::str SweepResult::Svg() {

@@ -24,8 +24,8 @@ public:
     const pybind11::array_t<double>& Daisy() const { return daisy; }
     const pybind11::array_t<std::int32_t>& Passes() const { return passes; }
 
-    // The chart's PNG bytes, drawn once and kept. Only a scale of 1 is drawn
-    // so far.
+    // The chart's PNG bytes at a scale from 1 to 4, drawn once for each
+    // scale and kept.
     pybind11::bytes Png(double scale);
 
     // The chart's SVG text, drawn once and kept.
@@ -41,6 +41,6 @@ private:
     pybind11::array_t<double> allDaisy;
     pybind11::array_t<double> daisy;
     pybind11::array_t<std::int32_t> passes;
-    pybind11::object png;
+    pybind11::dict pngs;  // by scale
     pybind11::object svg;
 };

@@ -55,12 +55,21 @@ def test_rates_reach_the_chart():
     assert daisyworld.sweep(death_rate=0.5).svg() != daisyworld.sweep().svg()
 
 
-@pytest.mark.parametrize("scale, error", [
-    (2, NotImplementedError), (0.5, NotImplementedError),
-    (0, ValueError), (-1, ValueError), (float("nan"), ValueError),
-])
-def test_other_scales_are_refused(scale, error):
-    with pytest.raises(error, match="scale"):
+# The window on a scaled screen: the export tool's picture at that scale.
+@pytest.mark.parametrize("scale, size", [(1.5, (902, 458)), (2, (1202, 610)), (4, (2404, 1220))])
+def test_a_scaled_png_is_the_export_tools_at_that_scale(export_tool, tmp_path, scale, size):
+    path = tmp_path / "chart.png"
+    export_tool("--png", str(path), "--scale", str(scale), "--species", "10", "--heat-then-cool")
+    result = daisyworld.sweep(species=10, heat_then_cool=True)
+
+    assert png_size(result.png(scale=scale)) == size
+    assert result.png(scale=scale) == path.read_bytes()
+    assert result.png() != result.png(scale=scale)
+
+
+@pytest.mark.parametrize("scale", [0.5, 0, -1, 4.5, float("nan"), float("inf")])
+def test_scales_outside_1_to_4_are_refused(scale):
+    with pytest.raises(ValueError, match="scale must be a number from 1 to 4"):
         daisyworld.sweep().png(scale=scale)
 
 

@@ -30,7 +30,9 @@ bool ReadScale(const std::string& text, double& scale) {
     const char* end = text.data() + text.size();
     double value = 0;
     const auto [last, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || last != end || !(value >= 1 && value <= 4)) return false;
+    if (error != std::errc() || last != end ||
+        !(value >= ExportOptions::MinScale && value <= ExportOptions::MaxScale))
+        return false;
     scale = value;
     return true;
 }

@@ -16,8 +16,10 @@ struct ExportOptions {
     bool quiet = false;
     bool help = false;
     bool version = false;
-    // Device pixels per layout pixel of the chart, 1 to 4: the picture the
-    // window shows on a screen of that pixel ratio.
+    // Device pixels per layout pixel of the chart, MinScale to MaxScale: the
+    // picture the window shows on a screen of that pixel ratio.
+    static constexpr double MinScale = 1;
+    static constexpr double MaxScale = 4;
     double scale = 1;
 };
 

@@ -12,13 +12,13 @@ namespace {
 // none left out.
 constexpr int ScanSweeps = 1000;
 
-// The whole of daisyworld-scan on a 1,000-sweep scan, its summary kept in
-// memory; the argument is --jobs. Wall time, since the work is on other
-// threads.
+// The whole of daisyworld-scan on a 1,000-sweep scan, its summary written
+// to /dev/null; the argument is --jobs. Wall time, since the work is on
+// other threads.
 void BM_Scan(benchmark::State& state) {
-    std::vector<std::string> args = {"--species=1..10", "--white=0.5..0.9:0.1",
-                                     "--black=0..0.4:0.1", "--death-rate=0.25..0.4:0.05",
-                                     "--quiet"};
+    std::vector<std::string> args = {"--species=1..10",     "--white=0.5..0.9:0.1",
+                                     "--black=0..0.4:0.1",  "--death-rate=0.25..0.4:0.05",
+                                     "--summary=/dev/null", "--quiet"};
     args.push_back("--jobs=" + std::to_string(state.range(0)));
     for (auto _ : state) {
         std::ostringstream out;

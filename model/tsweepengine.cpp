@@ -48,22 +48,61 @@ void TSweepEngine::Settle(const TDaisyWld& world, const TSweep::Points& lum, std
     DeathRate = world.GetDeathRate();
     Insulation = world.GetInsulation();
 
+    FindRepeats();
     Pass = 0;
     Deadline = TDaisyWld::MaxPasses;
     NextPoint = 0;
     LiveBits = 0;
     for (std::int32_t lane = 0; lane < Lanes; ++lane) Begin(lane);
 #if defined(__x86_64__)
-    if (path == TSweepPath::Avx2 && Available(path)) {
+    if (path == TSweepPath::Avx2 && Available(path))
         RunAvx2(sweep);
-        return;
-    }
+    else
 #endif
-    RunPortable(sweep);
+        RunPortable(sweep);
+    CopyRepeats(sweep);
+}
+
+// Bit patterns, not ==, so that the two zeros stay apart and a NaN matches
+// only the same NaN. A small open-addressed table of the first point of each
+// pattern, so that a sweep without repeats costs a hundred lookups rather
+// than five thousand comparisons.
+void TSweepEngine::FindRepeats() {
+    constexpr std::size_t Slots = 256;
+    static_assert(Slots >= 2 * (TSweep::LastPoint + 1), "never full, and short probes");
+    std::array<std::int32_t, Slots> first;
+    first.fill(-1);
+    const auto bits = [this](std::int32_t p) {
+        std::uint64_t b;
+        std::memcpy(&b, &(*Lum)[std::size_t(p)], sizeof b);
+        return b;
+    };
+    for (std::int32_t p = 0; p < Count; ++p) {
+        const std::uint64_t b = bits(p);
+        std::size_t slot = std::size_t((b * 0x9E3779B97F4A7C15u) >> 56);
+        while (first[slot] >= 0 && bits(first[slot]) != b) slot = (slot + 1) % Slots;
+        if (first[slot] < 0) first[slot] = p;
+        Source[std::size_t(p)] = first[slot];
+    }
+}
+
+void TSweepEngine::CopyRepeats(TSweep& sweep) const {
+    for (std::int32_t p = 0; p < Count; ++p) {
+        const auto to = std::size_t(p);
+        const auto from = std::size_t(Source[to]);
+        if (from == to) continue;
+        sweep.Passes[to] = sweep.Passes[from];
+        sweep.IfNoLifeTemp[to] = sweep.IfNoLifeTemp[from];
+        sweep.PlanetTemp[to] = sweep.PlanetTemp[from];
+        for (std::int32_t i = 0; i < NumSpecies; ++i)
+            sweep.DaisyCover[std::size_t(i)][to] = sweep.DaisyCover[std::size_t(i)][from];
+        sweep.AllDaisyCover[to] = sweep.AllDaisyCover[from];
+    }
 }
 
 void TSweepEngine::Begin(std::int32_t lane) {
     const auto l = std::size_t(lane);
+    while (NextPoint < Count && Source[std::size_t(NextPoint)] != NextPoint) ++NextPoint;
     if (NextPoint == Count) {
         Live[l] = 0;
         LiveBits &= ~(1u << lane);

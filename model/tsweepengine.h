@@ -19,6 +19,11 @@ enum class TSweepPath { OnePoint, Portable, Avx2 };
 // one Settle gives, bit for bit. The lanes fill the time that one point's
 // chain of sums and square roots would leave the processor waiting.
 //
+// A point depends on nothing but its luminosity, so a point whose luminosity
+// an earlier point has, bit for bit, is not settled again but given that
+// point's values: a sweep that heats then cools repeats most of its
+// luminosities on the way down.
+//
 // The engine keeps no state between calls beyond its own lanes, so each world
 // may own one and worlds may run at once on different threads.
 class TSweepEngine {
@@ -47,6 +52,8 @@ private:
 #if defined(__x86_64__)
     [[gnu::target("avx2")]] void RunAvx2(TSweep& sweep);
 #endif
+    void FindRepeats();
+    void CopyRepeats(TSweep& sweep) const;
     void Begin(std::int32_t lane);
     void Finish(std::int32_t lane, TSweep& sweep);
 
@@ -57,6 +64,9 @@ private:
     std::array<double, TSweep::MaxSpecies + 1> Albedo{};
     double DeathRate = 0;
     double Insulation = 0;
+    // For each point, the first point with its luminosity: itself, or an
+    // earlier point whose values it takes.
+    std::array<std::int32_t, TSweep::LastPoint + 1> Source{};
 
     // Lane state, species-major so that a vector loads one species of
     // neighbouring lanes.

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "physics.h"
 #include "tdaisywld.h"
+#include "tsweepengine.h"
 
 namespace {
 
@@ -124,6 +126,36 @@ TEST_P(SweepEngineTest, EveryValueAndPassCountIsTheOnePointSweeps) {
 TEST_P(SweepEngineTest, TheSlowPointTakesItsPasses) {
     lanes.Run(4, false, 0.5, 0.1);
     EXPECT_EQ(lanes.GetPassCounts()[14], 1534);
+}
+
+// A point whose luminosity an earlier point has takes that point's values,
+// however the repeats are spread: against the same luminosities each at a
+// point of its own. Four species from 0.1 to 0.5 take the slow point in.
+TEST_P(SweepEngineTest, ARepeatedLuminosityGivesWhatItsOwnPointWould) {
+    constexpr std::int32_t Count = TSweep::LastPoint + 1;
+    constexpr std::int32_t Distinct = 23;
+    TSweep::Points distinct{};
+    TSweep::Points repeated{};
+    for (std::int32_t p = 0; p < Count; ++p)
+        distinct[std::size_t(p)] = (p * 0.009 + 0.6) * physics::LumPerFactor;
+    for (std::int32_t p = 0; p < Count; ++p)
+        repeated[std::size_t(p)] = distinct[std::size_t(p * 37 % Distinct)];
+    lanes.Setup(4, 0.5, 0.1);
+    TSweep want{};
+    TSweep got{};
+    want.NumSpecies = got.NumSpecies = 4;
+    TSweepEngine engine;
+    engine.Settle(lanes, distinct, Count, GetParam(), want);
+    engine.Settle(lanes, repeated, Count, GetParam(), got);
+
+    for (std::int32_t p = 0; p < Count; ++p) {
+        const auto at = std::size_t(p);
+        const auto own = std::size_t(p * 37 % Distinct);
+        ASSERT_EQ(got.Passes[at], want.Passes[own]) << "point " << p;
+        for (std::int32_t k = TSweep::IfNoLife; k <= TSweep::AllDaisy + got.NumSpecies; ++k)
+            ASSERT_EQ(Bits((*got.Series(k))[at]), Bits((*want.Series(k))[own]))
+                << TSweep::SeriesName(k) << ", point " << p;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SweepEngineTest,

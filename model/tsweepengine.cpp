@@ -69,7 +69,7 @@ void TSweepEngine::Settle(const TDaisyWld& world, const TSweep::Points& lum, std
 // than five thousand comparisons.
 void TSweepEngine::FindRepeats() {
     constexpr std::size_t Slots = 256;
-    static_assert(Slots >= 2 * (TSweep::LastPoint + 1), "never full, and short probes");
+    static_assert(Slots >= 2 * std::size_t(TSweep::LastPoint + 1), "never full, and short probes");
     std::array<std::int32_t, Slots> first;
     first.fill(-1);
     const auto bits = [this](std::int32_t p) {
@@ -79,7 +79,7 @@ void TSweepEngine::FindRepeats() {
     };
     for (std::int32_t p = 0; p < Count; ++p) {
         const std::uint64_t b = bits(p);
-        std::size_t slot = std::size_t((b * 0x9E3779B97F4A7C15u) >> 56);
+        auto slot = std::size_t((b * 0x9E3779B97F4A7C15u) >> 56);
         while (first[slot] >= 0 && bits(first[slot]) != b) slot = (slot + 1) % Slots;
         if (first[slot] < 0) first[slot] = p;
         Source[std::size_t(p)] = first[slot];

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -199,9 +202,20 @@ TEST(RunWorldTest, SetsUpThenSweepsWithoutAllocating) {
 
 namespace {
 
-template <class Array>
-bool SameBits(const Array& a, const Array& b) {
-    return std::memcmp(a.data(), b.data(), sizeof(a)) == 0;
+// Bit patterns, so that NaNs and the sign of zero count too.
+bool SameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool SameBits(std::int32_t a, std::int32_t b) {
+    return a == b;
+}
+
+template <class T, std::size_t N>
+bool SameBits(const std::array<T, N>& a, const std::array<T, N>& b) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!SameBits(a[i], b[i])) return false;
+    return true;
 }
 
 bool SameBits(const TSweep& a, const TSweep& b) {

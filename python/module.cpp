@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "pythontexts.h"
 #include "scanrequest.h"
 #include "sweeprequest.h"
 #include "sweepresult.h"
@@ -282,14 +283,6 @@ const char* const ReprPngDoc = R"(_repr_png_($self, /)
 
 The chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.
 )";
-
-std::string Repr(double value) {
-    return py::repr(py::float_(value)).cast<std::string>();
-}
-
-std::string TypeName(const py::handle& value) {
-    return py::type::handle_of(value).attr("__name__").cast<std::string>();
-}
 
 std::int32_t ReadSpecies(const py::object& value) {
     PyObject* index = PyNumber_Index(value.ptr());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orderedpool.h"
+#include "pythontexts.h"
 #include "scanaxis.h"
 #include "scangrid.h"
 #include "scanoptions.h"
@@ -26,10 +27,6 @@ struct ScanRow {
     ScanPoint point;
     SweepSummary summary;
 };
-
-std::string TypeName(const py::handle& value) {
-    return py::type::handle_of(value).attr("__name__").cast<std::string>();
-}
 
 // A value as the tool's command line would spell it: Python's repr reads
 // back to the very number.

@@ -5,6 +5,7 @@
 
 #include "exportoptions.h"
 #include "guiapplication.h"
+#include "pythontexts.h"
 
 namespace py = pybind11;
 
@@ -33,10 +34,6 @@ py::array_t<double> Species(const TSweep& sweep) {
         for (py::ssize_t k = 0; k < sweep.NumSpecies; ++k)
             cells(i, k) = sweep.DaisyCover[std::size_t(k)][std::size_t(i)];
     return Frozen(std::move(array));
-}
-
-std::string Repr(double value) {
-    return py::repr(py::float_(value)).cast<std::string>();
 }
 
 }  // namespace

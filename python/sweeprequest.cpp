@@ -1,14 +1,15 @@
 #include "sweeprequest.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "calculaterequest.h"
 #include "chartsvg.h"
 #include "daisychart.h"
 #include "image.h"
+#include "pngbytes.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
@@ -41,11 +42,9 @@ std::string ChartPng(const SweepRequest& request, double scale) {
                       request.heatThenCool);
     CalculateRequest(inputs, *chart, world);
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.Picture().save(&buffer, "PNG");
-    return bytes.toStdString();
+    const std::optional<QByteArray> png = PngBytes(image.Picture());
+    if (!png) throw std::runtime_error("the chart cannot be encoded as PNG");
+    return png->toStdString();
 }
 
 std::string ChartSvg(const SweepRequest& request) {

@@ -27,7 +27,8 @@ TSweep RunSweep(const SweepRequest& request);
 
 // The chart the export tool writes for the same boxes at this scale, as PNG
 // bytes, drawn through the window's "Calculate" request. Needs a
-// QGuiApplication.
+// QGuiApplication; throws std::runtime_error (Python's RuntimeError) when
+// the picture cannot be encoded.
 std::string ChartPng(const SweepRequest& request, double scale);
 
 // The chart as the export tool's SVG, text for text. Needs a QGuiApplication

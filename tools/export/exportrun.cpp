@@ -1,8 +1,6 @@
 #include "exportrun.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,6 +15,7 @@
 #include "exportoptions.h"
 #include "image.h"
 #include "outputwriter.h"
+#include "pngbytes.h"
 #include "printable.h"
 #include "sweepcsv.h"
 #include "tdaisywld.h"
@@ -30,14 +29,6 @@ int Refuse(std::ostream& err, const OutputWriter::Error& error) {
     err << "daisyworld-export: " << error.what() << '\n';
     if (error.Status() == ExportUsageError) err << '\n' << ExportUsage();
     return error.Status();
-}
-
-std::optional<QByteArray> Png(const QImage& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG")) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace
@@ -78,7 +69,7 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     const std::string csv = options.csvPath.empty() ? std::string() : SweepCsv(world.GetSweep());
     std::optional<QByteArray> png;
     if (!options.pngPath.empty()) {
-        png = Png(image.Picture());
+        png = PngBytes(image.Picture());
         if (!png) {
             err << "daisyworld-export: cannot write '" << Printable(options.pngPath)
                 << "': the chart cannot be encoded as PNG\n";

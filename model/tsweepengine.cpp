@@ -39,7 +39,7 @@ bool TSweepEngine::Available(TSweepPath path) {
 }
 
 void TSweepEngine::Settle(const TDaisyWld& world, const TSweep::Points& lum, std::int32_t count,
-                          [[maybe_unused]] TSweepPath path, TSweep& sweep) {
+                          TSweepPath path, TSweep& sweep) {
     Lum = &lum;
     Count = count;
     NumSpecies = world.GetNumSpecies();
@@ -54,13 +54,18 @@ void TSweepEngine::Settle(const TDaisyWld& world, const TSweep::Points& lum, std
     NextPoint = 0;
     LiveBits = 0;
     for (std::int32_t lane = 0; lane < Lanes; ++lane) Begin(lane);
-#if defined(__x86_64__)
-    if (path == TSweepPath::Avx2 && Available(path))
-        RunAvx2(sweep);
-    else
-#endif
-        RunPortable(sweep);
+    Run(path, sweep);
     CopyRepeats(sweep);
+}
+
+void TSweepEngine::Run([[maybe_unused]] TSweepPath path, TSweep& sweep) {
+#if defined(__x86_64__)
+    if (path == TSweepPath::Avx2 && Available(path)) {
+        RunAvx2(sweep);
+        return;
+    }
+#endif
+    RunPortable(sweep);
 }
 
 // Bit patterns, not ==, so that the two zeros stay apart and a NaN matches

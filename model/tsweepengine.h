@@ -46,6 +46,7 @@ public:
                 TSweepPath path, TSweep& sweep);
 
 private:
+    void Run(TSweepPath path, TSweep& sweep);
     template <class V>
     void RunLanes(TSweep& sweep);
     void RunPortable(TSweep& sweep);

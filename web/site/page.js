@@ -134,14 +134,10 @@
         let y = y0;
         let remainder = Math.floor(n / 2);
         for (let i = 0; i < n; ++i) {
-            if (thick === 1) {
-                if (x >= 0 && x < w && y >= 0 && y < h) px[y * w + x] = colour;
-            } else {
-                for (let o = lo; o < lo + thick; ++o) {
-                    const ox = xMajor ? x : x + o;
-                    const oy = xMajor ? y + o : y;
-                    if (ox >= 0 && ox < w && oy >= 0 && oy < h) px[oy * w + ox] = colour;
-                }
+            for (let o = lo; o < lo + thick; ++o) {
+                const ox = xMajor ? x : x + o;
+                const oy = xMajor ? y + o : y;
+                if (ox >= 0 && ox < w && oy >= 0 && oy < h) px[oy * w + ox] = colour;
             }
             remainder += minor;
             const across = remainder >= n;

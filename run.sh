@@ -19,4 +19,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display to open the window on; run it under a virtual one: xvfb-run ./run.sh" >&2
     exit 1
 fi
-exec build/app/daisyworld
+exec build/window/daisyworld

@@ -14,7 +14,7 @@
 #include "pythontexts.h"
 #include "scanaxis.h"
 #include "scangrid.h"
-#include "scanoptions.h"
+#include "processorcount.h"
 #include "sweepsummary.h"
 #include "tdaisywld.h"
 
@@ -103,15 +103,15 @@ unsigned ReadJobs(const py::object& value) {
     const auto number = py::reinterpret_steal<py::int_>(index);
     int overflow = 0;
     const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
-    if (overflow != 0 || n < 1 || n > ScanOptions::MaxJobs)
-        throw py::value_error("jobs must be from 1 to " + std::to_string(ScanOptions::MaxJobs) +
+    if (overflow != 0 || n < 1 || n > MaxWorkers)
+        throw py::value_error("jobs must be from 1 to " + std::to_string(MaxWorkers) +
                               ", not " + py::repr(number).cast<std::string>());
     return unsigned(n);
 }
 
 std::vector<ScanRow> RunGrid(const ScanGrid& grid, std::uint64_t count, unsigned jobs) {
     const auto workers = std::size_t(std::clamp<std::uint64_t>(
-        jobs ? jobs : ScanOptions::DefaultJobs(), 1, std::max<std::uint64_t>(count, 1)));
+        jobs ? jobs : ProcessorCount(), 1, std::max<std::uint64_t>(count, 1)));
     std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
     auto work = [&](std::size_t worker, std::uint64_t index, ScanRow& row) {
         row.point = grid.At(index);
@@ -157,8 +157,8 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
                  ReadAxis("insulation", insulation, ScanQuantity::Insulation));
     const unsigned jobCount = ReadJobs(jobs);
     std::uint64_t count = 0;
-    if (!grid.Count(count) || count > ScanOptions::MaxSweeps)
-        throw py::value_error("the scan has more than " + std::to_string(ScanOptions::MaxSweeps) +
+    if (!grid.Count(count) || count > ScanGrid::MaxSweeps)
+        throw py::value_error("the scan has more than " + std::to_string(ScanGrid::MaxSweeps) +
                               " combinations; split it into smaller scans");
 
     py::object frameType;

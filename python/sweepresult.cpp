@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "exportoptions.h"
+#include "chartscale.h"
 #include "guiapplication.h"
 #include "pythontexts.h"
 
@@ -48,7 +48,7 @@ SweepResult::SweepResult(SweepRequest request, const TSweep& sweep)
       passes(Column(sweep.Passes)) {}
 
 py::bytes SweepResult::Png(double scale) {
-    if (!(scale >= ExportOptions::MinScale && scale <= ExportOptions::MaxScale))
+    if (!(scale >= ChartScale::Min && scale <= ChartScale::Max))
         throw py::value_error("scale must be a number from 1 to 4, not " + ::Repr(scale));
     const py::float_ key(scale);
     if (!pngs.contains(key)) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "chartscale.h"
+
 // What the command line asks of daisyworld-export. The three texts start as
 // the window's stored texts.
 struct ExportOptions {
@@ -18,8 +20,8 @@ struct ExportOptions {
     bool version = false;
     // Device pixels per layout pixel of the chart, MinScale to MaxScale: the
     // picture the window shows on a screen of that pixel ratio.
-    static constexpr double MinScale = 1;
-    static constexpr double MaxScale = 4;
+    static constexpr double MinScale = ChartScale::Min;
+    static constexpr double MaxScale = ChartScale::Max;
     double scale = 1;
 };
 

@@ -1,12 +1,9 @@
 #include "scanoptions.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -190,11 +187,4 @@ std::string ScanUsage() {
            "combinations; split larger scans with --shard.\n"
            "\n"
            "Exit status: 0 done, 64 a usage error, 73 a file that cannot be written.\n";
-}
-
-unsigned ScanOptions::DefaultJobs() {
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::max(1U, std::thread::hardware_concurrency());
 }

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "orderedpool.h"
 #include "scangrid.h"
 
 // What the command line asks of daisyworld-scan.
 struct ScanOptions {
     // Above this many combinations a scan has to be split with --shard.
-    static constexpr std::uint64_t MaxSweeps = 10'000'000;
-    static constexpr unsigned MaxJobs = 1024;
+    static constexpr std::uint64_t MaxSweeps = ScanGrid::MaxSweeps;
+    static constexpr unsigned MaxJobs = MaxWorkers;
 
     ScanGrid grid{};
     std::string summaryPath = "-";  // "-": standard output
@@ -25,11 +26,6 @@ struct ScanOptions {
     // The combinations this run (its shard of the scan) takes: [first, end).
     std::uint64_t first = 0;
     std::uint64_t end = 0;
-
-    // The workers a scan starts when not told: one for each processor this
-    // process may run on, which under a batch system or taskset can be
-    // fewer than the machine has.
-    static unsigned DefaultJobs();
 };
 
 // Reads the arguments that follow the program's name into options. Returns

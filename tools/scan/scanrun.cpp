@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "orderedpool.h"
+#include "processorcount.h"
 #include "outputwriter.h"
 #include "scancsv.h"
 #include "scanoptions.h"
@@ -92,7 +93,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
     const std::uint64_t count = options.end - options.first;
     const auto workers = std::size_t(
-        std::clamp<std::uint64_t>(options.jobs ? options.jobs : ScanOptions::DefaultJobs(), 1,
+        std::clamp<std::uint64_t>(options.jobs ? options.jobs : ProcessorCount(), 1,
                                   std::max<std::uint64_t>(count, 1)));
     const bool progressShown = errIsTerminal && !options.quiet;
     ScanProgress progress(err, progressShown ? KeptSweeps(options) : 0, progressShown);

@@ -24,6 +24,9 @@ struct ScanPoint {
 // insulation fastest.
 class ScanGrid {
 public:
+    // Above this many combinations a run has to take the scan in shards.
+    static constexpr std::uint64_t MaxSweeps = 10'000'000;
+
     enum Option { Species, White, Black, HeatThenCool, DeathRate, Insulation, OptionCount };
 
     // Starts as the window's inputs with the model's own constants.

@@ -17,6 +17,9 @@
 // waits too, so memory stays the same however many indices there are.
 // Result must be default-constructible and swappable; results are swapped
 // in and out of the slots, so that their storage is used again.
+// The most threads a pool is given.
+inline constexpr unsigned MaxWorkers = 1024;
+
 template <typename Result>
 class OrderedPool {
 public:

@@ -1,20 +1,14 @@
 #include "scanaxis.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-// Larger ranges could not be counted exactly in a double; no scan comes near.
-constexpr double MaxRangeSteps = 9.0e15;
-
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted += text;
-    quoted += '\'';
-    return quoted;
-}
+// More values than a scan could ever take, and fewer than a double counts
+// exactly.
+constexpr std::uint64_t MaxRangeValues = 9'000'000'000'000'000;
 
 // A whole text that is a finite number.
 bool ReadNumber(std::string_view text, double& value) {
@@ -23,33 +17,14 @@ bool ReadNumber(std::string_view text, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-std::string CheckValue(std::string_view text, double value, ScanQuantity quantity) {
-    switch (quantity) {
-        case ScanQuantity::Species:
-            if (value != std::floor(value) || value < 0 || value > 10)
-                return Quoted(text) + " is not a whole number from 0 to 10";
-            break;
-        case ScanQuantity::Albedo:
-            if (value < 0 || value > 1) return Quoted(text) + " is not between 0 and 1";
-            break;
-        case ScanQuantity::DeathRate:
-            if (!(value > 0)) return Quoted(text) + " is not above 0";
-            break;
-        case ScanQuantity::Insulation:
-            if (value < 0) return Quoted(text) + " is negative";
-            break;
-    }
-    return {};
-}
-
-std::string ReadValue(std::string_view text, ScanQuantity quantity, double& value) {
+std::string ReadValue(std::string_view text, Parameter parameter, double& value) {
     if (!ReadNumber(text, value)) return Quoted(text) + " is not a number";
-    return CheckValue(text, value, quantity);
+    return CheckValue(parameter, value, text);
 }
 
 }  // namespace
 
-std::string ScanAxis::Parse(std::string_view text, ScanQuantity quantity, ScanAxis& axis) {
+std::string ScanAxis::Parse(std::string_view text, Parameter parameter, ScanAxis& axis) {
     const std::size_t dots = text.find("..");
     if (dots == std::string_view::npos) {
         std::vector<double> values;
@@ -58,7 +33,7 @@ std::string ScanAxis::Parse(std::string_view text, ScanQuantity quantity, ScanAx
             const std::size_t comma = text.find(',', start);
             const std::string_view item = text.substr(start, comma - start);
             double value = 0;
-            if (std::string problem = ReadValue(item, quantity, value); !problem.empty())
+            if (std::string problem = ReadValue(item, parameter, value); !problem.empty())
                 return problem;
             values.push_back(value);
             if (comma == std::string_view::npos) break;
@@ -68,43 +43,52 @@ std::string ScanAxis::Parse(std::string_view text, ScanQuantity quantity, ScanAx
         return {};
     }
 
+    const bool whole = parameter == Parameter::Species;
     const std::string_view firstText = text.substr(0, dots);
     std::string_view lastText = text.substr(dots + 2);
     const std::size_t colon = lastText.find(':');
     const bool hasStep = colon != std::string_view::npos;
-    if (!hasStep && quantity != ScanQuantity::Species)
-        return Quoted(text) + " has no step: write A..B:STEP";
+    if (!hasStep && !whole) return Quoted(text) + " has no step: write A..B:STEP";
     const std::string_view stepText = hasStep ? lastText.substr(colon + 1) : "1";
     lastText = lastText.substr(0, colon);
 
     double first = 0;
     double last = 0;
     double step = 0;
-    if (std::string problem = ReadValue(firstText, quantity, first); !problem.empty())
+    if (std::string problem = ReadValue(firstText, parameter, first); !problem.empty())
         return problem;
-    if (std::string problem = ReadValue(lastText, quantity, last); !problem.empty()) return problem;
+    if (std::string problem = ReadValue(lastText, parameter, last); !problem.empty())
+        return problem;
     if (!ReadNumber(stepText, step)) return Quoted(text) + " has a step that is not a number";
     if (!(step > 0)) return Quoted(text) + " has a step that is not above 0";
-    if (quantity == ScanQuantity::Species && step != std::floor(step))
+    if (whole && step != std::floor(step))
         return Quoted(text) + " has a step that is not a whole number";
     if (last < first) return Quoted(text) + " ends before it starts";
 
-    const double steps = (last - first) / step;
-    if (!(steps < MaxRangeSteps)) return Quoted(text) + " has too many values";
-    const double nearest = std::nearbyint(steps);
+    const std::optional<Decimal> a = Decimal::Parse(firstText);
+    const std::optional<Decimal> b = Decimal::Parse(lastText);
+    const std::optional<Decimal> s = Decimal::Parse(stepText);
+    if (!a || !b || !s) return Quoted(text) + " has more digits than a range can step through";
+    const std::optional<std::uint64_t> steps = a->StepsTo(*b, *s);
+    if (!steps || *steps >= MaxRangeValues || !a->PlusTimes(*s, *steps))
+        return Quoted(text) + " has too many values";
+    if (*steps == 0 && last > first)
+        return Quoted(text) + " has a step that passes its end: only its first value is left";
+
     axis = ScanAxis(std::vector<double>{});
-    axis.First = first;
-    axis.Last = last;
-    axis.Step = step;
-    axis.EndsOnLast = std::fabs(first + nearest * step - last) <= 1e-9 * step;
-    axis.RangeCount = std::uint64_t(axis.EndsOnLast ? nearest : std::floor(steps)) + 1;
+    axis.First = *a;
+    axis.Step = *s;
+    axis.FirstValue = first;
+    axis.RangeCount = *steps + 1;
+    // Successive values lie furthest apart in the doubles where the values
+    // are largest, at one end or the other.
+    if (axis.RangeCount > 1 && (axis.At(0) == axis.At(1) || axis.At(*steps - 1) == axis.At(*steps)))
+        return Quoted(text) + " has a step too small to tell its values apart";
     return {};
 }
 
 double ScanAxis::At(std::uint64_t i) const {
     if (!List.empty()) return List[std::size_t(i)];
-    if (EndsOnLast && i + 1 == RangeCount) return Last;
-    // Rounding must not carry a value past B, where it could leave the
-    // quantity's domain (an albedo just above 1).
-    return std::min(First + double(i) * Step, Last);
+    if (i == 0) return FirstValue;
+    return First.PlusTimes(Step, i)->ToDouble();
 }

@@ -1,14 +1,31 @@
 #include "scangrid.h"
 
-#include "tdaisywld.h"
+namespace {
 
-ScanGrid::ScanGrid()
-    : Axes{ScanAxis(2),
-           ScanAxis(0.8),
-           ScanAxis(0.2),
-           ScanAxis(0),
-           ScanAxis(TDaisyWld::DefaultDeathRate),
-           ScanAxis(TDaisyWld::DefaultInsulation)} {}
+ScanAxis DefaultAxis(Parameter parameter) {
+    const SweepParameters defaults;
+    switch (parameter) {
+        case Parameter::Species:
+            return ScanAxis(defaults.species);
+        case Parameter::White:
+            return ScanAxis(defaults.white);
+        case Parameter::Black:
+            return ScanAxis(defaults.black);
+        case Parameter::HeatThenCool:
+            return ScanAxis(defaults.heatThenCool ? 1 : 0);
+        case Parameter::DeathRate:
+            return ScanAxis(defaults.deathRate);
+        case Parameter::Insulation:
+            return ScanAxis(defaults.insulation);
+    }
+    return ScanAxis();
+}
+
+}  // namespace
+
+ScanGrid::ScanGrid() {
+    for (std::size_t p = 0; p < ParameterCount; ++p) Axes[p] = DefaultAxis(Parameter(p));
+}
 
 bool ScanGrid::Count(std::uint64_t& count) const {
     count = 1;
@@ -17,17 +34,18 @@ bool ScanGrid::Count(std::uint64_t& count) const {
     return true;
 }
 
-ScanPoint ScanGrid::At(std::uint64_t index) const {
-    std::array<double, OptionCount> value{};
-    for (int option = OptionCount - 1; option >= 0; --option) {
-        const std::uint64_t n = Axes[std::size_t(option)].Count();
-        value[std::size_t(option)] = Axes[std::size_t(option)].At(index % n);
+SweepParameters ScanGrid::At(std::uint64_t index) const {
+    std::array<double, ParameterCount> value{};
+    for (std::size_t p = ParameterCount; p-- > 0;) {
+        const std::uint64_t n = Axes[p].Count();
+        value[p] = Axes[p].At(index % n);
         index /= n;
     }
-    return {.species = std::int32_t(value[Species]),
-            .white = value[White],
-            .black = value[Black],
-            .heatThenCool = value[HeatThenCool] != 0,
-            .deathRate = value[DeathRate],
-            .insulation = value[Insulation]};
+    auto of = [&](Parameter parameter) { return value[std::size_t(parameter)]; };
+    return {.species = std::int32_t(of(Parameter::Species)),
+            .white = of(Parameter::White),
+            .black = of(Parameter::Black),
+            .heatThenCool = of(Parameter::HeatThenCool) != 0,
+            .deathRate = of(Parameter::DeathRate),
+            .insulation = of(Parameter::Insulation)};
 }

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "orderedpool.h"
+#include "processorcount.h"
 #include "pythontexts.h"
 #include "scanaxis.h"
 #include "scangrid.h"
-#include "processorcount.h"
 #include "sweepsummary.h"
 #include "tdaisywld.h"
 
@@ -24,19 +24,19 @@ namespace {
 
 struct ScanRow {
     bool kept = false;
-    ScanPoint point;
+    SweepParameters point;
     SweepSummary summary;
 };
 
 // A value as the tool's command line would spell it: Python's repr reads
 // back to the very number.
-std::string ValueText(const char* name, const py::handle& value, ScanQuantity quantity) {
+std::string ValueText(const char* name, const py::handle& value, Parameter quantity) {
     if (py::isinstance<py::bool_>(value) ||
         !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value) ||
           PyIndex_Check(value.ptr()) || PyFloat_Check(value.ptr()) ||
           py::hasattr(value, "__float__")))
         throw py::type_error(std::string(name) + " takes numbers, not " + TypeName(value));
-    if (quantity == ScanQuantity::Species) {
+    if (quantity == Parameter::Species) {
         PyObject* index = PyNumber_Index(value.ptr());
         if (!index) {
             PyErr_Clear();
@@ -49,7 +49,7 @@ std::string ValueText(const char* name, const py::handle& value, ScanQuantity qu
 
 // A number, a sequence of numbers, or a (start, stop, step) triple: the
 // tool's "A", "A,B,C" and "A..B:STEP", read by the tool's own parser.
-ScanAxis ReadAxis(const char* name, const py::object& value, ScanQuantity quantity, bool isTriple) {
+ScanAxis ReadAxis(const char* name, const py::object& value, Parameter quantity, bool isTriple) {
     std::string text;
     if (isTriple) {
         const auto triple = value.cast<py::tuple>();
@@ -73,7 +73,7 @@ ScanAxis ReadAxis(const char* name, const py::object& value, ScanQuantity quanti
     return axis;
 }
 
-ScanAxis ReadAxis(const char* name, const py::object& value, ScanQuantity quantity) {
+ScanAxis ReadAxis(const char* name, const py::object& value, Parameter quantity) {
     const bool isTriple = py::isinstance<py::tuple>(value) && py::len(value) == 3;
     return ReadAxis(name, value, quantity, isTriple);
 }
@@ -104,14 +104,14 @@ unsigned ReadJobs(const py::object& value) {
     int overflow = 0;
     const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
     if (overflow != 0 || n < 1 || n > MaxWorkers)
-        throw py::value_error("jobs must be from 1 to " + std::to_string(MaxWorkers) +
-                              ", not " + py::repr(number).cast<std::string>());
+        throw py::value_error("jobs must be from 1 to " + std::to_string(MaxWorkers) + ", not " +
+                              py::repr(number).cast<std::string>());
     return unsigned(n);
 }
 
 std::vector<ScanRow> RunGrid(const ScanGrid& grid, std::uint64_t count, unsigned jobs) {
-    const auto workers = std::size_t(std::clamp<std::uint64_t>(
-        jobs ? jobs : ProcessorCount(), 1, std::max<std::uint64_t>(count, 1)));
+    const auto workers = std::size_t(std::clamp<std::uint64_t>(jobs ? jobs : ProcessorCount(), 1,
+                                                               std::max<std::uint64_t>(count, 1)));
     std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
     auto work = [&](std::size_t worker, std::uint64_t index, ScanRow& row) {
         row.point = grid.At(index);
@@ -148,13 +148,12 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
                 const py::object& heatThenCool, const py::object& deathRate,
                 const py::object& insulation, const py::object& jobs, bool asFrame) {
     ScanGrid grid;
-    grid.SetAxis(ScanGrid::Species, ReadAxis("species", species, ScanQuantity::Species));
-    grid.SetAxis(ScanGrid::White, ReadAxis("white", white, ScanQuantity::Albedo));
-    grid.SetAxis(ScanGrid::Black, ReadAxis("black", black, ScanQuantity::Albedo));
-    grid.SetAxis(ScanGrid::HeatThenCool, ReadHeat(heatThenCool));
-    grid.SetAxis(ScanGrid::DeathRate, ReadAxis("death_rate", deathRate, ScanQuantity::DeathRate));
-    grid.SetAxis(ScanGrid::Insulation,
-                 ReadAxis("insulation", insulation, ScanQuantity::Insulation));
+    grid.SetAxis(Parameter::Species, ReadAxis("species", species, Parameter::Species));
+    grid.SetAxis(Parameter::White, ReadAxis("white", white, Parameter::White));
+    grid.SetAxis(Parameter::Black, ReadAxis("black", black, Parameter::White));
+    grid.SetAxis(Parameter::HeatThenCool, ReadHeat(heatThenCool));
+    grid.SetAxis(Parameter::DeathRate, ReadAxis("death_rate", deathRate, Parameter::DeathRate));
+    grid.SetAxis(Parameter::Insulation, ReadAxis("insulation", insulation, Parameter::Insulation));
     const unsigned jobCount = ReadJobs(jobs);
     std::uint64_t count = 0;
     if (!grid.Count(count) || count > ScanGrid::MaxSweeps)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -99,27 +100,25 @@ protected:
 TEST(ScanAxisTest, ReadsValuesListsAndRangesWithTheirEnds) {
     const struct {
         std::string text;
-        ScanQuantity quantity;
+        Parameter quantity;
         std::vector<double> values;
     } cases[] = {
-        {"0.8", ScanQuantity::Albedo, {0.8}},
-        {"0.6,0.8,1", ScanQuantity::Albedo, {0.6, 0.8, 1}},
-        {"1,1", ScanQuantity::Albedo, {1, 1}},
-        {"0..0.4:0.1", ScanQuantity::Albedo, {0, 0.1, 0.2, 0.30000000000000004, 0.4}},
-        // Values are A + i * STEP; a last one that misses B by rounding is B.
-        {"0.2..0.8:0.2", ScanQuantity::Albedo, {0.2, 0.4, 0.6000000000000001, 0.8}},
-        {"0.4..1:0.1",
-         ScanQuantity::Albedo,
-         {0.4, 0.5, 0.6000000000000001, 0.7000000000000001, 0.8, 0.9, 1}},
-        {"0..1:0.3", ScanQuantity::Albedo, {0, 0.3, 0.6, 0.8999999999999999}},
-        {"0.5..0.5:0.1", ScanQuantity::Albedo, {0.5}},
-        {"1..10", ScanQuantity::Species, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"0..10:5", ScanQuantity::Species, {0, 5, 10}},
-        {"3", ScanQuantity::Species, {3}},
-        {"2.06425e9", ScanQuantity::Insulation, {2.06425e9}},
-        {"0", ScanQuantity::Insulation, {0}},
-        {"1e9..3e9:1e9", ScanQuantity::Insulation, {1e9, 2e9, 3e9}},
-        {"0.1..0.3:0.1", ScanQuantity::DeathRate, {0.1, 0.2, 0.3}},
+        {"0.8", Parameter::White, {0.8}},
+        {"0.6,0.8,1", Parameter::White, {0.6, 0.8, 1}},
+        {"1,1", Parameter::White, {1, 1}},
+        // Values are the decimals A + i * STEP, each rounded once.
+        {"0..0.4:0.1", Parameter::White, {0, 0.1, 0.2, 0.3, 0.4}},
+        {"0.2..0.8:0.2", Parameter::White, {0.2, 0.4, 0.6, 0.8}},
+        {"0.4..1:0.1", Parameter::White, {0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1}},
+        {"0..1:0.3", Parameter::White, {0, 0.3, 0.6, 0.9}},
+        {"0.5..0.5:0.1", Parameter::White, {0.5}},
+        {"1..10", Parameter::Species, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"0..10:5", Parameter::Species, {0, 5, 10}},
+        {"3", Parameter::Species, {3}},
+        {"2.06425e9", Parameter::Insulation, {2.06425e9}},
+        {"0", Parameter::Insulation, {0}},
+        {"1e9..3e9:1e9", Parameter::Insulation, {1e9, 2e9, 3e9}},
+        {"0.1..0.3:0.1", Parameter::DeathRate, {0.1, 0.2, 0.3}},
     };
     for (const auto& c : cases) {
         ScanAxis axis;
@@ -130,34 +129,73 @@ TEST(ScanAxisTest, ReadsValuesListsAndRangesWithTheirEnds) {
     }
 }
 
+// A range's value is the very double its number reads as when written
+// alone, so a scan's rows for it are those of that number.
+TEST(ScanAxisTest, RangeValuesAreTheNumbersWrittenAlone) {
+    const struct {
+        std::string range;
+        Parameter parameter;
+        std::vector<std::string> alone;
+    } cases[] = {
+        {"0..1:0.1",
+         Parameter::White,
+         {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}},
+        {"0.3..0.9:0.3", Parameter::White, {"0.3", "0.6", "0.9"}},
+        {"1e9..4e9:1e9", Parameter::Insulation, {"1e9", "2e9", "3e9", "4e9"}},
+        {"-0..0.2:0.1", Parameter::White, {"-0", "0.1", "0.2"}},
+        {"2.5e-1..7.5E-1:25e-2", Parameter::Black, {"0.25", "0.5", "0.75"}},
+        {"0.05..0.35:0.15", Parameter::DeathRate, {"0.05", "0.2", "0.35"}},
+        {"1..10:3", Parameter::Species, {"1", "4", "7", "10"}},
+    };
+    for (const auto& c : cases) {
+        ScanAxis axis;
+        ASSERT_EQ(ScanAxis::Parse(c.range, c.parameter, axis), "") << c.range;
+        ASSERT_EQ(axis.Count(), c.alone.size()) << c.range;
+        for (std::size_t i = 0; i < c.alone.size(); ++i) {
+            ScanAxis single;
+            ASSERT_EQ(ScanAxis::Parse(c.alone[i], c.parameter, single), "") << c.alone[i];
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(axis.At(i)),
+                      std::bit_cast<std::uint64_t>(single.At(0)))
+                << c.range << " value " << i << " against " << c.alone[i];
+        }
+    }
+}
+
 TEST(ScanAxisTest, NamesTheValueThatIsWrong) {
     const struct {
         std::string text;
-        ScanQuantity quantity;
+        Parameter quantity;
         std::string problem;
     } cases[] = {
-        {"", ScanQuantity::Albedo, "'' is not a number"},
-        {"abc", ScanQuantity::Albedo, "'abc' is not a number"},
-        {"0.8,", ScanQuantity::Albedo, "'' is not a number"},
-        {"0.8x", ScanQuantity::Albedo, "'0.8x' is not a number"},
-        {"nan", ScanQuantity::Albedo, "'nan' is not a number"},
-        {"inf", ScanQuantity::Insulation, "'inf' is not a number"},
-        {"1e999", ScanQuantity::Insulation, "'1e999' is not a number"},
-        {"1.5", ScanQuantity::Albedo, "'1.5' is not between 0 and 1"},
-        {"0.5,-0.1", ScanQuantity::Albedo, "'-0.1' is not between 0 and 1"},
-        {"0..1.2:0.1", ScanQuantity::Albedo, "'1.2' is not between 0 and 1"},
-        {"0..1", ScanQuantity::Albedo, "'0..1' has no step: write A..B:STEP"},
-        {"0..1:", ScanQuantity::Albedo, "'0..1:' has a step that is not a number"},
-        {"0..1:0", ScanQuantity::Albedo, "'0..1:0' has a step that is not above 0"},
-        {"0..1:-0.1", ScanQuantity::Albedo, "'0..1:-0.1' has a step that is not above 0"},
-        {"1..0:0.1", ScanQuantity::Albedo, "'1..0:0.1' ends before it starts"},
-        {"0..1:1e-300", ScanQuantity::Albedo, "'0..1:1e-300' has too many values"},
-        {"11", ScanQuantity::Species, "'11' is not a whole number from 0 to 10"},
-        {"-1", ScanQuantity::Species, "'-1' is not a whole number from 0 to 10"},
-        {"2.5", ScanQuantity::Species, "'2.5' is not a whole number from 0 to 10"},
-        {"1..10:0.5", ScanQuantity::Species, "'1..10:0.5' has a step that is not a whole number"},
-        {"0", ScanQuantity::DeathRate, "'0' is not above 0"},
-        {"-1e9", ScanQuantity::Insulation, "'-1e9' is negative"},
+        {"", Parameter::White, "'' is not a number"},
+        {"abc", Parameter::White, "'abc' is not a number"},
+        {"0.8,", Parameter::White, "'' is not a number"},
+        {"0.8x", Parameter::White, "'0.8x' is not a number"},
+        {"nan", Parameter::White, "'nan' is not a number"},
+        {"inf", Parameter::Insulation, "'inf' is not a number"},
+        {"1e999", Parameter::Insulation, "'1e999' is not a number"},
+        {"1.5", Parameter::White, "'1.5' is not between 0 and 1"},
+        {"0.5,-0.1", Parameter::White, "'-0.1' is not between 0 and 1"},
+        {"0..1.2:0.1", Parameter::White, "'1.2' is not between 0 and 1"},
+        {"0..1", Parameter::White, "'0..1' has no step: write A..B:STEP"},
+        {"0..1:", Parameter::White, "'0..1:' has a step that is not a number"},
+        {"0..1:0", Parameter::White, "'0..1:0' has a step that is not above 0"},
+        {"0..1:-0.1", Parameter::White, "'0..1:-0.1' has a step that is not above 0"},
+        {"1..0:0.1", Parameter::White, "'1..0:0.1' ends before it starts"},
+        {"0..1:1e-300", Parameter::White, "'0..1:1e-300' has too many values"},
+        {"0..0.1:0.5", Parameter::White,
+         "'0..0.1:0.5' has a step that passes its end: only its first value is left"},
+        {"0.5..0.5000000000000001:1e-17", Parameter::White,
+         "'0.5..0.5000000000000001:1e-17' has a step too small to tell its values apart"},
+        {"0..1:0.1000000000000000000000000000000000000001", Parameter::White,
+         "'0..1:0.1000000000000000000000000000000000000001' has more digits than a range can "
+         "step through"},
+        {"11", Parameter::Species, "'11' is not a whole number from 0 to 10"},
+        {"-1", Parameter::Species, "'-1' is not a whole number from 0 to 10"},
+        {"2.5", Parameter::Species, "'2.5' is not a whole number from 0 to 10"},
+        {"1..10:0.5", Parameter::Species, "'1..10:0.5' has a step that is not a whole number"},
+        {"0", Parameter::DeathRate, "'0' is not above 0"},
+        {"-1e9", Parameter::Insulation, "'-1e9' is negative"},
     };
     for (const auto& c : cases) {
         ScanAxis axis;
@@ -203,6 +241,8 @@ TEST_F(ScanFiles, EveryUsageErrorExits64NamingTheOptionAndWritesNoFile) {
     const struct {
         std::vector<std::string> args;
         std::string message;
+        // Files of the test's own for the outputs the case does not name.
+        bool ownFiles = true;
     } cases[] = {
         {{"--white", "1.5"}, "daisyworld-scan: --white: '1.5' is not between 0 and 1"},
         {{"--black=-0.2"}, "daisyworld-scan: --black: '-0.2' is not between 0 and 1"},
@@ -229,12 +269,25 @@ TEST_F(ScanFiles, EveryUsageErrorExits64NamingTheOptionAndWritesNoFile) {
         {{"--quiet=yes"}, "daisyworld-scan: --quiet takes no value"},
         {{"--bogus"}, "daisyworld-scan: unknown option '--bogus'"},
         {{"stray"}, "daisyworld-scan: unexpected argument 'stray'"},
-        {{"--summary="}, "daisyworld-scan: --summary: needs a file name, or '-'"},
+        {{"--summary="}, "daisyworld-scan: --summary: needs a file name, or '-'", false},
         {{"--curves", "-", "--summary", "-"},
-         "daisyworld-scan: --curves: '-' is where --summary writes too"},
+         "daisyworld-scan: --curves: '-' is where --summary writes too",
+         false},
+        {{"--curves", "-"},
+         "daisyworld-scan: --curves: '-' is where the summary goes unless --summary names "
+         "another file",
+         false},
+        // Which of two values was meant is not guessed.
+        {{"--species", "1", "--species", "3"}, "daisyworld-scan: --species is given twice"},
+        {{"--summary", "a.csv", "--summary", "b.csv"},
+         "daisyworld-scan: --summary is given twice",
+         false},
+        {{"--shard", "1/3", "--shard=2/3"}, "daisyworld-scan: --shard is given twice"},
+        {{"--quiet", "--quiet"}, "daisyworld-scan: --quiet is given twice"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"--curves", In("c.csv"), "--summary", In("s.csv")};
+        std::vector<std::string> args;
+        if (c.ownFiles) args = {"--curves", In("c.csv"), "--summary", In("s.csv")};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Outcome run = Scan(args);
         EXPECT_EQ(run.status, 64) << Joined(c.args);
@@ -341,6 +394,24 @@ TEST_F(ScanFiles, SummaryHoldsTheMeasuresOfEachSweep) {
                   "alive_from_X,alive_to_X,temp_min,temp_max,lifeless_min,lifeless_max,"
                   "mean_abs_dev,max_cover,max_richness,passes,note");
         EXPECT_EQ(Split(lines[1], ','), expected) << c.what;
+    }
+}
+
+TEST_F(ScanFiles, ARangesRowIsTheRowOfItsValueWrittenAlone) {
+    const std::vector<std::string> common = {"--species", "3", "--black", "0", "--quiet"};
+    std::vector<std::string> ranged = common;
+    ranged.insert(ranged.end(), {"--white", "0..1:0.1", "--summary", In("range.csv")});
+    const Outcome range = Scan(ranged);
+    ASSERT_EQ(range.status, 0) << range.err;
+    const std::vector<std::string> rows = Lines(FileText(In("range.csv")));
+    for (const char* alone : {"0.3", "0.6", "0.7"}) {
+        std::vector<std::string> single = common;
+        single.insert(single.end(), {"--white", alone, "--summary", In("one.csv")});
+        const Outcome one = Scan(single);
+        ASSERT_EQ(one.status, 0) << one.err;
+        const std::string row = Lines(FileText(In("one.csv"))).at(1);
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end())
+            << "no row of the range is " << row;
     }
 }
 

@@ -23,7 +23,7 @@ void AppendField(std::string& out, Number value) {
     Append(out, value);
 }
 
-void AppendInputs(std::string& out, const ScanPoint& point) {
+void AppendInputs(std::string& out, const SweepParameters& point) {
     Append(out, point.species);
     AppendField(out, point.white);
     AppendField(out, point.black);
@@ -42,7 +42,7 @@ std::string SummaryHeader() {
            "mean_abs_dev,max_cover,max_richness,passes,note\n";
 }
 
-void AppendSummaryRow(std::string& out, const ScanPoint& point, const TSweep& sweep) {
+void AppendSummaryRow(std::string& out, const SweepParameters& point, const TSweep& sweep) {
     AppendInputs(out, point);
     const SweepSummary s = Summarize(sweep);
     if (s.invalidPoint >= 0) {
@@ -75,7 +75,7 @@ std::string CurvesHeader() {
     return header + '\n';
 }
 
-void AppendCurvesRows(std::string& out, const ScanPoint& point, const TSweep& sweep) {
+void AppendCurvesRows(std::string& out, const SweepParameters& point, const TSweep& sweep) {
     const std::int32_t invalid = FirstInvalidPoint(sweep);
     const std::int32_t end = invalid >= 0 ? invalid : TSweep::LastPoint + 1;
     const std::int32_t lastSeries = TSweep::AllDaisy + sweep.NumSpecies;

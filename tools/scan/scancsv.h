@@ -2,7 +2,7 @@
 
 #include <string>
 
-struct ScanPoint;
+struct SweepParameters;
 struct TSweep;
 
 // The scan's two tables as CSV. Every row begins with the sweep's six inputs
@@ -13,10 +13,10 @@ struct TSweep;
 // One row per sweep: its measures, or, for a sweep that left the model's
 // domain, a note naming the point where it stopped.
 std::string SummaryHeader();
-void AppendSummaryRow(std::string& out, const ScanPoint& point, const TSweep& sweep);
+void AppendSummaryRow(std::string& out, const SweepParameters& point, const TSweep& sweep);
 
 // One row per point of a sweep, with the values of every curve; the columns
 // of species not in use are empty. A sweep that left the model's domain
 // stops before the point where it did.
 std::string CurvesHeader();
-void AppendCurvesRows(std::string& out, const ScanPoint& point, const TSweep& sweep);
+void AppendCurvesRows(std::string& out, const SweepParameters& point, const TSweep& sweep);

@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace {
 
-struct AxisOption {
-    std::string_view name;
-    ScanGrid::Option option;
-    ScanQuantity quantity;
-};
-
-constexpr AxisOption AxisOptions[] = {
-    {"--species", ScanGrid::Species, ScanQuantity::Species},
-    {"--white", ScanGrid::White, ScanQuantity::Albedo},
-    {"--black", ScanGrid::Black, ScanQuantity::Albedo},
-    {"--death-rate", ScanGrid::DeathRate, ScanQuantity::DeathRate},
-    {"--insulation", ScanGrid::Insulation, ScanQuantity::Insulation},
-};
+// The parameters that take a value, a list or a range.
+constexpr Parameter AxisParameters[] = {Parameter::Species, Parameter::White, Parameter::Black,
+                                        Parameter::DeathRate, Parameter::Insulation};
 
 constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves", "--jobs",
                                              "--shard"};
@@ -31,13 +22,6 @@ bool* SwitchOf(std::string_view name, ScanOptions& options) {
     return nullptr;
 }
 
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted += text;
-    quoted += '\'';
-    return quoted;
-}
-
 bool ReadWhole(std::string_view text, std::uint64_t& value) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -46,11 +30,11 @@ bool ReadWhole(std::string_view text, std::uint64_t& value) {
 
 std::string ReadHeat(const std::string& text, ScanGrid& grid) {
     if (text == "no")
-        grid.SetAxis(ScanGrid::HeatThenCool, ScanAxis(0));
+        grid.SetAxis(Parameter::HeatThenCool, ScanAxis(0));
     else if (text == "yes")
-        grid.SetAxis(ScanGrid::HeatThenCool, ScanAxis(1));
+        grid.SetAxis(Parameter::HeatThenCool, ScanAxis(1));
     else if (text == "both")
-        grid.SetAxis(ScanGrid::HeatThenCool, ScanAxis(std::vector<double>{0, 1}));
+        grid.SetAxis(Parameter::HeatThenCool, ScanAxis(std::vector<double>{0, 1}));
     else
         return Quoted(text) + " is not no, yes or both";
     return {};
@@ -78,11 +62,11 @@ std::string ReadShard(const std::string& text, ScanOptions& options) {
 }
 
 std::string ReadValue(const std::string& name, const std::string& value, ScanOptions& options) {
-    for (const AxisOption& axis : AxisOptions) {
-        if (name != axis.name) continue;
+    for (const Parameter parameter : AxisParameters) {
+        if (name != OptionName(parameter)) continue;
         ScanAxis read;
-        std::string problem = ScanAxis::Parse(value, axis.quantity, read);
-        if (problem.empty()) options.grid.SetAxis(axis.option, std::move(read));
+        std::string problem = ScanAxis::Parse(value, parameter, read);
+        if (problem.empty()) options.grid.SetAxis(parameter, std::move(read));
         return problem;
     }
     if (name == "--heat-then-cool") return ReadHeat(value, options.grid);
@@ -94,8 +78,8 @@ std::string ReadValue(const std::string& name, const std::string& value, ScanOpt
 }
 
 bool TakesValue(std::string_view name) {
-    for (const AxisOption& axis : AxisOptions)
-        if (name == axis.name) return true;
+    for (const Parameter parameter : AxisParameters)
+        if (name == OptionName(parameter)) return true;
     for (std::string_view option : ValueOptions)
         if (name == option) return true;
     return false;
@@ -127,6 +111,7 @@ std::string PlaceShard(ScanOptions& options) {
 }  // namespace
 
 std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& options) {
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) return "unexpected argument " + Quoted(arg);
@@ -135,6 +120,10 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
         const std::string name = arg.substr(0, equals);
         std::optional<std::string> value;
         if (equals != std::string::npos) value = arg.substr(equals + 1);
+
+        // Which of two values the user meant is a guess we do not make.
+        if ((SwitchOf(name, options) || TakesValue(name)) && !given.insert(name).second)
+            return name + " is given twice";
 
         if (bool* flag = SwitchOf(name, options)) {
             if (value) return name + " takes no value";
@@ -154,7 +143,10 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
     }
     if (options.help || options.version) return {};
     if (options.summaryPath == options.curvesPath)
-        return "--curves: " + Quoted(options.curvesPath) + " is where --summary writes too";
+        return "--curves: " + Quoted(options.curvesPath) +
+               (given.contains("--summary")
+                    ? " is where --summary writes too"
+                    : " is where the summary goes unless --summary names another file");
     return PlaceShard(options);
 }
 

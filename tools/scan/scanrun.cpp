@@ -100,7 +100,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
     std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
     auto work = [&](std::size_t worker, std::uint64_t index, SweepRows& rows) {
-        const ScanPoint point = options.grid.At(options.first + index);
+        const SweepParameters point = options.grid.At(options.first + index);
         rows.kept = point.Kept();
         rows.summary.clear();
         rows.curves.clear();

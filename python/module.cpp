@@ -48,6 +48,10 @@ whatever the environment says) and keeps it until the process ends. A Qt
 application that the process already runs is used as it is; its platform
 and fonts may then draw text otherwise than the export tool.
 
+DaisyWorld is free software under the MIT licence (``__license__``).
+``__version__`` is the version of the DaisyWorld programs and packages the
+module comes from.
+
 Examples
 --------
 While the daisies cover over half the planet, they hold its temperature
@@ -357,6 +361,8 @@ PYBIND11_MODULE(daisyworld, m) {
 
     m.doc() = ModuleDoc;
     m.attr("__version__") = DAISY_VERSION;
+    // An SPDX identifier, as the packages' metadata and CITATION.cff give it.
+    m.attr("__license__") = "MIT";
 
     py::class_<SweepResult>(m, "SweepResult", ResultDoc)
         .def_property_readonly("x", &SweepResult::X, "Luminosity of each point (the X axis).")

@@ -496,6 +496,9 @@ TEST_F(ExportTool, FailsWithItsStatusAndMessageAndLeavesNoFile) {
 }
 
 TEST(ExportProgram, PrintsItsUsageAndVersionOrSaysWhyItCannot) {
+    const std::string cannot = "daisyworld-export: cannot write to standard output: ";
+    const std::string full = cannot + "No space left on device\n";
+    const std::string closed = cannot + "Bad file descriptor\n";
     const struct {
         Names args;
         std::string standardOutput;
@@ -504,15 +507,11 @@ TEST(ExportProgram, PrintsItsUsageAndVersionOrSaysWhyItCannot) {
     } cases[] = {
         {{"--help"}, "", 0, ExportUsage(), ""},
         {{"--version"}, "", 0, "daisyworld-export " DAISY_VERSION "\n", ""},
-        {{"--help"}, "/dev/full", 74, "",
-         "daisyworld-export: cannot write to standard output: No space left on device\n"},
-        {{"--version"}, "/dev/full", 74, "",
-         "daisyworld-export: cannot write to standard output: No space left on device\n"},
-        {{"--help"}, "closed", 74, "",
-         "daisyworld-export: cannot write to standard output: Bad file descriptor\n"},
+        {{"--help"}, "/dev/full", 74, "", full},
+        {{"--version"}, "/dev/full", 74, "", full},
+        {{"--help"}, "closed", 74, "", closed},
         // Qt's own descriptors must not take standard output's number.
-        {{"--quiet", "--csv", "-"}, "closed", 74, "",
-         "daisyworld-export: cannot write to standard output: Bad file descriptor\n"},
+        {{"--quiet", "--csv", "-"}, "closed", 74, "", closed},
     };
     for (const auto& c : cases) {
         const std::string where = Joined(c.args) + " to " + c.standardOutput;

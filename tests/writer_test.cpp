@@ -19,6 +19,7 @@
 #include <future>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "outputwriter.h"
@@ -517,27 +518,32 @@ TEST(OutputWriterTest, RemovesItsTemporariesWhenASignalEndsTheProgram) {
     }
 }
 
-TEST(OutputWriterTest, ReplacesEveryFileOrNoneWhenASignalComesDuringTheRenames) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        ScratchFolder folder;
-        WriteFile(folder / "a", "old a");
-        WriteFile(folder / "b", "old b");
-        std::string stoppedAt;
-        const Ending ending = InChild(
-            [&] {
-                StopBeforeRenaming(2);
-                OutputWriter({folder / "a", folder / "b"}).WriteWhole({"new a", "new b"});
-            },
-            [&](pid_t child) {
-                stoppedAt = ReadFile(folder / "a") + ", " + ReadFile(folder / "b");
-                kill(child, signal);
-            });
-        EXPECT_EQ(stoppedAt, "new a, old b") << strsignal(signal) << ": stopped elsewhere";
-        EXPECT_EQ(ending.status, 128 + signal) << strsignal(signal);
-        EXPECT_EQ(Entries(folder.Path()), (Names{"a", "b"})) << strsignal(signal);
-        EXPECT_EQ(ReadFile(folder / "a"), "new a") << strsignal(signal);
-        EXPECT_EQ(ReadFile(folder / "b"), "new b") << strsignal(signal);
-    }
+TEST(OutputWriterTest, ReplacesEveryFileWhenASignalComesDuringTheRenames) {
+    for (const bool anotherThread : {false, true})
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            const std::string where =
+                std::string(strsignal(signal)) + (anotherThread ? " with another thread" : "");
+            ScratchFolder folder;
+            WriteFile(folder / "a", "old a");
+            WriteFile(folder / "b", "old b");
+            std::string stoppedAt;
+            const Ending ending = InChild(
+                [&] {
+                    // The thread, which holds back no signal, takes the signal.
+                    if (anotherThread) std::thread([] { pause(); }).detach();
+                    StopBeforeRenaming(2);
+                    OutputWriter({folder / "a", folder / "b"}).WriteWhole({"new a", "new b"});
+                },
+                [&](pid_t child) {
+                    stoppedAt = ReadFile(folder / "a") + ", " + ReadFile(folder / "b");
+                    kill(child, signal);
+                });
+            EXPECT_EQ(stoppedAt, "new a, old b") << where << ": stopped elsewhere";
+            EXPECT_EQ(ending.status, 128 + signal) << where;
+            EXPECT_EQ(Entries(folder.Path()), (Names{"a", "b"})) << where;
+            EXPECT_EQ(ReadFile(folder / "a"), "new a") << where;
+            EXPECT_EQ(ReadFile(folder / "b"), "new b") << where;
+        }
 }
 
 TEST(OutputWriterTest, RefusesAFileItMayNotWriteUnlessRoot) {
@@ -569,7 +575,8 @@ TEST(OutputWriterTest, RefusesAFileItMayNotWriteUnlessRoot) {
             EXPECT_EQ(StatusOf(folder / "p.csv").st_mode & 0777, 0444u) << c.who;
         } else {
             EXPECT_EQ(ending.status, 73) << c.who;
-            EXPECT_EQ(ending.message, "cannot write '" + (folder / "p.csv") + "': Permission denied")
+            EXPECT_EQ(ending.message,
+                      "cannot write '" + (folder / "p.csv") + "': Permission denied")
                 << c.who;
             EXPECT_EQ(ReadFile(folder / "p.csv"), "old p") << c.who;
             EXPECT_EQ(ReadFile(folder / "other"), "old other") << c.who;

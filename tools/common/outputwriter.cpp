@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sysexits.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,12 +37,24 @@ constexpr std::array cleanedSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 std::array<struct sigaction, cleanedSignals.size()> previousActions;
 struct sigaction previousFileSizeAction;
 
+// Set while the files are renamed. The committing thread holds the cleaned
+// signals back; one that another thread takes waits here for the renames,
+// and is raised again in the committing thread once they are done.
+std::atomic<bool> committing{false};
+std::atomic<int> heldSignal{0};
+
 extern "C" void RemoveTemporaries(int signal) {
+    if (committing.load()) heldSignal.store(signal);
+    for (const timespec pause{0, 1000000}; committing.load();) nanosleep(&pause, nullptr);
     for (const Slot& slot : slots) {
         if (const char* name = slot.name.load()) unlinkat(slot.folder.load(), name, 0);
     }
-    // The handler was reset to the default on entry: raised again, the
-    // signal ends the program once the handler returns.
+    // Raised again with the default action, the signal ends the program once
+    // the handler returns.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
     raise(signal);
 }
 
@@ -54,7 +67,6 @@ void HandleSignals() {
         action.sa_handler = RemoveTemporaries;
         sigemptyset(&action.sa_mask);
         for (int other : cleanedSignals) sigaddset(&action.sa_mask, other);
-        action.sa_flags = SA_RESETHAND;
         sigaction(cleanedSignals[i], &action, nullptr);
     }
     struct sigaction ignore {};
@@ -85,6 +97,14 @@ public:
 
 private:
     sigset_t previous;
+};
+
+class Committing {
+public:
+    Committing() { committing.store(true); }
+    ~Committing() { committing.store(false); }
+    Committing(const Committing&) = delete;
+    Committing& operator=(const Committing&) = delete;
 };
 
 int List(int folder, const char* name) {
@@ -410,6 +430,7 @@ void OutputWriter::Commit() {
         // The files are replaced all together or not at all: a signal that
         // comes now is handled once they all are.
         const SignalsBlocked blocked;
+        const Committing during;
         std::vector<std::string> replaced;
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             if (outputs[i].inPlace) continue;
@@ -425,6 +446,7 @@ void OutputWriter::Commit() {
                             " after replacing it: " + std::generic_category().message(errno));
         }
     }
+    if (const int signal = heldSignal.exchange(0)) raise(signal);
     for (Output& output : outputs) Discard(output);
     RestoreSignals();
     signalsHeld = false;

@@ -496,25 +496,27 @@ TEST_F(ExportTool, FailsWithItsStatusAndMessageAndLeavesNoFile) {
 }
 
 TEST(ExportProgram, PrintsItsUsageAndVersionOrSaysWhyItCannot) {
+    const std::string cannot = "daisyworld-export: cannot write to standard output: ";
+    const std::string full = cannot + "No space left on device\n";
+    const std::string closed = cannot + "Bad file descriptor\n";
     const struct {
-        std::string option;
+        Names args;
         std::string standardOutput;
         int status;
         std::string out, err;
     } cases[] = {
-        {"--help", "", 0, ExportUsage(), ""},
-        {"--version", "", 0, "daisyworld-export " DAISY_VERSION "\n", ""},
-        {"--help", "/dev/full", 74, "",
-         "daisyworld-export: cannot write to standard output: No space left on device\n"},
-        {"--version", "/dev/full", 74, "",
-         "daisyworld-export: cannot write to standard output: No space left on device\n"},
-        {"--help", "closed", 74, "",
-         "daisyworld-export: cannot write to standard output: Bad file descriptor\n"},
+        {{"--help"}, "", 0, ExportUsage(), ""},
+        {{"--version"}, "", 0, "daisyworld-export " DAISY_VERSION "\n", ""},
+        {{"--help"}, "/dev/full", 74, "", full},
+        {{"--version"}, "/dev/full", 74, "", full},
+        {{"--help"}, "closed", 74, "", closed},
+        // Qt's own descriptors must not take standard output's number.
+        {{"--quiet", "--csv", "-"}, "closed", 74, "", closed},
     };
     for (const auto& c : cases) {
-        const std::string where = c.option + " to " + c.standardOutput;
+        const std::string where = Joined(c.args) + " to " + c.standardOutput;
         // Without a run-time directory, Qt would warn about it.
-        const Outcome run = Launch({{c.option}, {"XDG_RUNTIME_DIR"}, c.standardOutput});
+        const Outcome run = Launch({c.args, {"XDG_RUNTIME_DIR"}, c.standardOutput});
         EXPECT_EQ(run.status, c.status) << where;
         EXPECT_EQ(run.out, c.out) << where;
         EXPECT_EQ(run.err, c.err) << where;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -17,12 +19,14 @@
 #include <future>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "outputwriter.h"
 #include "printable.h"
 #include "scratchfolder.h"
 #include "smallfilesystem.h"
+#include "standardstreams.h"
 
 namespace {
 
@@ -95,8 +99,47 @@ Ending InChild(const std::function<void()>& job,
     return ending;
 }
 
-void StopBeforeRenaming() {
-    setenv("DAISY_WRITER_STOP_BEFORE_RENAME", "1", 1);
+void StopBeforeRenaming(int rename = 1) {
+    setenv("DAISY_WRITER_STOP_BEFORE_RENAME", std::to_string(rename).c_str(), 1);
+}
+
+// The ordinary user the tests of permissions run as: nobody when the tests
+// run as root, else the tests' own user.
+struct User {
+    uid_t uid = getuid();
+    gid_t gid = getgid();
+    bool found = true;
+};
+
+User OrdinaryUser() {
+    User user;
+    if (geteuid() != 0) return user;
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) return {0, 0, false};
+    return {nobody->pw_uid, nobody->pw_gid, true};
+}
+
+// What a child ends with when it cannot act as the ordinary user.
+constexpr int NoOrdinaryUser = 77;
+
+// Runs the job in a child as the ordinary user, who must be able to enter
+// the folder.
+Ending AsOrdinaryUser(const std::string& folder, const std::function<void()>& job) {
+    const User user = OrdinaryUser();
+    return InChild([&] {
+        if (!user.found) _exit(NoOrdinaryUser);
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0))
+            _exit(NoOrdinaryUser);
+        if (access(folder.c_str(), X_OK) != 0) _exit(NoOrdinaryUser);
+        job();
+    });
+}
+
+struct stat StatusOf(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status;
 }
 
 TEST(OutputWriterTest, StreamsChunksAndReplacesTheFilesOnlyAtCommit) {
@@ -473,6 +516,190 @@ TEST(OutputWriterTest, RemovesItsTemporariesWhenASignalEndsTheProgram) {
         EXPECT_EQ(Entries(folder.Path()), Names{"a"}) << strsignal(signal);
         EXPECT_EQ(ReadFile(folder / "a"), "old a") << strsignal(signal);
     }
+}
+
+TEST(OutputWriterTest, ReplacesEveryFileWhenASignalComesDuringTheRenames) {
+    for (const bool anotherThread : {false, true})
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            const std::string where =
+                std::string(strsignal(signal)) + (anotherThread ? " with another thread" : "");
+            ScratchFolder folder;
+            WriteFile(folder / "a", "old a");
+            WriteFile(folder / "b", "old b");
+            std::string stoppedAt;
+            const Ending ending = InChild(
+                [&] {
+                    // The thread, which holds back no signal, takes the signal.
+                    if (anotherThread) std::thread([] { pause(); }).detach();
+                    StopBeforeRenaming(2);
+                    OutputWriter({folder / "a", folder / "b"}).WriteWhole({"new a", "new b"});
+                },
+                [&](pid_t child) {
+                    stoppedAt = ReadFile(folder / "a") + ", " + ReadFile(folder / "b");
+                    kill(child, signal);
+                });
+            EXPECT_EQ(stoppedAt, "new a, old b") << where << ": stopped elsewhere";
+            EXPECT_EQ(ending.status, 128 + signal) << where;
+            EXPECT_EQ(Entries(folder.Path()), (Names{"a", "b"})) << where;
+            EXPECT_EQ(ReadFile(folder / "a"), "new a") << where;
+            EXPECT_EQ(ReadFile(folder / "b"), "new b") << where;
+        }
+}
+
+TEST(OutputWriterTest, RefusesAFileItMayNotWriteUnlessRoot) {
+    const User user = OrdinaryUser();
+    const struct {
+        const char* who;
+        bool root;
+    } cases[] = {{"an ordinary user", false}, {"root", true}};
+    for (const auto& c : cases) {
+        if (c.root && geteuid() != 0) continue;
+        ScratchFolder folder;
+        // The folder would let anyone replace the file: only its mode
+        // protects it.
+        chmod(folder.Path().c_str(), 0777);
+        WriteFile(folder / "other", "old other");
+        WriteFile(folder / "p.csv", "old p");
+        for (const char* name : {"other", "p.csv"})
+            ASSERT_EQ(chown((folder / name).c_str(), user.uid, user.gid), 0);
+        chmod((folder / "other").c_str(), 0644);
+        chmod((folder / "p.csv").c_str(), 0444);
+        auto job = [&] {
+            OutputWriter({folder / "other", folder / "p.csv"}).WriteWhole({"new other", "new p"});
+        };
+        const Ending ending = c.root ? InChild(job) : AsOrdinaryUser(folder.Path(), job);
+        if (ending.status == NoOrdinaryUser) GTEST_SKIP() << "cannot act as an ordinary user";
+        if (c.root) {
+            EXPECT_EQ(ending.status, 0) << c.who << ": " << ending.message;
+            EXPECT_EQ(ReadFile(folder / "p.csv"), "new p") << c.who;
+            EXPECT_EQ(StatusOf(folder / "p.csv").st_mode & 0777, 0444u) << c.who;
+        } else {
+            EXPECT_EQ(ending.status, 73) << c.who;
+            EXPECT_EQ(ending.message,
+                      "cannot write '" + (folder / "p.csv") + "': Permission denied")
+                << c.who;
+            EXPECT_EQ(ReadFile(folder / "p.csv"), "old p") << c.who;
+            EXPECT_EQ(ReadFile(folder / "other"), "old other") << c.who;
+        }
+        EXPECT_EQ(Entries(folder.Path()), (Names{"other", "p.csv"})) << c.who;
+    }
+}
+
+TEST(OutputWriterTest, KeepsTheOwnerAndGroupOfAFileRootReplaces) {
+    const User user = OrdinaryUser();
+    if (geteuid() != 0 || !user.found) GTEST_SKIP() << "needs root and the user nobody";
+    ScratchFolder folder;
+    WriteFile(folder / "p.csv", "old");
+    ASSERT_EQ(chown((folder / "p.csv").c_str(), user.uid, user.gid), 0);
+    chmod((folder / "p.csv").c_str(), 0640);
+
+    OutputWriter({folder / "p.csv"}).WriteWhole({"new"});
+    const struct stat status = StatusOf(folder / "p.csv");
+    EXPECT_EQ(ReadFile(folder / "p.csv"), "new");
+    EXPECT_EQ(status.st_uid, user.uid);
+    EXPECT_EQ(status.st_gid, user.gid);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST(OutputWriterTest, WritesInPlaceAFileItMayWriteButNotReplace) {
+    const User user = OrdinaryUser();
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        bool filesOwnedByUser;  // else by root
+        mode_t fileMode;
+    } cases[] = {
+        {"a folder the user may not write", 0755, true, 0644},
+        {"a sticky folder where the user owns neither file nor folder", 01777, false, 0666},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        // Root's folder, or without root the user's own that they may not write.
+        const bool root = geteuid() == 0;
+        if (!c.filesOwnedByUser && !root) continue;
+        WriteFile(folder / "p.csv", "the old contents, longer than the new");
+        WriteFile(folder / "q.csv", "old q");
+        for (const char* name : {"p.csv", "q.csv"}) {
+            if (c.filesOwnedByUser) chown((folder / name).c_str(), user.uid, user.gid);
+            chmod((folder / name).c_str(), c.fileMode);
+        }
+        chmod(folder.Path().c_str(), root ? c.folderMode : c.folderMode & ~0222);
+        const ino_t inode = StatusOf(folder / "p.csv").st_ino;
+
+        // A failure before any byte goes out leaves the file as it was.
+        const Ending failed = AsOrdinaryUser(folder.Path(), [&] {
+            OutputWriter({folder / "p.csv", folder / "missing/out"}).WriteWhole({"new", "out"});
+        });
+        if (failed.status == NoOrdinaryUser) GTEST_SKIP() << "cannot act as an ordinary user";
+        EXPECT_EQ(failed.status, 73) << c.what;
+        EXPECT_EQ(ReadFile(folder / "p.csv"), "the old contents, longer than the new") << c.what;
+
+        const Ending ending = AsOrdinaryUser(folder.Path(), [&] {
+            OutputWriter({folder / "p.csv", folder / "q.csv"}).WriteWhole({"new", ""});
+        });
+        EXPECT_EQ(ending.status, 0) << c.what << ": " << ending.message;
+        EXPECT_EQ(ReadFile(folder / "p.csv"), "new") << c.what;
+        EXPECT_EQ(ReadFile(folder / "q.csv"), "") << c.what;
+        EXPECT_EQ(StatusOf(folder / "p.csv").st_ino, inode) << c.what << ": replaced";
+        EXPECT_EQ(Entries(folder.Path()), (Names{"p.csv", "q.csv"})) << c.what;
+        chmod(folder.Path().c_str(), 0700);
+    }
+}
+
+TEST(OutputWriterTest, SplitsAReplacedFileFromItsOtherNames) {
+    ScratchFolder folder;
+    WriteFile(folder / "a", "old");
+    ASSERT_EQ(link((folder / "a").c_str(), (folder / "b").c_str()), 0);
+    OutputWriter({folder / "a"}).WriteWhole({"new"});
+    EXPECT_EQ(ReadFile(folder / "a"), "new");
+    EXPECT_EQ(ReadFile(folder / "b"), "old");
+    EXPECT_EQ(StatusOf(folder / "b").st_nlink, 1u);
+}
+
+// A tool puts /dev/null on its closed standard streams first thing; "-"
+// must then fail as on a closed standard output, and nothing the tool opens
+// later may take its number.
+TEST(OutputWriterTest, FailsOnAStandardOutputThatIsClosed) {
+    for (const bool filled : {false, true}) {
+        const char* what = filled ? "filled with /dev/null" : "closed";
+        ScratchFolder folder;
+        WriteFile(folder / "later", "");
+        const Ending ending = InChild([&] {
+            close(STDOUT_FILENO);
+            if (filled) {
+                OpenClosedStandardStreams();
+                // As the export tool's Qt opens a descriptor of its own.
+                if (open((folder / "later").c_str(), O_WRONLY | O_CLOEXEC) == STDOUT_FILENO)
+                    _exit(1);
+            }
+            OutputWriter({"-"}).WriteWhole({"text"});
+        });
+        EXPECT_EQ(ending.status, 74) << what;
+        EXPECT_EQ(ending.message, "cannot write to standard output: Bad file descriptor") << what;
+        EXPECT_EQ(ReadFile(folder / "later"), "") << what;
+    }
+}
+
+TEST(StandardStreamsTest, FillsOnlyTheClosedOnesAndSoThatUsingThemFails) {
+    const Ending ending = InChild([] {
+        close(STDIN_FILENO);
+        close(STDERR_FILENO);
+        const int out = open("/dev/null", O_RDWR);  // standard output stays as it is
+        dup2(out, STDOUT_FILENO);
+        close(out);
+        OpenClosedStandardStreams();
+        char byte = 'x';
+        std::string found;
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+            found += std::to_string(fcntl(fd, F_GETFL) & O_ACCMODE) + " ";
+        found += std::to_string(read(STDIN_FILENO, &byte, 1)) + " " +
+                 std::to_string(write(STDOUT_FILENO, &byte, 1)) + " " +
+                 std::to_string(write(STDERR_FILENO, &byte, 1));
+        throw OutputWriter::Error(0, found);  // the way back to the test
+    });
+    const std::string expected = std::to_string(O_WRONLY) + " " + std::to_string(O_RDWR) + " " +
+                                 std::to_string(O_RDONLY) + " -1 1 -1";
+    EXPECT_EQ(ending.message, expected);
 }
 
 TEST(PrintableTest, ShowsControlCharactersAndStrayBytesAsEscapes) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sysexits.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,12 +37,24 @@ constexpr std::array cleanedSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 std::array<struct sigaction, cleanedSignals.size()> previousActions;
 struct sigaction previousFileSizeAction;
 
+// Set while the files are renamed. The committing thread holds the cleaned
+// signals back; one that another thread takes waits here for the renames,
+// and is raised again in the committing thread once they are done.
+std::atomic<bool> committing{false};
+std::atomic<int> heldSignal{0};
+
 extern "C" void RemoveTemporaries(int signal) {
+    if (committing.load()) heldSignal.store(signal);
+    for (const timespec pause{0, 1000000}; committing.load();) nanosleep(&pause, nullptr);
     for (const Slot& slot : slots) {
         if (const char* name = slot.name.load()) unlinkat(slot.folder.load(), name, 0);
     }
-    // The handler was reset to the default on entry: raised again, the
-    // signal ends the program once the handler returns.
+    // Raised again with the default action, the signal ends the program once
+    // the handler returns.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
     raise(signal);
 }
 
@@ -54,7 +67,6 @@ void HandleSignals() {
         action.sa_handler = RemoveTemporaries;
         sigemptyset(&action.sa_mask);
         for (int other : cleanedSignals) sigaddset(&action.sa_mask, other);
-        action.sa_flags = SA_RESETHAND;
         sigaction(cleanedSignals[i], &action, nullptr);
     }
     struct sigaction ignore {};
@@ -85,6 +97,14 @@ public:
 
 private:
     sigset_t previous;
+};
+
+class Committing {
+public:
+    Committing() { committing.store(true); }
+    ~Committing() { committing.store(false); }
+    Committing(const Committing&) = delete;
+    Committing& operator=(const Committing&) = delete;
 };
 
 int List(int folder, const char* name) {
@@ -169,6 +189,27 @@ std::string FollowLinks(const std::string& given) {
     throw CannotWrite(given, ELOOP);
 }
 
+// Whether the process may put a new file in the place of this one: it must
+// write and search the folder, and in a sticky folder (such as /tmp) own the
+// file or the folder, unless it is root.
+bool MayReplace(const std::string& folder, const struct stat& file) {
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0) return false;
+    if (!(status.st_mode & S_ISVTX)) return true;
+    const uid_t user = geteuid();
+    return user == 0 || user == file.st_uid || user == status.st_uid;
+}
+
+// Gives a new file the old one's owner and group where the process may:
+// root may give both, a user only a group of their own. Failing that, the
+// file stays the process's, as an editor's would.
+void KeepOwner(int fd, uid_t owner, gid_t group) {
+    if (fchown(fd, owner, group) == 0) return;
+    const int ignored = fchown(fd, uid_t(-1), group);
+    (void)ignored;
+}
+
 // Standard output, when it is open for writing.
 bool StandardOutput(struct stat& status) {
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
@@ -244,7 +285,13 @@ OutputWriter::Output OutputWriter::Resolve(const std::string& path) const {
             output.socket = S_ISSOCK(status.st_mode);
             return output;
         }
+        // A file the process may not write is refused, as the shell's '>'
+        // refuses it, though a rename in its folder could replace it.
+        if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+            throw CannotWrite(path, errno);
         output.mode = status.st_mode & 0777;
+        output.owner = status.st_uid;
+        output.group = status.st_gid;
     } else if (errno != ENOENT) {
         throw CannotWrite(path, errno);
     }
@@ -259,6 +306,7 @@ OutputWriter::Output OutputWriter::Resolve(const std::string& path) const {
                                                         &free);
     output.canonical = folder ? std::string(folder.get()) : output.folder;
     output.canonical.append("/").append(output.name);
+    output.inPlace = output.regular = output.exists && !MayReplace(output.folder, status);
     return output;
 }
 
@@ -276,6 +324,12 @@ void OutputWriter::Open() {
 
 void OutputWriter::OpenOne(Output& output) {
     if (output.standardOutput) {
+        // Closed, or filled by OpenClosedStandardStreams: what is there is
+        // not the program's output.
+        struct stat status;
+        if (!StandardOutput(status))
+            throw Error(EX_IOERR, "cannot write to standard output: " +
+                                      std::generic_category().message(EBADF));
         output.fd = STDOUT_FILENO;
         return;
     }
@@ -314,8 +368,9 @@ void OutputWriter::OpenOne(Output& output) {
         }
         break;
     }
-    // The new file keeps the old one's permissions.
-    if (output.exists && fchmod(output.fd, output.mode) != 0) throw CannotWrite(output.path, errno);
+    if (!output.exists) return;
+    KeepOwner(output.fd, output.owner, output.group);
+    if (fchmod(output.fd, output.mode) != 0) throw CannotWrite(output.path, errno);
 }
 
 void OutputWriter::Write(std::size_t index, std::string_view bytes) {
@@ -330,6 +385,12 @@ void OutputWriter::Write(std::size_t index, std::string_view bytes) {
 }
 
 void OutputWriter::Flush(Output& output) {
+    // A regular file written in place keeps its old contents until the new
+    // ones begin to go out.
+    if (output.regular && !output.truncated) {
+        if (ftruncate(output.fd, 0) != 0) throw CannotWrite(output.path, errno);
+        output.truncated = true;
+    }
     WriteOut(output, output.buffer);
     output.buffer.clear();
 }
@@ -348,7 +409,7 @@ void OutputWriter::Sync(Output& output) {
     // Pipes, terminals and most devices have nothing to sync.
     if (fsync(output.fd) != 0 && !(output.inPlace && (errno == EINVAL || errno == EROFS)))
         throw CannotWrite(output.path, errno);
-    if (output.inPlace) return;
+    if (output.inPlace && !output.regular) return;
     const int fd = output.fd;
     output.fd = -1;
     if (close(fd) != 0 && errno != EINTR) throw CannotWrite(output.path, errno);
@@ -361,19 +422,31 @@ void OutputWriter::Commit() {
     for (Output& output : outputs)
         if (output.inPlace) Sync(output);
 
-    if (const char* stop = getenv("DAISY_WRITER_STOP_BEFORE_RENAME"); stop && *stop) raise(SIGSTOP);
+    const char* stop = getenv("DAISY_WRITER_STOP_BEFORE_RENAME");
+    const std::size_t stopBefore = stop ? std::size_t(std::strtoul(stop, nullptr, 10)) : 0;
+    if (stopBefore == 1) raise(SIGSTOP);
 
-    std::vector<std::string> replaced;
-    for (std::size_t i = 0; i < outputs.size(); ++i)
-        if (!outputs[i].inPlace) Rename(i, replaced);
-    for (const Output& output : outputs) {
-        if (output.inPlace || fsync(output.folderFd) == 0) continue;
-        // EBADF: a folder opened only as a path, EINVAL: one that cannot sync.
-        if (errno == EBADF || errno == EINVAL) continue;
-        throw Error(EX_CANTCREAT,
-                    "cannot sync the folder of " + Shown(output.path) +
-                        " after replacing it: " + std::generic_category().message(errno));
+    {
+        // The files are replaced all together or not at all: a signal that
+        // comes now is handled once they all are.
+        const SignalsBlocked blocked;
+        const Committing during;
+        std::vector<std::string> replaced;
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            if (outputs[i].inPlace) continue;
+            if (!replaced.empty() && replaced.size() + 1 == stopBefore) raise(SIGSTOP);
+            Rename(i, replaced);
+        }
+        for (const Output& output : outputs) {
+            if (output.inPlace || fsync(output.folderFd) == 0) continue;
+            // EBADF: a folder opened only as a path, EINVAL: one that cannot sync.
+            if (errno == EBADF || errno == EINVAL) continue;
+            throw Error(EX_CANTCREAT,
+                        "cannot sync the folder of " + Shown(output.path) +
+                            " after replacing it: " + std::generic_category().message(errno));
+        }
     }
+    if (const int signal = heldSignal.exchange(0)) raise(signal);
     for (Output& output : outputs) Discard(output);
     RestoreSignals();
     signalsHeld = false;
@@ -381,7 +454,6 @@ void OutputWriter::Commit() {
 
 void OutputWriter::Rename(std::size_t index, std::vector<std::string>& replaced) {
     Output& output = outputs[index];
-    const SignalsBlocked blocked;
     if (renameat(output.folderFd, output.temporary.c_str(), output.folderFd, output.name.c_str()) !=
         0) {
         std::string message = CannotWrite(output.path, errno).what();

@@ -18,10 +18,23 @@
 //   their folders are synced. A failure before the renames removes the
 //   temporaries and leaves every old file as it was; a rename that fails
 //   after another has succeeded says which files were already replaced.
+// - A file that is replaced keeps its permission bits, and its owner and
+//   group where the process may give them (root; a user only a group of
+//   their own). It is a new file: other hard links to the old one keep the
+//   old contents.
+// - A file the process may not write (mode 444 for a user) is refused as
+//   the shell's '>' refuses it (EX_CANTCREAT), though its folder would let
+//   it be replaced; root may replace it.
 // - A target that exists and is not a regular file (a FIFO, a device, a
 //   socket, standard output under any name, "-" for standard output) is
-//   written in place, as its bytes come, and never replaced. A symbolic link
-//   is followed to the file it names; a loop is an error.
+//   written in place, as its bytes come, and never replaced. So is a file
+//   the process may write in a folder where it may not replace it (a folder
+//   it may not write, or a sticky one where it owns neither the file nor
+//   the folder): emptied when its first bytes go out, it can be left part
+//   written by a failure. A symbolic link is followed to the file it names;
+//   a loop is an error.
+// - "-" with standard output closed, or not open for writing, is an error
+//   (EX_IOERR) rather than a write to whatever has taken its number.
 // - A temporary is named ".<target's name>.XXXXXX"; when that would exceed
 //   the longest name the folder allows, it is ".dw-XXXXXX" instead.
 // - The same file named twice (after resolving ".", "..", links, or as one
@@ -30,11 +43,14 @@
 // - While outputs are open, SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the
 //   temporaries and then end the program as the signal would have (status
 //   128 + the signal's number); SIGXFSZ is ignored, so that a limit on file
-//   sizes is reported as an error like a full disk.
+//   sizes is reported as an error like a full disk. From the first rename to
+//   the last folder's sync those signals wait, so that the files are
+//   replaced all together; one that came meanwhile then ends the program.
 //
-// Outputs are written from one thread at a time. For tests, a non-empty
-// DAISY_WRITER_STOP_BEFORE_RENAME stops the process (SIGSTOP) when every
-// temporary is complete and nothing has been renamed yet.
+// Outputs are written from one thread at a time. For tests,
+// DAISY_WRITER_STOP_BEFORE_RENAME=N stops the process (SIGSTOP) before the
+// N-th rename: at 1, when every temporary is complete and nothing has been
+// renamed yet.
 class OutputWriter {
 public:
     // Every failure. The message names the path, printable, and the system's
@@ -77,11 +93,16 @@ private:
         bool inPlace = false;
         bool standardOutput = false;
         bool socket = false;
+        // A regular file written in place, and whether it has been emptied.
+        bool regular = false;
+        bool truncated = false;
         // For a target written through a temporary: where it goes.
         std::string folder;
         std::string name;
         bool exists = false;
         mode_t mode = 0;
+        uid_t owner = 0;
+        gid_t group = 0;
         // What the target is, to find one named twice.
         std::string canonical;
         dev_t device = 0;

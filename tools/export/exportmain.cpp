@@ -7,6 +7,7 @@
 #include "exportrun.h"
 #include "outputwriter.h"
 #include "printable.h"
+#include "standardstreams.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
 }  // namespace
 
 int main(int argc, char** argv) {
+    OpenClosedStandardStreams();
     ExportOptions options;
     if (const std::string problem = ParseExportOptions({argv + 1, argv + argc}, options);
         !problem.empty()) {

@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "scanrun.h"
+#include "standardstreams.h"
 
 int main(int argc, char** argv) {
+    OpenClosedStandardStreams();
     std::ios::sync_with_stdio(false);
     return RunScan({argv + 1, argv + argc}, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

@@ -189,7 +189,9 @@ Outcome Launch(const Invocation& run) {
     }
     for (const std::string& change : run.environment)
         if (change.find('=') != std::string::npos) environment.push_back(change);
-    std::vector<char*> envp, argv{const_cast<char*>(DAISY_EXPORT)};
+    // Only the suite's build of the program pauses between its renames.
+    const char* program = run.whenStopped ? DAISY_EXPORT_PAUSABLE : DAISY_EXPORT;
+    std::vector<char*> envp, argv{const_cast<char*>(program)};
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "printable.h"
+#include "renamepause.h"
 
 namespace {
 
@@ -422,9 +423,7 @@ void OutputWriter::Commit() {
     for (Output& output : outputs)
         if (output.inPlace) Sync(output);
 
-    const char* stop = getenv("DAISY_WRITER_STOP_BEFORE_RENAME");
-    const std::size_t stopBefore = stop ? std::size_t(std::strtoul(stop, nullptr, 10)) : 0;
-    if (stopBefore == 1) raise(SIGSTOP);
+    PauseBeforeRename(0);
 
     {
         // The files are replaced all together or not at all: a signal that
@@ -434,7 +433,7 @@ void OutputWriter::Commit() {
         std::vector<std::string> replaced;
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             if (outputs[i].inPlace) continue;
-            if (!replaced.empty() && replaced.size() + 1 == stopBefore) raise(SIGSTOP);
+            if (!replaced.empty()) PauseBeforeRename(replaced.size());
             Rename(i, replaced);
         }
         for (const Output& output : outputs) {

@@ -47,10 +47,8 @@
 //   the last folder's sync those signals wait, so that the files are
 //   replaced all together; one that came meanwhile then ends the program.
 //
-// Outputs are written from one thread at a time. For tests,
-// DAISY_WRITER_STOP_BEFORE_RENAME=N stops the process (SIGSTOP) before the
-// N-th rename: at 1, when every temporary is complete and nothing has been
-// renamed yet.
+// Outputs are written from one thread at a time. Tests can stop the
+// process between the renames (renamepause.h).
 class OutputWriter {
 public:
     // Every failure. The message names the path, printable, and the system's

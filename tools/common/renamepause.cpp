@@ -1,0 +1,3 @@
+#include "renamepause.h"
+
+void PauseBeforeRename(std::size_t) {}

@@ -76,7 +76,7 @@ TEST(ExportOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
         {{"--csv=a", "--csv", "b"}, "--csv is given twice", {}},
         {{"--svg=a", "--svg", "b"}, "--svg is given twice", {}},
         {{"--quiet", "--quiet"}, "--quiet is given twice", {}},
-        {{"--white=a=b"}, "", {.whitest = "a=b"}},
+        {{"--as-window", "--white=a=b"}, "", {.whitest = "a=b"}},
         {{"--help"}, "", {.help = true}},
         {{"--version"}, "", {.version = true}},
         {{"--species"}, "--species needs a value", {}},
@@ -346,7 +346,7 @@ TEST_F(ExportTool, WritesThePictureTheWindowShowsAsPng) {
         {{}, {"2", "0.8", "0.2", false}},
         {{"--species", "11", "--white", "1.5", "--black", "0.1", "--heat-then-cool"},
          {"11", "1.5", "0.1", true}},
-        {{"--black", "abc"}, {"2", "0.8", "abc", false}},
+        {{"--as-window", "--black", "abc"}, {"2", "0.8", "abc", false}},
     };
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("chart.png"));

@@ -1,9 +1,14 @@
 #include "exportoptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
+
+#include "calculaterequest.h"
 
 namespace {
 
@@ -20,6 +25,7 @@ std::string* ValueOf(std::string_view name, ExportOptions& options) {
 bool* SwitchOf(std::string_view name, ExportOptions& options) {
     if (name == "--heat-then-cool") return &options.heatThenCool;
     if (name == "--quiet") return &options.quiet;
+    if (name == "--as-window") return &options.asWindow;
     if (name == "--help") return &options.help;
     if (name == "--version") return &options.version;
     return nullptr;
@@ -35,6 +41,29 @@ bool ReadScale(const std::string& text, double& scale) {
         return false;
     scale = value;
     return true;
+}
+
+// Whether the window reads the albedo text as the number it says: the whole
+// text, after the blanks the window skips and a plus sign, is a decimal
+// number in C notation. The window reads every other text as 0 without a
+// word. A number beyond the range of a double still counts: the window
+// raises an error of its own for one too large and reads one too small as C
+// does.
+bool IsNumber(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    if (text.starts_with('+') && !text.substr(1).starts_with('-')) text.remove_prefix(1);
+    const char* end = text.data() + text.size();
+    double value = 0;
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (last != end) return false;
+    return error == std::errc::result_out_of_range ||
+           (error == std::errc() && std::isfinite(value));
+}
+
+std::string WindowsReading(const std::string& text) {
+    char digits[32];
+    const auto [last, error] = std::to_chars(digits, digits + sizeof digits, ReadReal(text));
+    return error == std::errc() ? std::string(digits, last) : std::string();
 }
 
 }  // namespace
@@ -79,6 +108,15 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
     if (options.svgPath == "-") return "--svg needs a file name; only --csv writes to '-'";
     if (!ReadScale(scale, options.scale))
         return "--scale: '" + scale + "' is not a number from 1 to 4";
+    if (!options.asWindow) {
+        for (const auto& [name, text] :
+             {std::pair{"--white", &options.whitest}, std::pair{"--black", &options.blackest}}) {
+            if (!IsNumber(*text))
+                return std::string(name) + ": '" + *text +
+                       "' is not a number; the window would read it as " + WindowsReading(*text) +
+                       " (--as-window reads it so)";
+        }
+    }
     return {};
 }
 
@@ -96,11 +134,16 @@ std::string ExportUsage() {
            "  --svg FILE         write the chart, 601 x 305 units, as SVG\n"
            "  --scale F          draw the chart as the window does on a screen scaled by F,\n"
            "                     1 to 4 (default 1): 1202 x 610 pixels at 2\n"
-           "  --quiet            do not report the texts and the caption on standard error\n"
+           "  --as-window        read --white and --black as the window reads its boxes:\n"
+           "                     a text that is not a number counts as 0; without it such\n"
+           "                     a text is a usage error\n"
+           "  --quiet            do not report the texts, their corrections and the caption\n"
+           "                     on standard error\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
-           "Texts out of range are corrected as the window corrects them. Exit status: 0 done,\n"
-           "2 a text the request rejects, 64 a usage error, 73 a file that cannot be written,\n"
-           "74 this help or the version that cannot be written.\n";
+           "Texts out of range are corrected as the window corrects them, and the corrections\n"
+           "are reported. Exit status: 0 done, 2 a text the request rejects, 64 a usage\n"
+           "error, 73 a file that cannot be written, 74 this help or the version that cannot\n"
+           "be written.\n";
 }

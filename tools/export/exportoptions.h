@@ -12,6 +12,10 @@ struct ExportOptions {
     std::string whitest = "0.8";
     std::string blackest = "0.2";
     bool heatThenCool = false;
+    // Read the albedo texts as the window does, a text that is not a number
+    // as 0, instead of refusing such a text: for reproducing a window's
+    // picture from what its boxes held.
+    bool asWindow = false;
     std::string csvPath{};  // empty: no CSV; "-": standard output
     std::string pngPath{};  // empty: no picture
     std::string svgPath{};  // empty: no vector picture
@@ -26,7 +30,10 @@ struct ExportOptions {
 };
 
 // Reads the arguments that follow the program's name into options. Returns
-// what is wrong with them, or an empty text when nothing is.
+// what is wrong with them, or an empty text when nothing is. Unless
+// --as-window is given, an albedo text that the window would read as some
+// other number than the one written (a decimal comma, trailing junk, a text
+// without digits) is wrong.
 std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptions& options);
 
 std::string ExportUsage();

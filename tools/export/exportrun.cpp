@@ -17,6 +17,7 @@
 #include "outputwriter.h"
 #include "pngbytes.h"
 #include "printable.h"
+#include "strtonum.h"
 #include "sweepcsv.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
@@ -30,6 +31,36 @@ int Refuse(std::ostream& err, const OutputWriter::Error& error) {
     if (error.Status() == ExportUsageError) err << '\n' << ExportUsage();
     return error.Status();
 }
+
+// Why the request wrote text into a box that held was.
+std::string Correction(RequestInputs::Box box, const std::string& was, const std::string& text) {
+    static constexpr const char* option[] = {"--species", "--white", "--black"};
+    std::string why;
+    if (box == RequestInputs::Species)
+        why = platform::StrToInt(was) > 10 ? "is above 10" : "is below 0";
+    else if (ReadReal(was) < 0)
+        why = "is below 0";
+    else if (ReadReal(was) > 1)
+        why = "is above 1";
+    else
+        why = "is below the blackest albedo";
+    return std::string(option[box]) + ": '" + was + "' " + why + "; corrected to '" + text +
+           "' as the window does";
+}
+
+// The texts the request reads, with a note of each correction it makes: a
+// box shows its correction, a command line has to say it.
+class NotedInputs : public TextInputs {
+public:
+    using TextInputs::TextInputs;
+
+    void SetText(Box box, const std::string& text) override {
+        corrections.push_back(Correction(box, Text(box), text));
+        TextInputs::SetText(box, text);
+    }
+
+    std::vector<std::string> corrections;
+};
 
 }  // namespace
 
@@ -51,7 +82,7 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     const std::unique_ptr<TGrData> chart = MakeDaisyChart(&surface);
     TDaisyWld world(chart.get());
 
-    TextInputs inputs(options.species, options.whitest, options.blackest, options.heatThenCool);
+    NotedInputs inputs(options.species, options.whitest, options.blackest, options.heatThenCool);
     std::string caption;
     try {
         caption = CalculateRequest(inputs, *chart, world);
@@ -60,6 +91,8 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
         return ExportRejected;
     }
     if (!options.quiet) {
+        for (const std::string& correction : inputs.corrections)
+            err << "daisyworld-export: " << Printable(correction) << '\n';
         err << "species: " << Printable(inputs.Text(RequestInputs::Species)) << '\n'
             << "whitest: " << Printable(inputs.Text(RequestInputs::Whitest)) << '\n'
             << "blackest: " << Printable(inputs.Text(RequestInputs::Blackest)) << '\n'

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "floatchars.h"
+
 namespace platform {
 
 namespace {
@@ -23,9 +25,9 @@ struct Decimal {
 
 Decimal ExactDecimal(double magnitude) {
     std::array<char, kExactDigits + 16> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                   std::chars_format::scientific, kExactDigits)
-                         .ptr;
+    const auto end =
+        ToCharsScientific(buffer.data(), buffer.data() + buffer.size(), magnitude, kExactDigits)
+            .ptr;
     const std::string_view text(buffer.data(), std::size_t(end - buffer.data()));
     const std::size_t e = text.find('e');
     Decimal d;

@@ -1,11 +1,11 @@
 #include "strtonum.h"
 
-#include <charconv>
 #include <cstddef>
 #include <string_view>
 #include <system_error>
 
 #include "errors.h"
+#include "floatchars.h"
 
 namespace platform {
 
@@ -78,7 +78,7 @@ bool TryStrToInt(std::string_view s, std::int32_t& value) {
 // non-zero mantissa overflows or underflows alike.
 constexpr std::int64_t exponentCap = 1'000'000'000;
 
-// digits (no leading zero) times 10^exponent. from_chars rounds correctly;
+// digits (no leading zero) times 10^exponent. FromChars rounds correctly;
 // it is given a short exponent so that huge ones cannot wrap.
 double ScaledDigits(std::string_view digits, std::int64_t exponent) {
     while (!digits.empty() && digits.back() == '0') {
@@ -102,7 +102,7 @@ double ScaledDigits(std::string_view digits, std::int64_t exponent) {
     text += std::to_string(lead);
 
     double value = 0.0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec ==
+    if (FromChars(text.data(), text.data() + text.size(), value).ec ==
         std::errc::result_out_of_range) {
         if (lead > 0) throw EOverflow();
         return 0.0;

@@ -1,16 +1,16 @@
 #include "sweepcsv.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 
+#include "floatchars.h"
 #include "tsweep.h"
 
 namespace {
 
 void AppendNumber(std::string& out, double value) {
     std::array<char, 32> buffer;
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    const auto end = platform::ToChars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
     out.append(buffer.data(), end);
 }
 

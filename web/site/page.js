@@ -255,6 +255,7 @@
     // chart and its caption are drawn, or the error is shown and the chart
     // stays as it was.
     function calculate() {
+        if (!wasm) return false;
         const start = performance.now();
         const failed = withTexts('_daisy_calculate') !== 0;
         times.request = performance.now() - start;
@@ -267,7 +268,7 @@
             return false;
         }
         const count = wasm._daisy_op_count();
-        const first = wasm._daisy_ops() >> 2;
+        const first = wasm._daisy_ops() >>> 2;
         // Into one array kept from request to request: a fresh one for each
         // costs more than the copy itself.
         const size = count * OpSize;
@@ -327,19 +328,37 @@
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0b]);
 
     function loadModule() {
+        if (typeof WebAssembly !== 'object') {
+            return Promise.reject(new Error('this browser does not run WebAssembly.'));
+        }
         const file = WebAssembly.validate(VectorProbe) ? 'daisyworld-simd.js' : 'daisyworld.js';
         return new Promise((resolve, reject) => {
             const script = document.createElement('script');
             script.src = file;
-            script.onload = resolve;
-            script.onerror = () => reject(new Error(`${file} did not load`));
+            // A file that loads but does not run leaves no module behind.
+            script.onload = () => (typeof DaisyWorldModule === 'function'
+                ? resolve() : reject(new Error(`${file} did not run.`)));
+            script.onerror = () => reject(new Error(`${file} did not load.`));
             document.head.append(script);
         });
+    }
+
+    // What went wrong, in the message dialog; the controls that would act
+    // through the module are disabled, so that none looks as though it works.
+    function showStartFailure(error) {
+        const reason = error instanceof Error ? error.message : String(error);
+        [heat, calculateButton, copyButton].forEach((control) => { control.disabled = true; });
+        csvLink.removeAttribute('href');
+        csvLink.setAttribute('aria-disabled', 'true');
+        showError(`The page could not start: ${reason}`);
     }
 
     async function start() {
         // The module's file loads while the font does.
         const module = loadModule();
+        // A file that fails before the font is here is reported below, once
+        // the font is; till then its rejection is not an unhandled one.
+        module.catch(() => {});
         await document.fonts.load(`${FontPixels}px ${Font}`);
         measureFont();
         await module;
@@ -368,7 +387,7 @@
         csvLink.addEventListener('click', downloadCsv);
         // The window's value tip: the point under the pointer, as a tooltip.
         canvas.addEventListener('mousemove', (event) => {
-            if (!picture) return;
+            if (!picture || !wasm) return;
             const tip = wasm.UTF8ToString(wasm._daisy_tip(Math.floor(event.offsetX),
                 Math.floor(event.offsetY)));
             if (canvas.title !== tip) canvas.title = tip;
@@ -379,7 +398,16 @@
         calculate();
         performance.mark('daisy-first-chart');
         watchPixelRatio();
+        return true;
     }
 
-    window.daisyPage = { ready: start(), calculate, times };
+    // Resolves to whether the page started; when it did not, the dialog
+    // says why.
+    const ready = start().catch((error) => {
+        wasm = null;
+        showStartFailure(error);
+        return false;
+    });
+
+    window.daisyPage = { ready, calculate, times };
 })();

@@ -458,6 +458,104 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await closePage(page);
     });
 
+    test('a text of 3,000 characters comes back in a message that stays inside its dialog', async () => {
+        const text = '7'.repeat(3000);
+        const page = await openPage();
+        await setBoxes(page, [text, '0.8', '0.2']);
+        await page.click('#calculate');
+        assert.equal((await dialogShown(page))?.text, `'${text}' is not a valid integer value.`);
+        const boxes = await page.evaluate(() => {
+            const edges = (element) => {
+                const r = element.getBoundingClientRect();
+                return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+            };
+            const message = document.getElementById('error-text');
+            return {
+                dialog: edges(document.getElementById('error')),
+                text: edges(message),
+                overflow: message.scrollWidth - message.clientWidth,
+                ok: edges(document.getElementById('error-ok')),
+                window: { width: window.innerWidth, height: window.innerHeight },
+            };
+        });
+        const inside = (inner, outer) => inner.left >= outer.left && inner.right <= outer.right &&
+            inner.top >= outer.top && inner.bottom <= outer.bottom;
+        assert.equal(boxes.overflow, 0, JSON.stringify(boxes));
+        assert.ok(inside(boxes.text, boxes.dialog), JSON.stringify(boxes));
+        assert.ok(inside(boxes.ok, boxes.dialog), JSON.stringify(boxes));
+        assert.ok(inside(boxes.dialog, { left: 0, top: 0, right: boxes.window.width,
+            bottom: boxes.window.height }), JSON.stringify(boxes));
+        await page.getByRole('button', { name: 'OK' }).click();
+        assert.equal(await dialogShown(page), null);
+        await closePage(page);
+    });
+
+    test('a module that fails says so in the dialog, and no control acts without it', async () => {
+        const simd = fs.readFileSync(path.join(site, 'daisyworld-simd.js'), 'latin1');
+        const wasmStart = 'data:application/octet-stream;base64,AGFzbQ';
+        assert.ok(simd.includes(wasmStart), 'the module holds its WebAssembly');
+        // [what goes wrong, the module's request, the reason shown, the
+        // errors the broken file itself raises]
+        const cases = [
+            ['the file does not load', (route) => route.abort('connectionrefused'),
+                'daisyworld-simd.js did not load.', null],
+            ['the file does not run', (route) => route.fulfill({
+                contentType: 'text/javascript', body: 'throw new Error("a broken module");',
+            }), 'daisyworld-simd.js did not run.', /a broken module/],
+            ['its WebAssembly does not compile', (route) => route.fulfill({
+                contentType: 'text/javascript',
+                body: simd.replace(wasmStart, 'data:application/octet-stream;base64,AAAAAA'),
+            }), /^Aborted\(CompileError/, /Aborted|CompileError/],
+        ];
+        for (const [name, answer, reason, ownErrors] of cases) {
+            const context = await browser.newContext({ acceptDownloads: true });
+            await context.route('**/daisyworld-simd.js', answer);
+            const page = await context.newPage();
+            const errors = [];
+            page.on('pageerror', (error) => errors.push(error.message));
+            await page.goto(base);
+            assert.equal(await page.evaluate(() => window.daisyPage.ready), false, name);
+
+            const shown = await dialogShown(page);
+            assert.ok(shown, `${name}: no message`);
+            assert.equal(shown.title, 'Daisyworld', name);
+            const prefix = 'The page could not start: ';
+            assert.ok(shown.text.startsWith(prefix), `${name}: ${shown.text}`);
+            if (typeof reason === 'string') assert.equal(shown.text, prefix + reason, name);
+            else assert.match(shown.text.slice(prefix.length), reason, name);
+            assert.deepEqual([shown.buttons, shown.modal], [['OK'], true], name);
+            await page.getByRole('button', { name: 'OK' }).click();
+            assert.equal(await dialogShown(page), null, name);
+
+            // Every control, pressed or called, with a clipboard that tells
+            // whether anything reached it: nothing is drawn, downloaded,
+            // copied or shown, and the page raises nothing.
+            const blank = await chart(page);
+            await page.evaluate(() => {
+                window.copied = false;
+                navigator.clipboard.write = async () => { window.copied = true; };
+            });
+            let downloads = 0;
+            page.on('download', () => ++downloads);
+            for (const id of ['calculate', 'copy', 'heat', 'csv']) {
+                await page.locator(`#${id}`).click({ force: true });
+            }
+            await page.press('#species', 'Enter');
+            assert.equal(await page.evaluate(() => window.daisyPage.calculate()), false, name);
+            await page.waitForTimeout(200);
+            assert.deepEqual(await chart(page), blank, `${name}: drew`);
+            assert.equal(await caption(page), '', name);
+            assert.equal(downloads, 0, `${name}: downloaded`);
+            assert.equal(await page.evaluate(() => window.copied), false, `${name}: copied`);
+            assert.equal(await dialogShown(page), null, name);
+            const disabled = await page.evaluate(() => ['calculate', 'copy', 'heat']
+                .map((id) => document.getElementById(id).disabled));
+            assert.deepEqual(disabled, [true, true, true], name);
+            assert.deepEqual(errors.filter((e) => !ownErrors || !ownErrors.test(e)), [], name);
+            await context.close();
+        }
+    });
+
     test('the CSV link downloads what daisyworld-export writes for the boxes as they stand', async () => {
         const cases = [
             [['2', '0.8', '0.2'], false],

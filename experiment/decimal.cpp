@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "floatchars.h"
+
 namespace {
 
 // Mantissas stay below this, so that a sum of two never overflows.
@@ -118,7 +120,7 @@ double Decimal::ToDouble() const {
     text += 'e';
     text += std::to_string(Exponent);
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [ptr, ec] = platform::FromChars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range)
         return Exponent > 0 ? (Mantissa < 0 ? -1 : 1) * std::numeric_limits<double>::infinity()
                             : (Mantissa < 0 ? -0.0 : 0.0);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "floatchars.h"
+
 namespace {
 
 // More values than a scan could ever take, and fewer than a double counts
@@ -13,7 +15,7 @@ constexpr std::uint64_t MaxRangeValues = 9'000'000'000'000'000;
 // A whole text that is a finite number.
 bool ReadNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const auto [ptr, ec] = platform::FromChars(text.data(), end, value);
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 

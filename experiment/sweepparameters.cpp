@@ -3,9 +3,11 @@
 #include <charconv>
 #include <utility>
 
+#include "floatchars.h"
+
 std::string ShortestText(double value) {
     char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    const auto [end, ec] = platform::ToChars(text, text + sizeof text, value);
     (void)ec;
     return {text, end};
 }

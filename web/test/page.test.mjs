@@ -178,9 +178,11 @@ async function referenceChart(texts, heat) {
     return chart(referencePage);
 }
 
+// The page reads its boxes as the window does, texts that are no number
+// included; so does the export tool when asked.
 function exportCsv(texts, heat) {
-    const args = ['--quiet', '--csv', '-', '--species', texts[0], '--white', texts[1],
-        '--black', texts[2]];
+    const args = ['--quiet', '--as-window', '--csv', '-', '--species', texts[0],
+        '--white', texts[1], '--black', texts[2]];
     if (heat) args.push('--heat-then-cool');
     return execFileSync(exportTool, args, {
         env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },

@@ -1,9 +1,25 @@
 #include "guiapplication.h"
 
 #include <QGuiApplication>
+#include <QString>
 #include <clocale>
 #include <stdexcept>
 #include <string>
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's warnings about the run-time directory (XDG_RUNTIME_DIR not set, its
+// permissions) concern a desktop session, which drawing offscreen does not
+// use; as in the export tool they are dropped and every other message goes
+// on to Qt's handler.
+void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: "))) return;
+    if (qtHandler) qtHandler(type, context, message);
+}
+
+}  // namespace
 
 void EnsureGuiApplication() {
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -26,6 +42,7 @@ void EnsureGuiApplication() {
     // Qt sets the C library's locale from the environment; Python and the
     // modules it has loaded keep the one they had.
     const std::string locale = std::setlocale(LC_ALL, nullptr);
+    qtHandler = qInstallMessageHandler(FilterQtMessage);
     new QGuiApplication(argc, argv);  // lives as long as the process
     std::setlocale(LC_ALL, locale.c_str());
 }

@@ -1,14 +1,14 @@
 #include <pybind11/pybind11.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 
-#include "pythontexts.h"
+#include "arguments.h"
 #include "scanrequest.h"
 #include "sweeprequest.h"
 #include "sweepresult.h"
+#include "sweepsummary.h"
 
 namespace py = pybind11;
 
@@ -37,9 +37,16 @@ Classes
 SweepResult
     The points of one sweep as NumPy arrays, the inputs it ran with, and
     its chart as PNG and SVG (shown by Jupyter).
+Range
+    A range of values for `scan`, as the scan tool's ``start..stop:step``.
 
 Notes
 -----
+Both functions read their arguments by one rule, and check them as the
+command-line tools do, with the same messages: a bool is not a number, the
+switch takes a bool, and a `TypeError` or `ValueError` names the argument
+(``white: '1.5' is not between 0 and 1``).
+
 A sweep needs neither a display nor Qt's GUI. Drawing the chart does: when
 the process has no Qt application, the first chart starts a
 ``QGuiApplication`` on Qt's offscreen platform (what
@@ -104,12 +111,19 @@ SweepResult
 Raises
 ------
 ValueError
-    When an argument lies outside its range or is not a finite number; the
-    message names the argument. Unlike the window, which corrects such
-    inputs, nothing is corrected here: a blackest albedo above the whitest
-    raises rather than becoming the whitest one too.
+    When an argument lies outside its range or is not a finite number, with
+    the message the command-line tools give, after the argument's name
+    (``white: '1.5' is not between 0 and 1``). Unlike the window, which
+    corrects such inputs, nothing is corrected here: a blackest albedo above
+    the whitest raises rather than becoming the whitest one too. Also when
+    the sweep leaves the model's domain (a large `insulation` can make the
+    model take the fourth root of a negative number): it stops at that
+    point, and the message names it, as the scan's note does
+    (``invalid floating point operation at point 0``).
 TypeError
-    When `species` is not an integer or another argument not a number.
+    When `species` is not an integer, another argument not a number (a
+    bool, a string or an array is not one), or `heat_then_cool` not a bool;
+    the message names the argument.
 
 Examples
 --------
@@ -119,6 +133,10 @@ Examples
 ((101,), (101, 2))
 >>> daisyworld.sweep(species=10, white=0.9, black=0.1, heat_then_cool=True).passes.dtype
 dtype('int32')
+>>> daisyworld.sweep(white=1.5)
+Traceback (most recent call last):
+    ...
+ValueError: white: '1.5' is not between 0 and 1
 )";
 
 const char* const ResultDoc =
@@ -222,27 +240,30 @@ const char* const ScanDoc =
 Run one sweep for every combination of the inputs' values and measure each,
 as ``daisyworld-scan --summary`` does, with the same numbers bit for bit.
 
-Each input takes one number, a sequence of numbers, or a tuple
-``(start, stop, step)``: the scan tool's range ``start..stop:step``, whose
-value i is ``start + i * step`` and whose last value is `stop` itself when
-it lies within 1e-9 steps of it. Combinations with `black` above `white`
-are left out. The sweeps run on a pool of threads with the Python thread
-lock (GIL) released; rows come back in the tool's order: species slowest,
-then white, black, heat_then_cool, death_rate, and insulation fastest.
+Each input takes one number, a sequence of numbers (a list, a tuple or a
+1-d NumPy array, always read as a list of values), or a `Range`: the scan
+tool's ``start..stop:step``, whose values are the decimals
+``start + i * step`` worked out exactly from the numbers as Python writes
+them and rounded once, so that each is the very number written alone.
+Combinations with `black` above `white` are left out. The sweeps run on a
+pool of threads with the Python thread lock (GIL) released; rows come back
+in the tool's order: species slowest, then white, black, heat_then_cool,
+death_rate, and insulation fastest. Ctrl-C (``KeyboardInterrupt``) stops
+the scan and its threads within a fraction of a second.
 
 Parameters
 ----------
-species : int, sequence of int, or (start, stop, step), default 2
+species : int, sequence of int, or Range, default 2
     Number of daisy species, 0 to 10.
-white : float, sequence of float, or (start, stop, step), default 0.8
+white : float, sequence of float, or Range, default 0.8
     Albedo of the whitest species, 0 to 1.
-black : float, sequence of float, or (start, stop, step), default 0.2
+black : float, sequence of float, or Range, default 0.2
     Albedo of the blackest species, 0 to 1.
 heat_then_cool : {'no', 'yes', 'both'} or bool, default 'no'
     Whether the luminosity rises, then falls; 'both' scans either way.
-death_rate : float, sequence of float, or (start, stop, step), default 0.3
+death_rate : float, sequence of float, or Range, default 0.3
     How fast daisies die; above 0.
-insulation : float, sequence of float, or (start, stop, step), default 2064250000.0
+insulation : float, sequence of float, or Range, default 2064250000.0
     How far local temperatures move from the planet's; 0 or more.
 jobs : int or None, default None
     Sweeps run at once, 1 to 1024; None for one per processor. The result
@@ -267,19 +288,73 @@ dict of numpy.ndarray, or pandas.DataFrame
 Raises
 ------
 ValueError
-    When a value lies outside its range, a range is malformed, or the scan
-    has more than 10000000 combinations; the message names the argument.
+    When a value lies outside its range or a range is malformed, with the
+    scan tool's message after the argument's name
+    (``white: '1.5' is not between 0 and 1``); when every combination has
+    black above white, so that no sweep is left to run; or when the scan
+    has more than 10000000 combinations.
 TypeError
-    When a value is not a number (or `species` not an integer).
+    When a value is not a number (a bool, a string, a 0-d or 2-d array is
+    not one), `species` not an integer, or `heat_then_cool` neither a bool
+    nor 'no', 'yes' or 'both'; the message names the argument.
+KeyboardInterrupt
+    On Ctrl-C, once the threads have stopped.
 ImportError
     When `as_frame` is true and pandas cannot be imported.
 
 Examples
 --------
 >>> import daisyworld
->>> table = daisyworld.scan(species=(0, 3, 1), white=[0.6, 0.8], heat_then_cool='both')
+>>> table = daisyworld.scan(species=daisyworld.Range(0, 3, 1), white=[0.6, 0.8],
+...                         heat_then_cool='both')
 >>> len(table["species"])
 16
+>>> daisyworld.scan(white=daisyworld.Range(0.7, 0.9, 0.1))["white"]
+array([0.7, 0.8, 0.9])
+)";
+
+const char* const RangeInitDoc = R"(__init__(self, start, stop, step)
+--
+
+A range from `start` to `stop` by `step`; see `Range`.
+)";
+
+const char* const RangeDoc =
+    R"(Range(start, stop, step)
+--
+
+The values ``start``, ``start + step``, ... up to `stop` for one input of
+`scan`: the scan tool's ``start..stop:step``, with the same values.
+
+Value i is the decimal ``start + i * step`` worked out exactly from the
+numbers as Python writes them (their ``repr``) and rounded once, so that
+each value is the very number written alone: ``Range(0, 1, 0.1)`` gives
+0.3, not 0.30000000000000004, and the scan's rows for it are those of
+``scan(white=0.3)``. `stop` is the last value when a whole number of steps
+lands on it. A tuple is never a range: ``scan(species=(1, 2, 3))`` scans
+the three values.
+
+Parameters
+----------
+start, stop : int or float
+    The first value, and the end.
+step : int or float
+    The distance between successive values, above 0; for `species`, an
+    integer.
+
+Raises
+------
+TypeError
+    When one of them is not a number. The values themselves are checked by
+    `scan`, as those of the argument that takes the range.
+
+Examples
+--------
+>>> import daisyworld
+>>> daisyworld.Range(0, 0.4, 0.05)
+Range(0, 0.4, 0.05)
+>>> float(daisyworld.scan(black=daisyworld.Range(0, 1, 0.1), white=1)["black"][3])
+0.3
 )";
 
 const char* const ReprPngDoc = R"(_repr_png_($self, /)
@@ -288,66 +363,20 @@ const char* const ReprPngDoc = R"(_repr_png_($self, /)
 The chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.
 )";
 
-std::int32_t ReadSpecies(const py::object& value) {
-    PyObject* index = PyNumber_Index(value.ptr());
-    if (!index) {
-        PyErr_Clear();
-        throw py::type_error("species must be an integer, not " + TypeName(value));
-    }
-    const auto number = py::reinterpret_steal<py::int_>(index);
-    int overflow = 0;
-    const long long count = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
-    if (overflow != 0 || count < 0 || count > TSweep::MaxSpecies)
-        throw py::value_error("species must be from 0 to 10, not " +
-                              py::repr(number).cast<std::string>());
-    return std::int32_t(count);
-}
-
-double Finite(const char* name, double value) {
-    if (!std::isfinite(value))
-        throw py::value_error(std::string(name) + " must be a finite number, not " + Repr(value));
-    return value;
-}
-
-double Albedo(const char* name, double value) {
-    if (Finite(name, value) < 0 || value > 1)
-        throw py::value_error(std::string(name) + " must be between 0 and 1, not " + Repr(value));
-    return value;
-}
-
-SweepRequest ReadRequest(const py::object& species, double white, double black, bool heatThenCool,
-                         double deathRate, double insulation) {
-    SweepRequest request;
-    request.species = ReadSpecies(species);
-    request.white = Albedo("white", white);
-    request.black = Albedo("black", black);
-    if (black > white)
-        throw py::value_error("black must not be above white, but black is " + Repr(black) +
-                              " and white " + Repr(white));
-    request.heatThenCool = heatThenCool;
-    if (Finite("death_rate", deathRate) <= 0)
-        throw py::value_error("death_rate must be above 0, not " + Repr(deathRate));
-    request.deathRate = deathRate;
-    if (Finite("insulation", insulation) < 0)
-        throw py::value_error("insulation must not be negative, not " + Repr(insulation));
-    request.insulation = insulation;
-
-    // The texts read back to the very numbers: Python's repr is the
-    // shortest text that does.
-    request.speciesText = std::to_string(request.species);
-    request.whiteText = Repr(white);
-    request.blackText = Repr(black);
-    return request;
-}
-
-SweepResult Sweep(const py::object& species, double white, double black, bool heatThenCool,
-                  double deathRate, double insulation) {
-    SweepRequest request = ReadRequest(species, white, black, heatThenCool, deathRate, insulation);
+SweepResult Sweep(const py::object& species, const py::object& white, const py::object& black,
+                  const py::object& heatThenCool, const py::object& deathRate,
+                  const py::object& insulation) {
+    SweepRequest request = ReadSweep(species, white, black, heatThenCool, deathRate, insulation);
     TSweep sweep;
     {
         py::gil_scoped_release unlocked;
         sweep = RunSweep(request);
     }
+    // Past a point that left the model's domain the numbers mean nothing,
+    // and a chart of them would look like any other: the sweep stops there,
+    // as the scan's does.
+    if (const std::int32_t point = FirstInvalidPoint(sweep); point >= 0)
+        throw py::value_error(InvalidPointNote(point));
     return SweepResult(std::move(request), sweep);
 }
 
@@ -376,22 +405,23 @@ PYBIND11_MODULE(daisyworld, m) {
                                "Cover of each species, per cent: one column per species.")
         .def_property_readonly("passes", &SweepResult::Passes, "Passes each point took to settle.")
         .def_property_readonly(
-            "species", [](const SweepResult& r) { return r.Request().species; },
+            "species", [](const SweepResult& r) { return r.Request().parameters.species; },
             "Number of daisy species.")
         .def_property_readonly(
-            "white", [](const SweepResult& r) { return r.Request().white; },
+            "white", [](const SweepResult& r) { return r.Request().parameters.white; },
             "Albedo of the whitest species.")
         .def_property_readonly(
-            "black", [](const SweepResult& r) { return r.Request().black; },
+            "black", [](const SweepResult& r) { return r.Request().parameters.black; },
             "Albedo of the blackest species.")
         .def_property_readonly(
-            "heat_then_cool", [](const SweepResult& r) { return r.Request().heatThenCool; },
+            "heat_then_cool",
+            [](const SweepResult& r) { return r.Request().parameters.heatThenCool; },
             "Whether the luminosity rose, then fell.")
         .def_property_readonly(
-            "death_rate", [](const SweepResult& r) { return r.Request().deathRate; },
+            "death_rate", [](const SweepResult& r) { return r.Request().parameters.deathRate; },
             "How fast daisies died.")
         .def_property_readonly(
-            "insulation", [](const SweepResult& r) { return r.Request().insulation; },
+            "insulation", [](const SweepResult& r) { return r.Request().parameters.insulation; },
             "How far local temperatures moved from the planet's.")
         .def("png", &SweepResult::Png, py::arg("scale") = 1.0, PngDoc)
         .def(
@@ -400,6 +430,15 @@ PYBIND11_MODULE(daisyworld, m) {
         .def(
             "_repr_svg_", [](SweepResult& r) { return r.Svg(); }, ReprSvgDoc)
         .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
+
+    py::class_<Range>(m, "Range", RangeDoc)
+        .def(py::init<py::object, py::object, py::object>(), py::arg("start"), py::arg("stop"),
+             py::arg("step"), RangeInitDoc)
+        .def_readonly("start", &Range::start, "The first value.")
+        .def_readonly("stop", &Range::stop,
+                      "The end: the last value when a whole step lands on it.")
+        .def_readonly("step", &Range::step, "The distance between successive values; above 0.")
+        .def("__repr__", &Range::Repr);
 
     m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
           py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,

@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "arguments.h"
 #include "orderedpool.h"
 #include "processorcount.h"
 #include "pythontexts.h"
-#include "scanaxis.h"
 #include "scangrid.h"
 #include "sweepsummary.h"
 #include "tdaisywld.h"
@@ -27,70 +28,6 @@ struct ScanRow {
     SweepParameters point;
     SweepSummary summary;
 };
-
-// A value as the tool's command line would spell it: Python's repr reads
-// back to the very number.
-std::string ValueText(const char* name, const py::handle& value, Parameter quantity) {
-    if (py::isinstance<py::bool_>(value) ||
-        !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value) ||
-          PyIndex_Check(value.ptr()) || PyFloat_Check(value.ptr()) ||
-          py::hasattr(value, "__float__")))
-        throw py::type_error(std::string(name) + " takes numbers, not " + TypeName(value));
-    if (quantity == Parameter::Species) {
-        PyObject* index = PyNumber_Index(value.ptr());
-        if (!index) {
-            PyErr_Clear();
-            throw py::type_error(std::string(name) + " takes integers, not " + TypeName(value));
-        }
-        return py::str(py::reinterpret_steal<py::object>(index)).cast<std::string>();
-    }
-    return py::repr(py::float_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
-}
-
-// A number, a sequence of numbers, or a (start, stop, step) triple: the
-// tool's "A", "A,B,C" and "A..B:STEP", read by the tool's own parser.
-ScanAxis ReadAxis(const char* name, const py::object& value, Parameter quantity, bool isTriple) {
-    std::string text;
-    if (isTriple) {
-        const auto triple = value.cast<py::tuple>();
-        text = ValueText(name, triple[0], quantity) + ".." + ValueText(name, triple[1], quantity) +
-               ":" + ValueText(name, triple[2], quantity);
-    } else if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value)) {
-        throw py::type_error(std::string(name) + " takes numbers, not " + TypeName(value));
-    } else if (py::isinstance<py::sequence>(value)) {
-        const auto items = value.cast<py::sequence>();
-        if (items.size() == 0) throw py::value_error(std::string(name) + " has no values");
-        for (const py::handle item : items) {
-            if (!text.empty()) text += ',';
-            text += ValueText(name, item, quantity);
-        }
-    } else {
-        text = ValueText(name, value, quantity);
-    }
-    ScanAxis axis;
-    if (std::string problem = ScanAxis::Parse(text, quantity, axis); !problem.empty())
-        throw py::value_error(std::string(name) + ": " + problem);
-    return axis;
-}
-
-ScanAxis ReadAxis(const char* name, const py::object& value, Parameter quantity) {
-    const bool isTriple = py::isinstance<py::tuple>(value) && py::len(value) == 3;
-    return ReadAxis(name, value, quantity, isTriple);
-}
-
-ScanAxis ReadHeat(const py::object& value) {
-    if (py::isinstance<py::bool_>(value)) return ScanAxis(value.cast<bool>() ? 1 : 0);
-    if (py::isinstance<py::str>(value)) {
-        const auto text = value.cast<std::string>();
-        if (text == "no") return ScanAxis(0);
-        if (text == "yes") return ScanAxis(1);
-        if (text == "both") return ScanAxis(std::vector<double>{0, 1});
-        throw py::value_error("heat_then_cool must be 'no', 'yes', 'both' or a bool, not " +
-                              py::repr(value).cast<std::string>());
-    }
-    throw py::type_error("heat_then_cool must be 'no', 'yes', 'both' or a bool, not " +
-                         TypeName(value));
-}
 
 unsigned ReadJobs(const py::object& value) {
     if (value.is_none()) return 0;
@@ -109,7 +46,141 @@ unsigned ReadJobs(const py::object& value) {
     return unsigned(n);
 }
 
-std::vector<ScanRow> RunGrid(const ScanGrid& grid, std::uint64_t count, unsigned jobs) {
+// The combinations a scan runs, black above white left out, counted before
+// it runs so that its columns are made once at their full length.
+std::uint64_t KeptCount(const ScanGrid& grid, std::uint64_t count) {
+    const ScanAxis& white = grid.Axis(Parameter::White);
+    const ScanAxis& black = grid.Axis(Parameter::Black);
+    // The shorter axis, sorted, is counted against each value of the longer,
+    // which is never spelled out.
+    auto sorted = [](const ScanAxis& axis) {
+        std::vector<double> values(std::size_t(axis.Count()));
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = axis.At(i);
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    std::uint64_t pairs = 0;
+    if (white.Count() <= black.Count()) {
+        const std::vector<double> whites = sorted(white);
+        for (std::uint64_t i = 0; i < black.Count(); ++i)
+            pairs += std::uint64_t(whites.end() -
+                                   std::lower_bound(whites.begin(), whites.end(), black.At(i)));
+    } else {
+        const std::vector<double> blacks = sorted(black);
+        for (std::uint64_t i = 0; i < white.Count(); ++i)
+            pairs += std::uint64_t(std::upper_bound(blacks.begin(), blacks.end(), white.At(i)) -
+                                   blacks.begin());
+    }
+    return pairs * (count / (white.Count() * black.Count()));
+}
+
+template <typename T>
+struct Column {
+    explicit Column(py::ssize_t rows) : array(rows), data(array.mutable_data()) {}
+    py::array_t<T> array;
+    T* data;  // written without the GIL while the scan runs
+};
+
+// The summary's columns, made with the GIL for the rows the scan keeps and
+// filled as the rows come in: a row costs its cells and no Python object.
+struct SummaryColumns {
+    explicit SummaryColumns(std::uint64_t rows)
+        : rows(py::ssize_t(rows)),
+          species(this->rows),
+          white(this->rows),
+          black(this->rows),
+          heatThenCool(this->rows),
+          deathRate(this->rows),
+          insulation(this->rows),
+          alivePoints(this->rows),
+          aliveFromX(this->rows),
+          aliveToX(this->rows),
+          tempMin(this->rows),
+          tempMax(this->rows),
+          lifelessMin(this->rows),
+          lifelessMax(this->rows),
+          meanAbsDev(this->rows),
+          maxCover(this->rows),
+          maxRichness(this->rows),
+          passes(this->rows) {}
+
+    // Needs no GIL.
+    void Store(std::size_t row, const SweepParameters& point, const SweepSummary& summary) {
+        // A float is NaN where the tool's field is empty; a sweep that left
+        // the model's domain has -1 in its integer measures.
+        constexpr double Empty = std::numeric_limits<double>::quiet_NaN();
+        const bool valid = summary.invalidPoint < 0;
+        const bool alive = valid && summary.alivePoints > 0;
+        species.data[row] = point.species;
+        white.data[row] = point.white;
+        black.data[row] = point.black;
+        heatThenCool.data[row] = point.heatThenCool;
+        deathRate.data[row] = point.deathRate;
+        insulation.data[row] = point.insulation;
+        alivePoints.data[row] = valid ? summary.alivePoints : -1;
+        aliveFromX.data[row] = alive ? summary.aliveFromX : Empty;
+        aliveToX.data[row] = alive ? summary.aliveToX : Empty;
+        tempMin.data[row] = alive ? summary.tempMin : Empty;
+        tempMax.data[row] = alive ? summary.tempMax : Empty;
+        lifelessMin.data[row] = alive ? summary.lifelessMin : Empty;
+        lifelessMax.data[row] = alive ? summary.lifelessMax : Empty;
+        meanAbsDev.data[row] = alive ? summary.meanAbsDev : Empty;
+        maxCover.data[row] = valid ? summary.maxCover : Empty;
+        maxRichness.data[row] = valid ? summary.maxRichness : -1;
+        passes.data[row] = valid ? summary.passes : -1;
+        if (!valid) stopped.emplace_back(row, summary.invalidPoint);
+    }
+
+    py::dict Dict() const {
+        py::dict columns;
+        columns["species"] = species.array;
+        columns["white"] = white.array;
+        columns["black"] = black.array;
+        columns["heat_then_cool"] = heatThenCool.array;
+        columns["death_rate"] = deathRate.array;
+        columns["insulation"] = insulation.array;
+        columns["alive_points"] = alivePoints.array;
+        columns["alive_from_X"] = aliveFromX.array;
+        columns["alive_to_X"] = aliveToX.array;
+        columns["temp_min"] = tempMin.array;
+        columns["temp_max"] = tempMax.array;
+        columns["lifeless_min"] = lifelessMin.array;
+        columns["lifeless_max"] = lifelessMax.array;
+        columns["mean_abs_dev"] = meanAbsDev.array;
+        columns["max_cover"] = maxCover.array;
+        columns["max_richness"] = maxRichness.array;
+        columns["passes"] = passes.array;
+        // One empty text shared by every row that has no note.
+        const py::str none("");
+        py::list notes(rows);
+        for (py::ssize_t row = 0; row < rows; ++row) notes[std::size_t(row)] = none;
+        for (const auto& [row, point] : stopped) notes[row] = py::str(InvalidPointNote(point));
+        columns["note"] = notes;
+        return columns;
+    }
+
+    const py::ssize_t rows;
+    Column<std::int32_t> species;
+    Column<double> white, black;
+    Column<bool> heatThenCool;
+    Column<double> deathRate, insulation;
+    Column<std::int32_t> alivePoints;
+    Column<double> aliveFromX, aliveToX, tempMin, tempMax, lifelessMin, lifelessMax, meanAbsDev,
+        maxCover;
+    Column<std::int32_t> maxRichness;
+    Column<std::int64_t> passes;
+    std::vector<std::pair<std::size_t, std::int32_t>> stopped;  // rows and their points
+};
+
+// How long the scan waits for rows without the GIL before it looks for a
+// signal: Ctrl-C takes effect within this.
+constexpr std::chrono::milliseconds SignalCheck{100};
+
+// Runs the scan with the GIL released, taking it back between waits to let
+// Python's signal handlers run. When one raises (KeyboardInterrupt), the
+// pool stops its threads as it goes, and the exception propagates.
+py::dict RunGrid(const ScanGrid& grid, std::uint64_t count, std::uint64_t kept, unsigned jobs) {
+    SummaryColumns columns(kept);
     const auto workers = std::size_t(std::clamp<std::uint64_t>(jobs ? jobs : ProcessorCount(), 1,
                                                                std::max<std::uint64_t>(count, 1)));
     std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
@@ -123,23 +194,27 @@ std::vector<ScanRow> RunGrid(const ScanGrid& grid, std::uint64_t count, unsigned
         world.Run(row.point.species, row.point.heatThenCool, row.point.white, row.point.black);
         row.summary = Summarize(world.GetSweep());
     };
-    std::vector<ScanRow> rows;
     OrderedPool<ScanRow> pool(workers, count, work);
     ScanRow row;
-    for (std::uint64_t taken = 0; taken < count;) {
-        if (!pool.Take(row, std::chrono::milliseconds(200))) continue;
-        ++taken;
-        if (row.kept) rows.push_back(row);
+    std::uint64_t taken = 0;
+    std::uint64_t stored = 0;
+    while (taken < count) {
+        {
+            py::gil_scoped_release unlocked;
+            const auto until = std::chrono::steady_clock::now() + SignalCheck;
+            while (taken < count) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    until - std::chrono::steady_clock::now());
+                if (left.count() <= 0 || !pool.Take(row, left)) break;
+                ++taken;
+                if (!row.kept) continue;
+                if (stored == kept) throw std::logic_error("the scan kept more rows than counted");
+                columns.Store(std::size_t(stored++), row.point, row.summary);
+            }
+        }
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
-    return rows;
-}
-
-template <typename T, typename Get>
-py::array_t<T> Column(const std::vector<ScanRow>& rows, Get get) {
-    py::array_t<T> array{py::ssize_t(rows.size())};
-    T* out = array.mutable_data();
-    for (const ScanRow& row : rows) *out++ = get(row);
-    return array;
+    return columns.Dict();
 }
 
 }  // namespace
@@ -148,17 +223,25 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
                 const py::object& heatThenCool, const py::object& deathRate,
                 const py::object& insulation, const py::object& jobs, bool asFrame) {
     ScanGrid grid;
-    grid.SetAxis(Parameter::Species, ReadAxis("species", species, Parameter::Species));
-    grid.SetAxis(Parameter::White, ReadAxis("white", white, Parameter::White));
-    grid.SetAxis(Parameter::Black, ReadAxis("black", black, Parameter::White));
-    grid.SetAxis(Parameter::HeatThenCool, ReadHeat(heatThenCool));
-    grid.SetAxis(Parameter::DeathRate, ReadAxis("death_rate", deathRate, Parameter::DeathRate));
-    grid.SetAxis(Parameter::Insulation, ReadAxis("insulation", insulation, Parameter::Insulation));
+    grid.SetAxis(Parameter::Species, ReadAxis(Parameter::Species, species));
+    grid.SetAxis(Parameter::White, ReadAxis(Parameter::White, white));
+    grid.SetAxis(Parameter::Black, ReadAxis(Parameter::Black, black));
+    grid.SetAxis(Parameter::HeatThenCool, ReadScanSwitch(heatThenCool));
+    grid.SetAxis(Parameter::DeathRate, ReadAxis(Parameter::DeathRate, deathRate));
+    grid.SetAxis(Parameter::Insulation, ReadAxis(Parameter::Insulation, insulation));
     const unsigned jobCount = ReadJobs(jobs);
     std::uint64_t count = 0;
     if (!grid.Count(count) || count > ScanGrid::MaxSweeps)
         throw py::value_error("the scan has more than " + std::to_string(ScanGrid::MaxSweeps) +
                               " combinations; split it into smaller scans");
+    std::uint64_t kept = 0;
+    {
+        py::gil_scoped_release unlocked;
+        kept = KeptCount(grid, count);
+    }
+    if (kept == 0)
+        throw py::value_error(
+            "black is above white in every combination, so the scan has no sweep to run");
 
     py::object frameType;
     if (asFrame) {
@@ -169,50 +252,7 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
         }
     }
 
-    std::vector<ScanRow> rows;
-    {
-        py::gil_scoped_release unlocked;
-        rows = RunGrid(grid, count, jobCount);
-    }
-
-    constexpr double Empty = std::numeric_limits<double>::quiet_NaN();
-    auto valid = [](const ScanRow& r) { return r.summary.invalidPoint < 0; };
-    auto alive = [&](const ScanRow& r) { return valid(r) && r.summary.alivePoints > 0; };
-    auto aliveMeasure = [&](double SweepSummary::*measure) {
-        return Column<double>(
-            rows, [&](const ScanRow& r) { return alive(r) ? r.summary.*measure : Empty; });
-    };
-    py::dict columns;
-    columns["species"] =
-        Column<std::int32_t>(rows, [](const ScanRow& r) { return r.point.species; });
-    columns["white"] = Column<double>(rows, [](const ScanRow& r) { return r.point.white; });
-    columns["black"] = Column<double>(rows, [](const ScanRow& r) { return r.point.black; });
-    columns["heat_then_cool"] =
-        Column<bool>(rows, [](const ScanRow& r) { return r.point.heatThenCool; });
-    columns["death_rate"] =
-        Column<double>(rows, [](const ScanRow& r) { return r.point.deathRate; });
-    columns["insulation"] =
-        Column<double>(rows, [](const ScanRow& r) { return r.point.insulation; });
-    columns["alive_points"] = Column<std::int32_t>(
-        rows, [&](const ScanRow& r) { return valid(r) ? r.summary.alivePoints : -1; });
-    columns["alive_from_X"] = aliveMeasure(&SweepSummary::aliveFromX);
-    columns["alive_to_X"] = aliveMeasure(&SweepSummary::aliveToX);
-    columns["temp_min"] = aliveMeasure(&SweepSummary::tempMin);
-    columns["temp_max"] = aliveMeasure(&SweepSummary::tempMax);
-    columns["lifeless_min"] = aliveMeasure(&SweepSummary::lifelessMin);
-    columns["lifeless_max"] = aliveMeasure(&SweepSummary::lifelessMax);
-    columns["mean_abs_dev"] = aliveMeasure(&SweepSummary::meanAbsDev);
-    columns["max_cover"] = Column<double>(
-        rows, [&](const ScanRow& r) { return valid(r) ? r.summary.maxCover : Empty; });
-    columns["max_richness"] = Column<std::int32_t>(
-        rows, [&](const ScanRow& r) { return valid(r) ? r.summary.maxRichness : -1; });
-    columns["passes"] = Column<std::int64_t>(
-        rows, [&](const ScanRow& r) { return valid(r) ? r.summary.passes : std::int64_t{-1}; });
-    py::list notes;
-    for (const ScanRow& row : rows)
-        notes.append(valid(row) ? std::string() : InvalidPointNote(row.summary.invalidPoint));
-    columns["note"] = notes;
-
+    py::dict columns = RunGrid(grid, count, kept, jobCount);
     if (asFrame) return frameType(columns);
     return columns;
 }

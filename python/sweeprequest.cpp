@@ -18,8 +18,8 @@
 namespace {
 
 void SetRates(TDaisyWld& world, const SweepRequest& request) {
-    world.SetDeathRate(request.deathRate);
-    world.SetInsulation(request.insulation);
+    world.SetDeathRate(request.parameters.deathRate);
+    world.SetInsulation(request.parameters.insulation);
 }
 
 }  // namespace
@@ -27,7 +27,8 @@ void SetRates(TDaisyWld& world, const SweepRequest& request) {
 TSweep RunSweep(const SweepRequest& request) {
     TDaisyWld world(nullptr);
     SetRates(world, request);
-    world.Run(request.species, request.heatThenCool, request.white, request.black);
+    const SweepParameters& parameters = request.parameters;
+    world.Run(parameters.species, parameters.heatThenCool, parameters.white, parameters.black);
     return world.GetSweep();
 }
 
@@ -39,7 +40,7 @@ std::string ChartPng(const SweepRequest& request, double scale) {
     SetRates(world, request);
 
     TextInputs inputs(request.speciesText, request.whiteText, request.blackText,
-                      request.heatThenCool);
+                      request.parameters.heatThenCool);
     CalculateRequest(inputs, *chart, world);
 
     const std::optional<QByteArray> png = PngBytes(image.Picture());
@@ -48,7 +49,7 @@ std::string ChartPng(const SweepRequest& request, double scale) {
 }
 
 std::string ChartSvg(const SweepRequest& request) {
-    return ::ChartSvg(
-        TextInputs(request.speciesText, request.whiteText, request.blackText, request.heatThenCool),
-        request.deathRate, request.insulation);
+    return ::ChartSvg(TextInputs(request.speciesText, request.whiteText, request.blackText,
+                                 request.parameters.heatThenCool),
+                      request.parameters.deathRate, request.parameters.insulation);
 }

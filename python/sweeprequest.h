@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "sweepparameters.h"
 #include "tsweep.h"
 
 // One sweep as Python asks for it: the numbers the model runs on, and the
@@ -10,12 +10,7 @@
 // shows. Checked by the caller; the numbers read from the texts are the
 // numbers themselves.
 struct SweepRequest {
-    std::int32_t species = 2;
-    double white = 0.8;
-    double black = 0.2;
-    bool heatThenCool = false;
-    double deathRate = 0.3;
-    double insulation = 2.06425e9;
+    SweepParameters parameters;
 
     std::string speciesText = "2";
     std::string whiteText = "0.8";

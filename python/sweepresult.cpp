@@ -69,7 +69,7 @@ py::str SweepResult::Svg() {
 std::string SweepResult::Repr() const {
     return "SweepResult(species=" + request.speciesText + ", white=" + request.whiteText +
            ", black=" + request.blackText +
-           ", heat_then_cool=" + (request.heatThenCool ? "True" : "False") +
-           ", death_rate=" + ::Repr(request.deathRate) +
-           ", insulation=" + ::Repr(request.insulation) + ")";
+           ", heat_then_cool=" + (request.parameters.heatThenCool ? "True" : "False") +
+           ", death_rate=" + ::Repr(request.parameters.deathRate) +
+           ", insulation=" + ::Repr(request.parameters.insulation) + ")";
 }

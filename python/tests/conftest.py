@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import sys
 
 import pytest
 
@@ -30,5 +31,16 @@ def scan_tool():
     def run(*args):
         return subprocess.run([path, "--quiet", *args], check=True, capture_output=True,
                               text=True, timeout=120).stdout
+
+    return run
+
+
+@pytest.fixture(scope="session")
+def python_child():
+    """Runs a script in a new Python with the module, so that a crash fails a test, not the run."""
+
+    def run(script, **kwargs):
+        return subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                              timeout=120, **kwargs)
 
     return run

@@ -90,3 +90,10 @@ def test_drawing_starts_qt_offscreen_and_leaves_the_process_as_it_was():
                           timeout=60)
     assert done.returncode == 0, done.stderr.decode()
     assert done.stdout == daisyworld.sweep().png()
+
+
+def test_drawing_says_nothing_of_a_desktop_session_it_does_not_have(python_child):
+    # Qt warns that XDG_RUNTIME_DIR is not set; drawing offscreen does not use it.
+    env = {k: v for k, v in os.environ.items() if k != "XDG_RUNTIME_DIR"}
+    child = python_child("import daisyworld\nassert daisyworld.sweep().png()\n", env=env)
+    assert child.returncode == 0 and child.stderr == ""

@@ -1,9 +1,16 @@
 """The module's documentation: its examples run as written."""
 
+import contextlib
 import doctest
 import inspect
+import io
+import pathlib
+import re
+import textwrap
 
 import daisyworld
+
+README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
 
 
 def test_docstring_examples_run():
@@ -23,6 +30,30 @@ def test_signatures_read_as_written():
         "(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3,"
         " insulation=2064250000.0)")
     assert str(inspect.signature(daisyworld.SweepResult.png)) == "(scale=1)"
+    assert str(inspect.signature(daisyworld.Range)) == "(start, stop, step)"
     assert str(inspect.signature(daisyworld.scan)) == (
         "(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3,"
         " insulation=2064250000.0, jobs=None, as_frame=False)")
+
+
+def test_readme_python_examples_run_as_written():
+    section = README.read_text(encoding="utf-8").split("\n## From Python\n", 1)[1]
+    section = section.split("\n## ", 1)[0]
+    blocks = [textwrap.dedent(block) for block in
+              re.findall(r"^ *```(?:python)?\n(.*?)^ *```$", section, re.M | re.S)]
+    sessions = [block for block in blocks if block.startswith(">>>")]
+    notebooks = [block for block in blocks if block not in sessions]
+    assert sessions and notebooks
+
+    parser = doctest.DocTestParser()
+    runner = doctest.DocTestRunner()
+    for block in sessions:
+        runner.run(parser.get_doctest(block, {"daisyworld": daisyworld}, "README", None, 0))
+    assert runner.summarize(verbose=False).failed == 0
+
+    # What a notebook cell prints, the README says it prints.
+    for block in notebooks:
+        printed = io.StringIO()
+        with contextlib.redirect_stdout(printed):
+            exec(block, {})
+        assert f"`{printed.getvalue().strip()}`" in section

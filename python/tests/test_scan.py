@@ -1,13 +1,19 @@
 """Scans: the scan tool's summary, column for column and bit for bit."""
 
 import csv
+import decimal
 import io
 import math
+import signal
+import subprocess
+import sys
+import time
 
 import numpy as np
 import pytest
 
 import daisyworld
+from daisyworld import Range
 
 COLUMNS = ("species,white,black,heat_then_cool,death_rate,insulation,alive_points,"
            "alive_from_X,alive_to_X,temp_min,temp_max,lifeless_min,lifeless_max,"
@@ -15,13 +21,14 @@ COLUMNS = ("species,white,black,heat_then_cool,death_rate,insulation,alive_point
 
 # Keyword arguments, and the scan tool's options for the same scan.
 AGAINST_SCAN = [
-    pytest.param(dict(species=(0, 3, 1), white=(0.6, 0.8), black=0.2, heat_then_cool="both"),
+    pytest.param(dict(species=Range(0, 3, 1), white=(0.6, 0.8), black=0.2, heat_then_cool="both"),
                  ["--species", "0..3:1", "--white", "0.6,0.8", "--black", "0.2",
                   "--heat-then-cool", "both"], id="species-white-heat"),
     # A range whose steps do not land on its end, black above white left
     # out, and the rates scanned too.
-    pytest.param(dict(species=3, white=[0.5, 0.75], black=(0.1, 0.7, 0.25), heat_then_cool=True,
-                      death_rate=[0.2, 0.3], insulation=(1e9, 2e9, 1e9), jobs=3),
+    pytest.param(dict(species=3, white=[0.5, 0.75], black=Range(0.1, 0.7, 0.25),
+                      heat_then_cool=True, death_rate=[0.2, 0.3], insulation=Range(1e9, 2e9, 1e9),
+                      jobs=3),
                  ["--species", "3", "--white", "0.5,0.75", "--black", "0.1..0.7:0.25",
                   "--heat-then-cool", "yes", "--death-rate", "0.2,0.3",
                   "--insulation", "1e9..2e9:1e9", "--jobs", "3"], id="ranges-and-rates"),
@@ -50,7 +57,7 @@ def test_scan_matches_the_scan_tools_summary_bit_for_bit(scan_tool, kwargs, opti
 
 
 def test_any_number_of_jobs_gives_the_same_table():
-    kwargs = dict(species=(1, 4, 1), white=(0.5, 0.9, 0.2), black=[0.1, 0.3])
+    kwargs = dict(species=Range(1, 4, 1), white=Range(0.5, 0.9, 0.2), black=[0.1, 0.3])
     one = daisyworld.scan(jobs=1, **kwargs)
     many = daisyworld.scan(jobs=4, **kwargs)
     for name in COLUMNS[:-1]:
@@ -58,9 +65,19 @@ def test_any_number_of_jobs_gives_the_same_table():
     assert one["note"] == many["note"]
 
 
-def test_a_scan_with_every_combination_left_out_is_empty():
-    table = daisyworld.scan(white=0.2, black=0.8)
-    assert all(len(column) == 0 for column in table.values())
+@pytest.mark.parametrize("kwargs", [dict(white=0.1), dict(white=0.2, black=0.8),
+                                    dict(white=Range(0.1, 0.15, 0.01), black=[0.16, 0.2])],
+                         ids=repr)
+def test_a_scan_with_every_combination_left_out_says_why(kwargs):
+    with pytest.raises(ValueError, match=r"^black is above white in every combination"):
+        daisyworld.scan(**kwargs)
+
+
+def test_rows_with_black_above_white_are_left_out_and_the_rest_kept_in_order():
+    table = daisyworld.scan(white=[0.1, 0.5, 0.3], black=Range(0, 0.4, 0.2), jobs=2)
+    assert table["white"].tolist() == [0.1, 0.5, 0.5, 0.5, 0.3, 0.3]
+    assert table["black"].tolist() == [0.0, 0.0, 0.2, 0.4, 0.0, 0.2]
+    assert all(len(column) == 6 for column in table.values())
 
 
 def test_as_frame_gives_a_data_frame_or_says_pandas_is_missing():
@@ -74,29 +91,152 @@ def test_as_frame_gives_a_data_frame_or_says_pandas_is_missing():
         assert list(frame.columns) == COLUMNS and len(frame) == 2
 
 
+# What only scan takes; the values both sweep and scan take are in
+# test_arguments.py.
 BAD_ARGUMENTS = [
-    (dict(species=11), ValueError, r"^species: '11' is not a whole number from 0 to 10$"),
-    (dict(species=[1, -1]), ValueError, r"^species: "),
-    (dict(species=1.5), TypeError, r"^species takes integers"),
-    (dict(species=(3, 1, 1)), ValueError, r"^species: '3\.\.1:1' ends before it starts$"),
-    (dict(white=1.5), ValueError, r"^white: '1\.5' is not between 0 and 1$"),
+    (dict(species=[1, -1]), ValueError, r"^species: '-1' is not a whole number from 0 to 10$"),
+    (dict(species=Range(3, 1, 1)), ValueError, r"^species: '3\.\.1:1' ends before it starts$"),
+    (dict(species=Range(0, 2.5, 1)), TypeError, r"^species must hold integers, not float$"),
     (dict(white=[]), ValueError, r"^white has no values$"),
-    (dict(white="0.8"), TypeError, r"^white takes numbers, not str$"),
-    (dict(white=[0.8, None]), TypeError, r"^white takes numbers, not NoneType$"),
-    (dict(black=math.nan), ValueError, r"^black: 'nan' is not a number$"),
-    (dict(black=(0.1, 0.5, 0)), ValueError, r"^black: .* has a step that is not above 0$"),
-    (dict(heat_then_cool="maybe"), ValueError, r"^heat_then_cool must be 'no', 'yes', 'both'"),
-    (dict(heat_then_cool=1), TypeError, r"^heat_then_cool must be"),
-    (dict(death_rate=0), ValueError, r"^death_rate: '0\.0' is not above 0$"),
-    (dict(insulation=-1), ValueError, r"^insulation: '-1\.0' is negative$"),
+    (dict(white=np.array([])), ValueError, r"^white has no values$"),
+    (dict(white=[0.8, None]), TypeError, r"^white must hold numbers, not NoneType$"),
+    (dict(white=[0.8, True]), TypeError, r"^white must hold numbers, not bool$"),
+    (dict(white=[0.8, [0.6]]), TypeError, r"^white must hold numbers, not list$"),
+    (dict(white={0.8: 1}), TypeError,
+     r"^white must be a number, a sequence of numbers or a Range, not dict$"),
+    (dict(black=Range(0.1, 0.5, 0)), ValueError,
+     r"^black: '0\.1\.\.0\.5:0\.0' has a step that is not above 0$"),
+    (dict(insulation=Range(1e9, 1000000000.000001, 1e-7)), ValueError,
+     r"^insulation: .* has a step too small to tell its values apart$"),
+    (dict(black=Range(0, 0.2, 0.5)), ValueError, r"^black: .* only its first value is left$"),
+    (dict(heat_then_cool="maybe"), ValueError,
+     r"^heat_then_cool must be a bool or 'no', 'yes' or 'both', not 'maybe'$"),
+    (dict(heat_then_cool=[True]), TypeError, r"^heat_then_cool must be a bool or .*, not list$"),
     (dict(jobs=0), ValueError, r"^jobs must be from 1 to 1024, not 0$"),
     (dict(jobs=2.0), TypeError, r"^jobs must be an integer or None"),
-    (dict(species=(0, 10, 1), white=(0, 1, 0.001), black=(0, 1, 0.001)), ValueError,
-     r"combinations"),
+    (dict(species=Range(0, 10, 1), white=Range(0, 1, 0.001), black=Range(0, 1, 0.001)),
+     ValueError, r"combinations"),
 ]
 
 
-@pytest.mark.parametrize("kwargs, error, message", BAD_ARGUMENTS)
+@pytest.mark.parametrize("kwargs, error, message", BAD_ARGUMENTS, ids=repr)
 def test_bad_arguments_are_refused_naming_them(kwargs, error, message):
     with pytest.raises(error, match=message):
         daisyworld.scan(**kwargs)
+
+
+def test_range_checks_its_arguments_and_shows_them():
+    r = Range(0, 0.4, 0.05)
+    assert (r.start, r.stop, r.step) == (0, 0.4, 0.05)
+    assert repr(r) == "Range(0, 0.4, 0.05)"
+    for bad in [dict(start="0"), dict(stop=None), dict(step=True)]:
+        arguments = dict(start=0, stop=1, step=0.1) | bad
+        with pytest.raises(TypeError, match=f"^Range's {next(iter(bad))} must be a number, not "):
+            Range(**arguments)
+
+
+def test_a_tuple_or_list_is_always_a_list_of_values():
+    assert daisyworld.scan(species=(1, 2, 3))["species"].tolist() == [1, 2, 3]
+    assert daisyworld.scan(white=[0.9, 0.6, 0.8])["white"].tolist() == [0.9, 0.6, 0.8]
+
+
+# A range's values are the decimals start + i * step, rounded once: each is
+# the number written alone, and its row is that number's row.
+@pytest.mark.parametrize("name, values, value", [
+    ("white", Range(0, 1, 0.1), 0.3),
+    ("white", Range(0.3, 0.9, 0.3), 0.9),
+    ("black", Range(-0.0, 0.2, 0.1), 0.2),
+    ("death_rate", Range(0.01, 0.07, 0.02), 0.07),
+    ("death_rate", Range(1e-05, 5e-05, 1e-05), 3e-05),
+    ("insulation", Range(1e9, 4e9, 1e9), 3e9),
+], ids=repr)
+def test_range_values_are_the_values_written_alone(name, values, value):
+    others = dict(white=1.0, black=0.0)
+    others.pop(name, None)
+    table = daisyworld.scan(**{name: values}, **others)
+    start, step = (decimal.Decimal(repr(float(x))) for x in (values.start, values.step))
+    assert table[name].tolist() == [float(start + i * step) for i in range(len(table[name]))]
+
+    alone = daisyworld.scan(**{name: value}, **others)
+    rows = table[name] == value
+    assert rows.sum() == 1
+    for column in COLUMNS:
+        assert np.asarray(table[column])[rows].tobytes() == np.asarray(alone[column]).tobytes()
+
+
+# A NumPy array is read in a child process: reading one used to crash Python.
+@pytest.mark.parametrize("array, values", [
+    ("white=np.array([0.6, 0.8])", "white=[0.6, 0.8]"),
+    ("white=np.array([0.6, 0.8], dtype=np.float32)",
+     "white=[0.6000000238418579, 0.800000011920929]"),
+    ("death_rate=np.array([0.2, 0.3, 0.4])", "death_rate=[0.2, 0.3, 0.4]"),
+    ("species=np.array([1, 2, 3])", "species=[1, 2, 3]"),
+    ("insulation=np.array([1000000000, 2000000000], dtype=np.uint32)", "insulation=[1e9, 2e9]"),
+    ("white=np.arange(0.5, 1, 0.1)[::-2]", "white=[0.8999999999999999, 0.7, 0.5]"),
+], ids=lambda text: text.split("=", 1)[1])
+def test_a_1d_array_is_a_list_of_values(python_child, array, values):
+    script = f"""
+import numpy as np, daisyworld
+a = daisyworld.scan({array})
+b = daisyworld.scan({values})
+assert list(a) == list(b)
+for name in a:
+    np.testing.assert_array_equal(a[name], b[name], err_msg=name)
+print(len(a["species"]))
+"""
+    child = python_child(script)
+    assert child.returncode == 0, child.stderr
+    assert int(child.stdout) == len(eval(values.split("=", 1)[1]))
+
+
+@pytest.mark.parametrize("array, kind", [
+    ("np.array(0.6)", "a 0-d array of float64"),
+    ("np.array([[0.6, 0.8]])", "a 2-d array of float64"),
+    ("np.array([[0.6], [0.8]], dtype=np.float32)", "a 2-d array of float32"),
+    ("np.array([True, False])", "a 1-d array of bool"),
+    ("np.array(['0.6'])", "a 1-d array of <U3"),
+    ("np.array([0.6, None], dtype=object)", "a 1-d array of object"),
+], ids=lambda text: text)
+def test_other_arrays_are_refused_and_the_module_stays_usable(python_child, array, kind):
+    script = f"""
+import numpy as np, daisyworld
+try:
+    daisyworld.scan(white={array})
+except TypeError as error:
+    print(error)
+assert len(daisyworld.scan()["white"]) == 1
+assert daisyworld.scan(white=np.array([0.6, 0.8]))["white"].tolist() == [0.6, 0.8]
+"""
+    child = python_child(script)
+    assert child.returncode == 0, child.stderr
+    assert child.stdout == f"white must be a 1-d array of numbers, not {kind}\n"
+
+
+def test_ctrl_c_stops_a_scan_and_its_threads():
+    # Far longer than the test waits: only Ctrl-C ends it.
+    script = """
+import os, daisyworld
+from daisyworld import Range
+threads = len(os.listdir("/proc/self/task"))
+print("scanning", flush=True)
+try:
+    daisyworld.scan(species=10, white=Range(0.5, 1, 0.001), black=Range(0, 0.4, 0.01),
+                    death_rate=Range(0.2, 0.4, 0.05), jobs=2)
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+assert len(os.listdir("/proc/self/task")) == threads, "the scan's threads go on"
+assert len(daisyworld.scan()["white"]) == 1
+"""
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline() == "scanning\n"
+        time.sleep(0.5)
+        child.send_signal(signal.SIGINT)
+        # Within half a second; the margin is for a loaded machine.
+        out, err = child.communicate(timeout=5)
+    finally:
+        child.kill()
+        child.wait()
+    assert child.returncode == 0, err
+    assert out == "interrupted\n"

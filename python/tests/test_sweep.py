@@ -3,7 +3,6 @@
 import concurrent.futures
 import csv
 import io
-import math
 
 import numpy as np
 import pytest
@@ -84,7 +83,7 @@ def test_sweeps_in_threads_agree_with_sweeps_one_at_a_time():
 
 
 @pytest.mark.parametrize("kwargs", [
-    dict(species=0), dict(species=10), dict(species=True),
+    dict(species=0), dict(species=10),
     dict(white=1, black=0), dict(white=0.5, black=0.5), dict(white=0, black=0),
     dict(insulation=0), dict(death_rate=5e-324),
 ], ids=repr)
@@ -95,27 +94,36 @@ def test_edges_of_the_ranges_are_accepted(kwargs):
     assert np.isfinite(result.temperature).all()
 
 
-@pytest.mark.parametrize("kwargs, error, message", [
-    (dict(species=11), ValueError, r"^species must be from 0 to 10, not 11$"),
-    (dict(species=-1), ValueError, r"^species must be from 0 to 10, not -1$"),
-    (dict(species=2**70), ValueError, r"^species must be from 0 to 10, not 1180591620717411303424$"),
-    (dict(species=2.0), TypeError, r"^species must be an integer, not float$"),
-    (dict(species="2"), TypeError, r"^species must be an integer, not str$"),
-    (dict(white=1.5), ValueError, r"^white must be between 0 and 1, not 1\.5$"),
-    (dict(white=-0.1, black=-0.2), ValueError, r"^white must be between 0 and 1, not -0\.1$"),
-    (dict(black=-0.1), ValueError, r"^black must be between 0 and 1, not -0\.1$"),
-    (dict(black=1.5), ValueError, r"^black must be between 0 and 1, not 1\.5$"),
-    (dict(white=0.2, black=0.8), ValueError,
-     r"^black must not be above white, but black is 0\.8 and white 0\.2$"),
-    (dict(white=math.nan), ValueError, r"^white must be a finite number, not nan$"),
-    (dict(black=-math.inf), ValueError, r"^black must be a finite number, not -inf$"),
-    (dict(death_rate=0), ValueError, r"^death_rate must be above 0, not 0\.0$"),
-    (dict(death_rate=-0.3), ValueError, r"^death_rate must be above 0, not -0\.3$"),
-    (dict(death_rate=math.nan), ValueError, r"^death_rate must be a finite number, not nan$"),
-    (dict(insulation=-1), ValueError, r"^insulation must not be negative, not -1\.0$"),
-    (dict(insulation=math.inf), ValueError, r"^insulation must be a finite number, not inf$"),
-    (dict(white="0.8"), TypeError, r"incompatible function arguments"),
+# What only sweep refuses; the values both sweep and scan refuse are in
+# test_arguments.py.
+@pytest.mark.parametrize("kwargs, message", [
+    (dict(white=0.2, black=0.8), "black: '0.8' is above white '0.2'"),
+    (dict(white=0.1), "black: '0.2' is above white '0.1'"),
 ], ids=repr)
-def test_bad_arguments_raise_naming_the_argument(kwargs, error, message):
-    with pytest.raises(error, match=message):
+def test_black_above_white_is_refused(kwargs, message):
+    with pytest.raises(ValueError) as caught:
         daisyworld.sweep(**kwargs)
+    assert str(caught.value) == message
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    (dict(white=np.array(0.8)), "white must be a number, not ndarray"),
+    (dict(death_rate=np.array([0.3])), "death_rate must be a number, not ndarray"),
+    (dict(insulation=[1e9]), "insulation must be a number, not list"),
+    (dict(species=daisyworld.Range(1, 3, 1)), "species must be an integer, not Range"),
+], ids=repr)
+def test_one_sweep_takes_one_value(kwargs, message):
+    with pytest.raises(TypeError) as caught:
+        daisyworld.sweep(**kwargs)
+    assert str(caught.value) == message
+
+
+# A large insulation drives the model to the fourth root of a negative
+# number: the sweep stops there, with the scan's note for that point.
+@pytest.mark.parametrize("insulation", [1.5e10, 2e10])
+def test_a_sweep_that_leaves_the_models_domain_raises_at_that_point(insulation):
+    note = daisyworld.scan(insulation=insulation)["note"][0]
+    assert note == "invalid floating point operation at point 0"
+    with pytest.raises(ValueError) as caught:
+        daisyworld.sweep(insulation=insulation)
+    assert str(caught.value) == note

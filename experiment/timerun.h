@@ -19,7 +19,7 @@ struct RunTable {
         double luminosity = 0;  // the factor
         double ifNoLife = 0;    // degrees Celsius
         double temperature = 0;
-        double allDaisy = 0;  // per cent
+        double allDaisy = 0;                             // per cent
         std::array<double, TSweep::MaxSpecies> daisy{};  // species k at index k - 1, per cent
     };
 

@@ -40,8 +40,7 @@ void PlotRun(const RunTable& table, const std::string& caption, TGrOut* surface)
 
 }  // namespace
 
-std::optional<QByteArray> RunPng(const RunTable& table, const std::string& caption,
-                                 double scale) {
+std::optional<QByteArray> RunPng(const RunTable& table, const std::string& caption, double scale) {
     platform::Image image(ChartWidth, ChartHeight, scale);
     TImageGrOut surface(&image);
     PlotRun(table, caption, &surface);

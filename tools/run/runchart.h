@@ -11,8 +11,7 @@ struct RunTable;
 // for the chart's fonts.
 
 // The picture at scale as PNG bytes, or nothing when Qt cannot encode it.
-std::optional<QByteArray> RunPng(const RunTable& table, const std::string& caption,
-                                 double scale);
+std::optional<QByteArray> RunPng(const RunTable& table, const std::string& caption, double scale);
 
 // The page at a scale of 1 as SVG text, laid out by a 1:1 bitmap's measures
 // as daisyworld-export lays out its SVG.

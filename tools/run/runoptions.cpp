@@ -13,9 +13,9 @@ namespace {
 constexpr Parameter ModelParameters[] = {Parameter::Species, Parameter::White, Parameter::Black,
                                          Parameter::DeathRate, Parameter::Insulation};
 
-constexpr std::string_view ValueOptions[] = {"--luminosity", "--steps", "--start", "--cull",
-                                             "--every",      "--csv",   "--png",   "--svg",
-                                             "--scale"};
+constexpr std::string_view ValueOptions[] = {"--luminosity", "--steps", "--start",
+                                             "--cull",       "--every", "--csv",
+                                             "--png",        "--svg",   "--scale"};
 
 bool* SwitchOf(std::string_view name, RunOptions& options) {
     if (name == "--quiet") return &options.quiet;
@@ -41,8 +41,7 @@ bool ReadNumber(std::string_view text, double& value) {
 std::string ReadParameter(Parameter parameter, const std::string& text, TimeRun& run) {
     double value = 0;
     if (!ReadNumber(text, value)) return Quoted(text) + " is not a number";
-    if (std::string problem = CheckValue(parameter, value, text); !problem.empty())
-        return problem;
+    if (std::string problem = CheckValue(parameter, value, text); !problem.empty()) return problem;
     SweepParameters& p = run.parameters;
     switch (parameter) {
         case Parameter::Species:

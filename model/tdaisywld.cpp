@@ -68,25 +68,34 @@ bool TDaisyWld::Unsettled() const {
     return false;
 }
 
+void TDaisyWld::Pass() {
+    const double s = FluxPerLum * Lum;
+    BareArea = BareFraction();
+    Cover[0].Area = BareArea;
+    double albedo = 0;
+    for (std::int32_t i = 0; i <= NumSpecies; ++i)
+        albedo = albedo + Cover[i].Area * Cover[i].Albedo;
+    PlanetAlbedo = albedo;
+    PlanetT4 = s * (1 - PlanetAlbedo) / StefanBoltzmann;
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) GrowSpecies(i);
+    LifelessTemp = FourthRoot(s * 0.5 / StefanBoltzmann) - Kelvin;
+    PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
+}
+
+void TDaisyWld::Cull(double fraction) {
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) {
+        Cover[i].Area = Cover[i].Area * (1 - fraction);
+        if (Cover[i].Area < Seed) Cover[i].Area = Seed;
+    }
+}
+
 void TDaisyWld::Settle() {
     SeedAreas();
     Passes = 0;
-    const double s = FluxPerLum * Lum;
     do {
-        BareArea = BareFraction();
-        Cover[0].Area = BareArea;
-        double albedo = 0;
-        for (std::int32_t i = 0; i <= NumSpecies; ++i)
-            albedo = albedo + Cover[i].Area * Cover[i].Albedo;
-        PlanetAlbedo = albedo;
-        PlanetT4 = s * (1 - PlanetAlbedo) / StefanBoltzmann;
-        for (std::int32_t i = 1; i <= NumSpecies; ++i) GrowSpecies(i);
+        Pass();
         ++Passes;
     } while (Unsettled() && Passes < MaxPasses);
-    // No pass reads the two temperatures, so they are taken once, from the
-    // last pass, rather than with two fourth roots in every pass.
-    LifelessTemp = FourthRoot(s * 0.5 / StefanBoltzmann) - Kelvin;
-    PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
 }
 
 void TDaisyWld::RecordPoint(std::int32_t c) {

@@ -65,6 +65,13 @@ public:
     void SeedAreas();
     void GrowSpecies(std::int32_t i);
     bool Unsettled() const;
+    // One pass of Settle's loop at the current Lum: the species grow from
+    // the areas they hold, and the temperatures are those of the areas the
+    // pass started with, as Settle leaves them after its last pass.
+    void Pass();
+    // Removes the fraction of every species' area, down to the seed cover at
+    // the least, as a drought or a harvest would.
+    void Cull(double fraction);
     void Settle();
 
     std::int32_t GetNumSpecies() const { return NumSpecies; }

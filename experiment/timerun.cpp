@@ -1,0 +1,176 @@
+#include "timerun.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "parameter.h"
+#include "physics.h"
+#include "tdaisywld.h"
+
+namespace {
+
+bool ReadWhole(std::string_view text, std::int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+std::string WholeRange(std::string_view text, std::int64_t low, std::int64_t high) {
+    return Quoted(text) + " is not a whole number from " + std::to_string(low) + " to " +
+           std::to_string(high);
+}
+
+// The state the world's areas give at its luminosity, by the same arithmetic
+// in the same order as a pass takes the temperatures, but from the areas the
+// pass has left rather than those it started with.
+RunTable::Row State(const TDaisyWld& world, std::int64_t step, double factor) {
+    using namespace physics;
+    RunTable::Row row;
+    row.step = step;
+    row.luminosity = factor;
+    const std::int32_t n = world.GetNumSpecies();
+    const double s = FluxPerLum * world.GetLum();
+    const double bareAlbedo = world.GetCover(0).Albedo;
+    double bare = 1;
+    for (std::int32_t i = 1; i <= n; ++i) bare = bare - world.GetCover(i).Area;
+    double albedo = 0;
+    albedo = albedo + bare * bareAlbedo;
+    for (std::int32_t i = 1; i <= n; ++i)
+        albedo = albedo + world.GetCover(i).Area * world.GetCover(i).Albedo;
+    row.ifNoLife = FourthRoot(s * bareAlbedo / StefanBoltzmann) - Kelvin;
+    row.temperature = FourthRoot(s * (1 - albedo) / StefanBoltzmann) - Kelvin;
+    double total = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        row.daisy[std::size_t(i - 1)] = 100 * world.GetCover(i).Area;
+        total = total + world.GetCover(i).Area;
+    }
+    row.allDaisy = 100 * total;
+    return row;
+}
+
+bool Finite(const RunTable::Row& row, std::int32_t species) {
+    if (!std::isfinite(row.luminosity) || !std::isfinite(row.ifNoLife) ||
+        !std::isfinite(row.temperature) || !std::isfinite(row.allDaisy))
+        return false;
+    for (std::int32_t i = 0; i < species; ++i)
+        if (!std::isfinite(row.daisy[std::size_t(i)])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string TimeRun::ParseSteps(std::string_view text, std::int64_t& steps) {
+    std::int64_t value = 0;
+    if (!ReadWhole(text, value) || value < 1 || value > MaxSteps)
+        return WholeRange(text, 1, MaxSteps);
+    steps = value;
+    return {};
+}
+
+std::string TimeRun::ParseEvery(std::string_view text, std::int64_t& every) {
+    std::int64_t value = 0;
+    if (!ReadWhole(text, value) || value < 1 || value > MaxSteps)
+        return WholeRange(text, 1, MaxSteps);
+    every = value;
+    return {};
+}
+
+std::string TimeRun::ParseStart(std::string_view text, Start& start) {
+    if (text == "seed")
+        start = Start::Seed;
+    else if (text == "settled")
+        start = Start::Settled;
+    else
+        return Quoted(text) + " is not seed or settled";
+    return {};
+}
+
+std::string TimeRun::ParseCull(std::string_view text, Cull& cull) {
+    const std::size_t colon = text.find(':');
+    Cull read;
+    if (colon == std::string_view::npos || !ReadWhole(text.substr(0, colon), read.step) ||
+        read.step < 0)
+        return Quoted(text) + " is not STEP:FRACTION with a whole STEP, 0 or more";
+    const std::string_view fraction = text.substr(colon + 1);
+    const char* end = fraction.data() + fraction.size();
+    const auto [ptr, ec] = std::from_chars(fraction.data(), end, read.fraction);
+    if (ec != std::errc() || ptr != end || !(read.fraction >= 0 && read.fraction <= 1))
+        return Quoted(text) + " has a fraction that is not between 0 and 1";
+    cull = read;
+    return {};
+}
+
+std::string TimeRun::Check() const {
+    if (const std::optional<ParameterProblem> problem = CheckSweep(parameters))
+        return std::string(OptionName(problem->parameter)) + ": " + problem->message;
+    if (steps < 1 || steps > MaxSteps)
+        return "--steps: " + WholeRange(std::to_string(steps), 1, MaxSteps);
+    if (every < 1 || every > MaxSteps)
+        return "--every: " + WholeRange(std::to_string(every), 1, MaxSteps);
+    for (const Cull& cull : culls) {
+        const std::string text = std::to_string(cull.step) + ':' + ShortestText(cull.fraction);
+        if (!(cull.fraction >= 0 && cull.fraction <= 1))
+            return "--cull: " + Quoted(text) + " has a fraction that is not between 0 and 1";
+        if (cull.step < 0 || cull.step > steps)
+            return "--cull: " + Quoted(text) + " is not within the run's steps, 0 to " +
+                   std::to_string(steps);
+    }
+    return {};
+}
+
+RunTable TimeRun::Run() const {
+    RunTable table;
+    TDaisyWld world(nullptr);
+    world.SetDeathRate(parameters.deathRate);
+    world.SetInsulation(parameters.insulation);
+    world.Setup(parameters.species, parameters.white, parameters.black);
+    table.species = world.GetNumSpecies();
+
+    // Culls in step order, those at one step in the order given.
+    std::vector<Cull> due = culls;
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Cull& a, const Cull& b) { return a.step < b.step; });
+    auto next = due.cbegin();
+    auto cullAt = [&](std::int64_t step) {
+        for (; next != due.cend() && next->step <= step; ++next)
+            if (next->step == step) world.Cull(next->fraction);
+    };
+
+    table.rows.reserve(std::size_t(steps / every + 2));
+    for (std::int64_t step = 0; step <= steps; ++step) {
+        const double factor = luminosity.At(step, steps);
+        world.SetLum(factor * physics::LumPerFactor);
+        if (step > 0)
+            world.Pass();
+        else if (start == Start::Settled)
+            world.Settle();
+        cullAt(step);
+        const RunTable::Row row = State(world, step, factor);
+        if (!Finite(row, table.species)) {
+            table.invalidStep = step;
+            break;
+        }
+        if (step % every == 0 || step == steps) table.rows.push_back(row);
+    }
+    return table;
+}
+
+std::string TimeRun::Caption() const {
+    std::string caption = std::to_string(parameters.species) +
+                          " Species of Daisy between albedos " + ShortestText(parameters.white) +
+                          " and " + ShortestText(parameters.black);
+    if (parameters.deathRate != TDaisyWld::DefaultDeathRate)
+        caption += ", death rate " + ShortestText(parameters.deathRate);
+    if (parameters.insulation != TDaisyWld::DefaultInsulation)
+        caption += ", insulation " + ShortestText(parameters.insulation);
+    caption += ", luminosity " + luminosity.Text() + " over " + std::to_string(steps) + " steps";
+    if (start == Start::Settled) caption += ", settled at the start";
+    for (const Cull& cull : culls)
+        caption += ", cull " + ShortestText(cull.fraction) + " at " + std::to_string(cull.step);
+    return caption;
+}
+
+std::string InvalidStepNote(std::int64_t step) {
+    return "invalid floating point operation at step " + std::to_string(step);
+}

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "luminosityschedule.h"
+#include "physics.h"
+#include "runcsv.h"
+#include "runoptions.h"
+#include "runtool.h"
+#include "scratchfolder.h"
+#include "tdaisywld.h"
+#include "timerun.h"
+
+namespace {
+
+TimeRun ConstantRun(double factor, std::int64_t steps) {
+    TimeRun run;
+    run.luminosity = LuminositySchedule(factor);
+    run.steps = steps;
+    return run;
+}
+
+// A step is exactly a pass of settling: run for as many steps as a sweep's
+// point needed, at its luminosity and from the seed, a run ends on the
+// point's areas, bit for bit. The 4-species points settle slowly (point 14
+// takes over 1,500 passes), where a pass that differs in any rounding would
+// drift away.
+TEST(TimeRunTest, EndsOnTheSettledAreasAfterAsManyStepsAsSettlingTook) {
+    const struct {
+        std::int32_t species;
+        double white, black;
+    } planets[] = {{2, 0.8, 0.2}, {4, 0.5, 0.1}, {10, 0.9, 0.1}};
+    for (const auto& planet : planets) {
+        TDaisyWld world(nullptr);
+        world.Run(planet.species, false, planet.white, planet.black);
+        const TSweep& sweep = world.GetSweep();
+        for (const std::int32_t p : {1, 14, 25, 50, 75, 100}) {
+            SCOPED_TRACE(std::to_string(planet.species) + " species, point " + std::to_string(p));
+            // The sweep's own expression for point p's luminosity.
+            const std::int32_t c = p - 1;
+            TimeRun run = ConstantRun(c * 0.009 + 0.6, sweep.Passes[std::size_t(p)]);
+            run.parameters = {
+                .species = planet.species, .white = planet.white, .black = planet.black};
+            const RunTable table = run.Run();
+            ASSERT_FALSE(table.invalidStep);
+            ASSERT_EQ(table.rows.size(), std::size_t(run.steps) + 1);
+            const RunTable::Row& last = table.rows.back();
+            EXPECT_EQ(last.step, run.steps);
+            EXPECT_EQ(last.allDaisy, sweep.AllDaisyCover[std::size_t(p)]);
+            for (std::int32_t i = 0; i < planet.species; ++i)
+                EXPECT_EQ(last.daisy[std::size_t(i)],
+                          sweep.DaisyCover[std::size_t(i)][std::size_t(p)])
+                    << "species " << i + 1;
+            EXPECT_EQ(last.ifNoLife, sweep.IfNoLifeTemp[std::size_t(p)]);
+        }
+    }
+}
+
+// A settled start is the sweep's point at that luminosity; a seed start the
+// seed.
+TEST(TimeRunTest, ASettledStartIsTheSweepsPoint) {
+    TDaisyWld world(nullptr);
+    world.Run(2, false, 0.8, 0.2);
+    const std::size_t p = 50;
+    TimeRun run = ConstantRun(49 * 0.009 + 0.6, 3);
+    run.start = TimeRun::Start::Settled;
+    const RunTable table = run.Run();
+    ASSERT_EQ(table.rows.size(), 4u);
+    EXPECT_EQ(table.rows[0].daisy[0], world.GetSweep().DaisyCover[0][p]);
+    EXPECT_EQ(table.rows[0].daisy[1], world.GetSweep().DaisyCover[1][p]);
+    run.start = TimeRun::Start::Seed;
+    EXPECT_EQ(run.Run().rows[0].allDaisy, 2);
+}
+
+// Row k's temperatures are those of the areas after the k-th pass, at step
+// k's luminosity: the areas a following pass at that luminosity starts from.
+TEST(TimeRunTest, TemperaturesAreThoseOfTheRowsAreas) {
+    TimeRun run;
+    run.luminosity = LuminositySchedule(0.9);
+    run.steps = 40;
+    const RunTable table = run.Run();
+    TDaisyWld world(nullptr);
+    world.Setup(2, 0.8, 0.2);
+    world.SetLum(0.9 * physics::LumPerFactor);
+    for (std::int64_t k = 1; k <= run.steps; ++k) {
+        world.Pass();
+        TDaisyWld next = world;
+        next.Pass();
+        EXPECT_EQ(table.rows[std::size_t(k)].temperature, next.GetPlanetTemp()) << "step " << k;
+        EXPECT_EQ(table.rows[std::size_t(k)].ifNoLife, next.GetLifelessTemp()) << "step " << k;
+    }
+}
+
+TEST(LuminosityScheduleTest, ReadsTheThreeFormsAndNamesWhatIsWrong) {
+    const struct {
+        std::string text;
+        std::string problem;
+        std::string read;  // Text() of what was read
+    } cases[] = {
+        {"1", "", "1"},
+        {"0.60", "", "0.6"},
+        {"0.6..1.4", "", "0.6..1.4"},
+        {"1.4..0.6", "", "1.4..0.6"},
+        {"100:1,200:1.2,300:0.8", "", "100:1,200:1.2,300:0.8"},
+        {"5:1.1", "", "5:1.1"},
+        {"", "'' is not a number", ""},
+        {"bright", "'bright' is not a number", ""},
+        {"-0.5", "'-0.5' is negative", ""},
+        {"inf", "'inf' is not a number", ""},
+        {"0.6..", "'' is not a number", ""},
+        {"0.6..1.4..2", "'1.4..2' is not a number", ""},
+        {"10:1,5:2", "'10:1,5:2' has steps that do not rise", ""},
+        {"10:1,10:2", "'10:1,10:2' has steps that do not rise", ""},
+        {"-1:1", "'-1:1' is not STEP:FACTOR with a whole STEP, 0 or more", ""},
+        {"1.5:1", "'1.5:1' is not STEP:FACTOR with a whole STEP, 0 or more", ""},
+        {"0:1,", "'' is not STEP:FACTOR with a whole STEP, 0 or more", ""},
+        {"0:1,5:x", "'x' is not a number", ""},
+    };
+    for (const auto& c : cases) {
+        LuminositySchedule schedule(7);
+        EXPECT_EQ(LuminositySchedule::Parse(c.text, schedule), c.problem) << c.text;
+        EXPECT_EQ(schedule.Text(), c.problem.empty() ? c.read : "7") << c.text;
+    }
+}
+
+TEST(LuminosityScheduleTest, MeetsItsPointsAndHoldsOutsideThem) {
+    LuminositySchedule range;
+    ASSERT_EQ(LuminositySchedule::Parse("0.6..1.4", range), "");
+    LuminositySchedule points;
+    ASSERT_EQ(LuminositySchedule::Parse("100:1,200:1.2,300:0.8", points), "");
+    const struct {
+        const LuminositySchedule& schedule;
+        std::int64_t step, last;
+        double factor;
+        bool exact;
+    } cases[] = {
+        {LuminositySchedule(1.1), 0, 10, 1.1, true},
+        {LuminositySchedule(1.1), 10, 10, 1.1, true},
+        {range, 0, 3000, 0.6, true},
+        {range, 3000, 3000, 1.4, true},
+        {range, 1500, 3000, 1.0, false},
+        {range, 750, 3000, 0.8, false},
+        {range, 0, 1, 0.6, true},
+        {range, 1, 1, 1.4, true},
+        {points, 0, 1000, 1, true},  // held before the first
+        {points, 100, 1000, 1, true},
+        {points, 150, 1000, 1.1, false},
+        {points, 200, 1000, 1.2, true},
+        {points, 275, 1000, 0.9, false},
+        {points, 300, 1000, 0.8, true},
+        {points, 1000, 1000, 0.8, true},  // and after the last
+    };
+    for (const auto& c : cases) {
+        const double factor = c.schedule.At(c.step, c.last);
+        const std::string where = c.schedule.Text() + " at " + std::to_string(c.step);
+        if (c.exact)
+            EXPECT_EQ(factor, c.factor) << where;
+        else
+            EXPECT_NEAR(factor, c.factor, 1e-15) << where;
+    }
+}
+
+TEST(TimeRunTest, ARangeSetsEachStepsLuminosity) {
+    TimeRun run;
+    ASSERT_EQ(LuminositySchedule::Parse("0.6..1.4", run.luminosity), "");
+    run.steps = 8;
+    const RunTable table = run.Run();
+    ASSERT_EQ(table.rows.size(), 9u);
+    for (const RunTable::Row& row : table.rows)
+        EXPECT_EQ(row.luminosity, run.luminosity.At(row.step, 8)) << row.step;
+    EXPECT_EQ(table.rows.back().luminosity, 1.4);
+    // The lifeless planet follows the star alone.
+    EXPECT_LT(table.rows.front().ifNoLife, table.rows.back().ifNoLife);
+}
+
+// A cull takes its fraction of every species' area after the step's pass,
+// never below the seed; the planet then grows back to where it was.
+TEST(TimeRunTest, CullsCutTheAreasAfterTheirStepAndThePlanetRecovers) {
+    TimeRun run = ConstantRun(1, 1000);
+    const RunTable uncut = run.Run();
+    run.culls = {{300, 0.5}};
+    const RunTable cut = run.Run();
+    ASSERT_EQ(cut.rows.size(), 1001u);
+    for (std::size_t k = 0; k < 300; ++k) EXPECT_EQ(cut.rows[k].allDaisy, uncut.rows[k].allDaisy);
+
+    TDaisyWld world(nullptr);
+    world.Setup(2, 0.8, 0.2);
+    world.SetLum(physics::LumPerFactor);
+    for (int k = 1; k <= 300; ++k) world.Pass();
+    for (std::int32_t i = 1; i <= 2; ++i)
+        EXPECT_EQ(cut.rows[300].daisy[std::size_t(i - 1)],
+                  100 * (world.GetCover(i).Area * (1 - 0.5)));
+
+    EXPECT_LT(cut.rows[300].allDaisy, 0.6 * uncut.rows[300].allDaisy);
+    EXPECT_NEAR(cut.rows[1000].allDaisy, uncut.rows[1000].allDaisy, 0.01);
+    EXPECT_NEAR(cut.rows[1000].temperature, uncut.rows[1000].temperature, 0.01);
+
+    // A whole cull leaves the seeds; two at one step cut in turn; one at
+    // step 0 cuts the start.
+    const struct {
+        std::vector<TimeRun::Cull> culls;
+        std::int64_t step;
+        double allDaisy;
+    } floors[] = {
+        {{{300, 1}}, 300, 2},
+        {{{300, 0.99}, {300, 0.99}}, 300, 2},
+        {{{0, 1}}, 0, 2},
+    };
+    run.start = TimeRun::Start::Settled;
+    for (const auto& f : floors) {
+        run.culls = f.culls;
+        EXPECT_EQ(run.Run().rows[std::size_t(f.step)].allDaisy, f.allDaisy) << f.step;
+    }
+}
+
+TEST(TimeRunTest, EveryKeepsEveryKthRowAndTheLast) {
+    const struct {
+        std::int64_t steps, every;
+        std::vector<std::int64_t> kept;
+    } cases[] = {
+        {10, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {10, 3, {0, 3, 6, 9, 10}},
+        {10, 5, {0, 5, 10}},
+        {10, 10, {0, 10}},
+        {10, 50, {0, 10}},
+        {1, 1, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        TimeRun run = ConstantRun(1, c.steps);
+        run.every = c.every;
+        std::vector<std::int64_t> kept;
+        for (const RunTable::Row& row : run.Run().rows) kept.push_back(row.step);
+        EXPECT_EQ(kept, c.kept) << c.steps << " steps, every " << c.every;
+    }
+    // Keeping fewer rows changes none of them.
+    TimeRun all = ConstantRun(1, 100);
+    TimeRun some = all;
+    some.every = 7;
+    const RunTable a = all.Run(), s = some.Run();
+    for (const RunTable::Row& row : s.rows)
+        EXPECT_EQ(row.allDaisy, a.rows[std::size_t(row.step)].allDaisy) << row.step;
+}
+
+TEST(TimeRunTest, StopsAtTheFirstStepThatLeavesTheModelsDomain) {
+    // No light at all: the white daisies' local temperature has no fourth
+    // root at the first pass.
+    TimeRun run = ConstantRun(0, 100);
+    const RunTable table = run.Run();
+    ASSERT_TRUE(table.invalidStep);
+    EXPECT_EQ(*table.invalidStep, 1);
+    EXPECT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(InvalidStepNote(1), "invalid floating point operation at step 1");
+}
+
+TEST(RunCsvTest, HeaderNamesTheCurvesOfTheSpeciesInUse) {
+    const struct {
+        std::int32_t species;
+        std::string header;
+    } cases[] = {
+        {0, "step,luminosity,If no life,Temperature,All daisy"},
+        {1, "step,luminosity,If no life,Temperature,All daisy,Daisy 1"},
+        {10,
+         "step,luminosity,If no life,Temperature,All daisy,Daisy 1,Daisy 2,Daisy 3,"
+         "Daisy 4,Daisy 5,Daisy 6,Daisy 7,Daisy 8,Daisy 9,Daisy 10"},
+    };
+    for (const auto& c : cases) {
+        TimeRun run = ConstantRun(1, 2);
+        run.parameters.species = c.species;
+        const std::string csv = RunCsv(run.Run());
+        std::istringstream lines(csv);
+        std::string header, row;
+        std::getline(lines, header);
+        EXPECT_EQ(header, c.header);
+        // Every row has the header's fields.
+        for (int n = 0; std::getline(lines, row); ++n) {
+            EXPECT_EQ(std::count(row.begin(), row.end(), ','),
+                      std::count(header.begin(), header.end(), ','))
+                << c.species << " species, row " << n;
+        }
+    }
+}
+
+TEST(RunCsvTest, NumbersReadBackToTheRunsDoubles) {
+    TimeRun run = ConstantRun(1, 2);
+    const RunTable table = run.Run();
+    const std::string csv = RunCsv(table);
+    const std::string second = csv.substr(csv.find('\n') + 1);
+    std::istringstream fields(second.substr(0, second.find('\n')));
+    std::vector<double> values;
+    for (std::string field; std::getline(fields, field, ',');)
+        values.push_back(std::strtod(field.c_str(), nullptr));
+    const RunTable::Row& row = table.rows[0];
+    EXPECT_EQ(values, (std::vector<double>{0, 1, row.ifNoLife, row.temperature, row.allDaisy,
+                                           row.daisy[0], row.daisy[1]}));
+}
+
+TEST(RunOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{}, ""},
+        {{"--species",   "10",
+          "--white=0.9", "--black",
+          "0.1",         "--death-rate",
+          "0.4",         "--insulation",
+          "1e9",         "--luminosity",
+          "0.6..1.4",    "--steps",
+          "2000",        "--start",
+          "settled",     "--cull",
+          "500:0.9",     "--cull=900:0.5",
+          "--every",     "10",
+          "--csv",       "-",
+          "--png",       "a.png",
+          "--svg",       "a.svg",
+          "--scale",     "2",
+          "--quiet"},
+         ""},
+        {{"--white", "1.5"}, "--white: '1.5' is not between 0 and 1"},
+        {{"--species", "11"}, "--species: '11' is not a whole number from 0 to 10"},
+        {{"--species", "two"}, "--species: 'two' is not a number"},
+        {{"--death-rate", "0"}, "--death-rate: '0' is not above 0"},
+        {{"--insulation", "-1"}, "--insulation: '-1' is negative"},
+        {{"--white", "0.3", "--black", "0.4"}, "--black: '0.4' is above white '0.3'"},
+        {{"--luminosity", "-1"}, "--luminosity: '-1' is negative"},
+        {{"--steps", "0"}, "--steps: '0' is not a whole number from 1 to 1000000"},
+        {{"--steps", "1000001"}, "--steps: '1000001' is not a whole number from 1 to 1000000"},
+        {{"--steps", "1e3"}, "--steps: '1e3' is not a whole number from 1 to 1000000"},
+        {{"--every", "0"}, "--every: '0' is not a whole number from 1 to 1000000"},
+        {{"--start", "warm"}, "--start: 'warm' is not seed or settled"},
+        {{"--cull", "500"}, "--cull: '500' is not STEP:FRACTION with a whole STEP, 0 or more"},
+        {{"--cull", "500:1.5"}, "--cull: '500:1.5' has a fraction that is not between 0 and 1"},
+        {{"--steps", "100", "--cull", "500:0.5"},
+         "--cull: '500:0.5' is not within the run's steps, 0 to 100"},
+        {{"--scale", "5"}, "--scale: '5' is not a number from 1 to 4"},
+        {{"--png", "-"}, "--png: needs a file name; only --csv writes to '-'"},
+        {{"--csv="}, "--csv: needs a file name"},
+        {{"--steps", "10", "--steps", "20"}, "--steps is given twice"},
+        {{"--luminosity", "1", "--luminosity=1"}, "--luminosity is given twice"},
+        {{"--quiet", "--quiet"}, "--quiet is given twice"},
+        {{"--quiet=yes"}, "--quiet takes no value"},
+        {{"--steps"}, "--steps needs a value"},
+        {{"--steps", "--quiet"}, "--steps needs a value"},
+        {{"--heat-then-cool"}, "unknown option '--heat-then-cool'"},
+        {{"run.csv"}, "unexpected argument 'run.csv'"},
+        // Help wins over a run that could not run.
+        {{"--help", "--steps", "10", "--cull", "20:1"}, ""},
+    };
+    for (const auto& c : cases) {
+        RunOptions options;
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + ' ';
+        EXPECT_EQ(ParseRunOptions(c.args, options), c.problem) << line;
+    }
+
+    RunOptions options;
+    ASSERT_EQ(ParseRunOptions({"--cull", "9:0.5", "--cull", "3:1", "--species", "3"}, options), "");
+    ASSERT_EQ(options.run.culls.size(), 2u);
+    EXPECT_EQ(options.run.culls[0].step, 9);
+    EXPECT_EQ(options.run.culls[1].fraction, 1);
+    EXPECT_EQ(options.run.parameters.species, 3);
+}
+
+TEST(TimeRunTest, CaptionSaysTheRun) {
+    const struct {
+        std::vector<std::string> args;
+        std::string caption;
+    } cases[] = {
+        {{}, "2 Species of Daisy between albedos 0.8 and 0.2, luminosity 1 over 1000 steps"},
+        {{"--luminosity", "0.6..1.4", "--steps", "2000"},
+         "2 Species of Daisy between albedos 0.8 and 0.2, luminosity 0.6..1.4 over 2000 steps"},
+        {{"--species", "1", "--death-rate", "0.4", "--luminosity", "0:1,500:1.20", "--start",
+          "settled", "--cull", "300:0.9"},
+         "1 Species of Daisy between albedos 0.8 and 0.2, death rate 0.4, luminosity "
+         "0:1,500:1.2 over 1000 steps, settled at the start, cull 0.9 at 300"},
+    };
+    for (const auto& c : cases) {
+        RunOptions options;
+        ASSERT_EQ(ParseRunOptions(c.args, options), "");
+        EXPECT_EQ(options.run.Caption(), c.caption);
+    }
+}
+
+// The whole tool once its line is read: every file through the writer, all
+// or none.
+class RunToolTest : public testing::Test {
+protected:
+    int Run(const std::vector<std::string>& args) {
+        RunOptions options;
+        EXPECT_EQ(ParseRunOptions(args, options), "");
+        err.str("");
+        return RunTool(options, err);
+    }
+
+    ScratchFolder folder;
+    std::ostringstream err;
+};
+
+TEST_F(RunToolTest, WritesTheCsvAndTheChartAsPngAndSvg) {
+    const std::string csv = folder / "run.csv", png = folder / "run.png", svg = folder / "run.svg";
+    ASSERT_EQ(
+        Run({"--steps", "300", "--cull", "150:0.8", "--csv", csv, "--png", png, "--svg", svg}),
+        RunDone);
+    EXPECT_EQ(err.str(),
+              "caption: 2 Species of Daisy between albedos 0.8 and 0.2, luminosity 1 "
+              "over 300 steps, cull 0.8 at 150\n");
+
+    TimeRun run = ConstantRun(1, 300);
+    run.culls = {{150, 0.8}};
+    EXPECT_EQ(ReadFile(csv), RunCsv(run.Run()));
+    QImage picture;
+    const std::string bytes = ReadFile(png);
+    ASSERT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                     qsizetype(bytes.size()), "PNG"));
+    EXPECT_EQ(picture.size(), QSize(601, 305));
+    const std::string vector = ReadFile(svg);
+    EXPECT_NE(vector.find("<svg"), std::string::npos);
+    EXPECT_NE(vector.find("over 300 steps, cull 0.8 at 150"), std::string::npos);
+    EXPECT_NE(vector.find("Daisy 2"), std::string::npos);
+
+    ASSERT_EQ(Run({"--quiet", "--steps", "10", "--scale", "2", "--png", png}), RunDone);
+    EXPECT_EQ(err.str(), "");
+    ASSERT_TRUE(picture.load(QString::fromStdString(png)));
+    EXPECT_EQ(picture.size(), QSize(1202, 610));
+}
+
+TEST_F(RunToolTest, WritesNothingWhenTheRunLeavesTheModelsDomainOrAFileIsNamedTwice) {
+    const std::string csv = folder / "run.csv";
+    EXPECT_EQ(Run({"--luminosity", "0", "--csv", csv, "--png", folder / "run.png"}), RunLeftDomain);
+    EXPECT_EQ(err.str(), "daisyworld-run: invalid floating point operation at step 1\n");
+    EXPECT_EQ(Run({"--csv", csv, "--svg", folder / "./run.csv"}), RunUsageError);
+    EXPECT_EQ(err.str().rfind("daisyworld-run: ", 0), 0u) << err.str();
+    EXPECT_TRUE(Entries(folder.Path()).empty());
+}
+
+// The README's section on runs: every command in a sh block runs, in a
+// folder of its own, and succeeds; a plain block right after a block of one
+// command is what that command prints.
+TEST(RunReadmeTest, CommandsRunAndPrintWhatTheSectionShows) {
+    std::ifstream readme(DAISY_README);
+    ASSERT_TRUE(readme) << DAISY_README;
+    std::vector<std::string> section;
+    bool inSection = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("## ")) inSection = line == "## Runs through time";
+        if (inSection) section.push_back(line);
+    }
+    ASSERT_FALSE(section.empty()) << "no section \"## Runs through time\"";
+
+    struct Example {
+        std::vector<std::string> commands;
+        std::optional<std::string> output;
+    };
+    std::vector<Example> examples;
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const bool commands = section[i] == "```sh";
+        if (!commands && section[i] != "```") continue;
+        std::vector<std::string> block;
+        for (++i; i < section.size() && section[i] != "```"; ++i) block.push_back(section[i]);
+        if (commands) {
+            examples.push_back({block, std::nullopt});
+        } else if (!examples.empty() && examples.back().commands.size() == 1 &&
+                   !examples.back().output) {
+            std::string output;
+            for (const std::string& line : block) output += line + '\n';
+            examples.back().output = output;
+        }
+    }
+    ASSERT_FALSE(examples.empty());
+
+    const std::string program = "build/tools/daisyworld-run";
+    ScratchFolder folder;
+    std::size_t shown = 0;
+    for (const Example& example : examples)
+        for (std::string command : example.commands) {
+            SCOPED_TRACE(command);
+            const std::string built = DAISY_RUN;
+            for (std::size_t at = 0; (at = command.find(program, at)) != std::string::npos;
+                 at += built.size())
+                command.replace(at, program.size(), built);
+            FILE* pipe = popen(("cd '" + folder.Path() + "' && " + command).c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            std::string out;
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                out.append(buffer, n);
+            const int status = pclose(pipe);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            if (example.output) {
+                EXPECT_EQ(out, *example.output);
+                ++shown;
+            }
+        }
+    EXPECT_GT(shown, 0u) << "the section shows no command's output";
+}
+
+}  // namespace

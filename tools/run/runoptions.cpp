@@ -1,0 +1,174 @@
+#include "runoptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "parameter.h"
+
+namespace {
+
+constexpr Parameter ModelParameters[] = {Parameter::Species, Parameter::White, Parameter::Black,
+                                         Parameter::DeathRate, Parameter::Insulation};
+
+constexpr std::string_view ValueOptions[] = {"--luminosity", "--steps", "--start",
+                                             "--cull",       "--every", "--csv",
+                                             "--png",        "--svg",   "--scale"};
+
+bool* SwitchOf(std::string_view name, RunOptions& options) {
+    if (name == "--quiet") return &options.quiet;
+    if (name == "--help") return &options.help;
+    if (name == "--version") return &options.version;
+    return nullptr;
+}
+
+bool TakesValue(std::string_view name) {
+    for (const Parameter parameter : ModelParameters)
+        if (name == OptionName(parameter)) return true;
+    for (std::string_view option : ValueOptions)
+        if (name == option) return true;
+    return false;
+}
+
+bool ReadNumber(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+std::string ReadParameter(Parameter parameter, const std::string& text, TimeRun& run) {
+    double value = 0;
+    if (!ReadNumber(text, value)) return Quoted(text) + " is not a number";
+    if (std::string problem = CheckValue(parameter, value, text); !problem.empty()) return problem;
+    SweepParameters& p = run.parameters;
+    switch (parameter) {
+        case Parameter::Species:
+            p.species = std::int32_t(value);
+            break;
+        case Parameter::White:
+            p.white = value;
+            break;
+        case Parameter::Black:
+            p.black = value;
+            break;
+        case Parameter::DeathRate:
+            p.deathRate = value;
+            break;
+        case Parameter::Insulation:
+            p.insulation = value;
+            break;
+        case Parameter::HeatThenCool:
+            break;
+    }
+    return {};
+}
+
+std::string ReadValue(const std::string& name, const std::string& value, RunOptions& options) {
+    TimeRun& run = options.run;
+    for (const Parameter parameter : ModelParameters)
+        if (name == OptionName(parameter)) return ReadParameter(parameter, value, run);
+    if (name == "--luminosity") return LuminositySchedule::Parse(value, run.luminosity);
+    if (name == "--steps") return TimeRun::ParseSteps(value, run.steps);
+    if (name == "--every") return TimeRun::ParseEvery(value, run.every);
+    if (name == "--start") return TimeRun::ParseStart(value, run.start);
+    if (name == "--cull") {
+        TimeRun::Cull cull;
+        std::string problem = TimeRun::ParseCull(value, cull);
+        if (problem.empty()) run.culls.push_back(cull);
+        return problem;
+    }
+    if (name == "--scale") {
+        double scale = 0;
+        if (!ReadNumber(value, scale) ||
+            !(scale >= RunOptions::MinScale && scale <= RunOptions::MaxScale))
+            return Quoted(value) + " is not a number from 1 to 4";
+        options.scale = scale;
+        return {};
+    }
+    if (value.empty()) return "needs a file name";
+    if (name == "--csv") {
+        options.csvPath = value;
+        return {};
+    }
+    // Only the CSV is text a terminal can take.
+    if (value == "-") return "needs a file name; only --csv writes to '-'";
+    (name == "--png" ? options.pngPath : options.svgPath) = value;
+    return {};
+}
+
+}  // namespace
+
+std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& options) {
+    std::set<std::string> given;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!arg.starts_with("--")) return "unexpected argument " + Quoted(arg);
+
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        std::optional<std::string> value;
+        if (equals != std::string::npos) value = arg.substr(equals + 1);
+
+        // Which of two values the user meant is a guess we do not make; culls
+        // are the one thing a run has several of.
+        if ((SwitchOf(name, options) || TakesValue(name)) && name != "--cull" &&
+            !given.insert(name).second)
+            return name + " is given twice";
+
+        if (bool* flag = SwitchOf(name, options)) {
+            if (value) return name + " takes no value";
+            *flag = true;
+            continue;
+        }
+        if (!TakesValue(name)) return "unknown option " + Quoted(name);
+        // A value that looks like an option is taken for a forgotten one and
+        // has to be written with "=".
+        if (!value) {
+            if (i + 1 == args.size() || args[i + 1].starts_with("--"))
+                return name + " needs a value";
+            value = args[++i];
+        }
+        if (std::string problem = ReadValue(name, *value, options); !problem.empty())
+            return name + ": " + std::move(problem);
+    }
+    if (options.help || options.version) return {};
+    return options.run.Check();
+}
+
+std::string RunUsage() {
+    return "Usage: daisyworld-run [OPTION]...\n"
+           "Runs one DaisyWorld planet through time under a star whose luminosity may change,\n"
+           "one pass of the growth rule per step, and writes the curves' numbers and the chart.\n"
+           "\n"
+           "  --species N             number of daisy species, 0 to 10 (default 2)\n"
+           "  --white A               whitest albedo, 0 to 1 (default 0.8)\n"
+           "  --black A               blackest albedo, 0 to 1 (default 0.2)\n"
+           "  --death-rate R          death rate, above 0 (default 0.3)\n"
+           "  --insulation I          insulation, 0 or more (default 2.06425e9)\n"
+           "  --luminosity SCHEDULE   the luminosity factor over the run (default 1):\n"
+           "                          F constant, A..B from step 0 to the last step, or\n"
+           "                          S1:F1,S2:F2,... through those steps, held outside them\n"
+           "  --steps N               number of steps, 1 to 1000000 (default 1000)\n"
+           "  --start WHICH           seed: every species at the seed cover (the default);\n"
+           "                          settled: settled at the first luminosity, as a sweep\n"
+           "  --cull STEP:FRACTION    remove FRACTION of every species' area after step\n"
+           "                          STEP, down to the seed cover; may be given again\n"
+           "  --every K               keep every K-th step's row, and the last (default 1)\n"
+           "  --csv FILE              write the rows as CSV; '-' for standard output\n"
+           "  --png FILE              write the chart, 601 x 305 pixels, as PNG\n"
+           "  --svg FILE              write the chart, 601 x 305 units, as SVG\n"
+           "  --scale F               draw the PNG as the window does on a screen scaled by F,\n"
+           "                          1 to 4 (default 1)\n"
+           "  --quiet                 do not report the caption on standard error\n"
+           "  --help                  show this help and exit\n"
+           "  --version               show the version and exit\n"
+           "\n"
+           "Factor 1 is the model's reference luminosity; the window's sweep runs from 0.6\n"
+           "to 1.491. Row 0 is the start; row K the state after K steps, the chart's X.\n"
+           "\n"
+           "Exit status: 0 done, 64 a usage error, 65 a run that leaves the model's domain,\n"
+           "73 a file that cannot be written, 74 this help or the version that cannot be\n"
+           "written.\n";
+}

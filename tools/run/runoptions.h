@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chartscale.h"
+#include "timerun.h"
+
+// What the command line asks of daisyworld-run.
+struct RunOptions {
+    TimeRun run{};
+    std::string csvPath{};  // empty: no CSV; "-": standard output
+    std::string pngPath{};  // empty: no picture
+    std::string svgPath{};  // empty: no vector picture
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    // Device pixels per layout pixel of the chart, as daisyworld-export has it.
+    static constexpr double MinScale = ChartScale::Min;
+    static constexpr double MaxScale = ChartScale::Max;
+    double scale = 1;
+};
+
+// Reads the arguments that follow the program's name into options. Returns
+// what is wrong with them, naming the option and its value, or an empty text
+// when nothing is.
+std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& options);
+
+std::string RunUsage();

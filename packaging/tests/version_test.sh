@@ -2,15 +2,15 @@
 # Every place that states the version must state the project's, or a
 # release goes out saying two things about itself. Checks CITATION.cff,
 # CHANGELOG.md, Debian's changelog, the AppStream metadata's newest release,
-# both tools' --version and, where it is built, the Python module's
+# the tools' --version and, where it is built, the Python module's
 # __version__; and that the citation file, the metadata and CHANGELOG.md
 # give that release the same date. Reports every disagreement, not only the
 # first.
-# Usage: version_test.sh VERSION SOURCE_DIR METAINFO.xml EXPORT SCAN [PYTHON MODULE_DIR]
+# Usage: version_test.sh VERSION SOURCE_DIR METAINFO.xml EXPORT SCAN RUN [PYTHON MODULE_DIR]
 set -euo pipefail
 
-if [ $# -ne 5 ] && [ $# -ne 7 ]; then
-    echo "usage: $0 VERSION SOURCE_DIR METAINFO.xml EXPORT SCAN [PYTHON MODULE_DIR]" >&2
+if [ $# -ne 6 ] && [ $# -ne 8 ]; then
+    echo "usage: $0 VERSION SOURCE_DIR METAINFO.xml EXPORT SCAN RUN [PYTHON MODULE_DIR]" >&2
     exit 2
 fi
 version=$1
@@ -18,10 +18,11 @@ source_dir=$2
 metainfo=$3
 export_tool=$4
 scan_tool=$5
-python=${6:-}
+run_tool=$6
+python=${7:-}
 module_dir=
 # Absolute: the module is imported from another folder.
-[ -z "$python" ] || module_dir=$(realpath "$7")
+[ -z "$python" ] || module_dir=$(realpath "$8")
 
 failures=0
 # expect WHAT VALUE WANTED [WHOSE]: WHOSE says where WANTED comes from.
@@ -67,6 +68,7 @@ expect "CHANGELOG.md's date of $changelog_version" "$changelog_date" "$release_d
 expect "daisyworld-export --version" "$("$export_tool" --version || true)" \
     "daisyworld-export $version"
 expect "daisyworld-scan --version" "$("$scan_tool" --version || true)" "daisyworld-scan $version"
+expect "daisyworld-run --version" "$("$run_tool" --version || true)" "daisyworld-run $version"
 
 if [ -n "$python" ]; then
     # From / so that no folder of the source tree comes before MODULE_DIR.

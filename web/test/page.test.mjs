@@ -305,7 +305,8 @@ function layoutOf(page) {
 function checkLayout(layout, name) {
     const { controls, canvas, width, height, ratio } = layout;
     assert.ok(layout.scrollWidth <= width, `${name}: scrolls sideways (${layout.scrollWidth} > ${width})`);
-    const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    // Touching counts: a label needs clear space before its control.
+    const overlap = (a, b) => a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
     for (const { id, box, label } of controls) {
         const where = `${name}: #${id} ${JSON.stringify(box)}`;
         assert.ok(box.left >= 0 && box.right <= width && box.top >= 0 && box.bottom <= height,

@@ -1,6 +1,9 @@
 // The window as a page: the boxes, the switch and the buttons run the
 // window's "Calculate" request in DaisyWorld's WebAssembly, and the chart
 // it records is painted here on the canvas at the screen's device pixels.
+// Where the window's chart does not fit across the screen, the chart is laid
+// out afresh for the width there is, as the window lays it out on a screen
+// of another scale, and painted pixel for pixel.
 'use strict';
 
 (() => {
@@ -8,6 +11,8 @@
     const ChartHeight = 305;
     const Font = '"DejaVu Sans", sans-serif';
     const FontPixels = 11;
+    // The window's margin left and right of its chart, in CSS pixels.
+    const ChartMargin = 8;
     const Background = 0xffffff;
     // The surface's command layout (TWebGrOut).
     const OpSize = 7;
@@ -25,6 +30,11 @@
     const dialog = document.getElementById('error');
     const dialogText = document.getElementById('error-text');
 
+    // How the chart is laid out and painted: the surface's size in the
+    // chart's own pixels, its text's pixel size, the device pixels each of
+    // the chart's pixels covers, and the device pixels per CSS pixel.
+    let view = { width: ChartWidth, height: ChartHeight, fontPixels: FontPixels, scale: 1, ratio: 1 };
+
     let wasm = null;
     const decoder = new TextDecoder();
     // The chart as last drawn, kept to paint again when the pixel ratio
@@ -38,16 +48,27 @@
     // --- Text, measured and drawn by the browser --------------------------
 
     const measure = document.createElement('canvas').getContext('2d');
-    const widths = new Map();
+    let widths = new Map();
     let ascent = 0;
     let cellHeight = 0;
+    // The measures of each text size met so far, for a screen turned back.
+    const sizes = new Map();
 
     // Once the page's font has loaded.
-    function measureFont() {
-        measure.font = `${FontPixels}px ${Font}`;
-        const m = measure.measureText('Hg');
-        ascent = m.fontBoundingBoxAscent;
-        cellHeight = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+    function measureFont(pixels) {
+        let size = sizes.get(pixels);
+        if (!size) {
+            measure.font = `${pixels}px ${Font}`;
+            const m = measure.measureText('Hg');
+            size = {
+                ascent: m.fontBoundingBoxAscent,
+                cellHeight: Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent),
+                widths: new Map(),
+            };
+            sizes.set(pixels, size);
+        }
+        measure.font = `${pixels}px ${Font}`;
+        ({ ascent, cellHeight, widths } = size);
     }
 
     function textWidth(text) {
@@ -65,7 +86,7 @@
     const masks = new Map();
 
     function textMask(text, scale) {
-        const key = `${scale} ${text}`;
+        const key = `${view.fontPixels} ${scale} ${text}`;
         let mask = masks.get(key);
         if (mask) return mask;
         const margin = Math.ceil(cellHeight * scale);
@@ -75,7 +96,7 @@
         scratch.width = width;
         scratch.height = height;
         const c = scratch.getContext('2d', { willReadFrequently: true });
-        c.font = `${FontPixels * scale}px ${Font}`;
+        c.font = `${view.fontPixels * scale}px ${Font}`;
         c.fillStyle = '#000';
         c.fillText(text, margin, margin + Math.round(ascent * scale));
         const rgba = c.getImageData(0, 0, width, height).data;
@@ -185,17 +206,17 @@
 
     function paint() {
         if (!picture) return;
-        const scale = window.devicePixelRatio || 1;
-        const w = Math.round(ChartWidth * scale);
-        const h = Math.round(ChartHeight * scale);
+        const { scale, ratio } = view;
+        const w = Math.round(view.width * scale);
+        const h = Math.round(view.height * scale);
         const ctx = canvas.getContext('2d');
         if (canvas.width !== w || canvas.height !== h || !frame) {
             canvas.width = w;
             canvas.height = h;
             // CSS pixels that hold exactly the device pixels, so that the
             // browser does not resample the picture.
-            canvas.style.width = `${w / scale}px`;
-            canvas.style.height = `${h / scale}px`;
+            canvas.style.width = `${w / ratio}px`;
+            canvas.style.height = `${h / ratio}px`;
             frame = ctx.createImageData(w, h);
         }
         const px = new Uint32Array(frame.data.buffer);
@@ -220,12 +241,87 @@
         ctx.putImageData(frame, 0, 0);
     }
 
+    // The CSS pixels across that the chart may take: the page's width less
+    // the margins the window leaves beside its chart.
+    function chartRoom() {
+        return document.documentElement.clientWidth - 2 * ChartMargin;
+    }
+
+    // Where the window's chart fits, it is the window's, painted at the
+    // screen's pixel ratio as today's page always painted it. Where it does
+    // not, it is drawn as the window draws it on a screen scaled by the
+    // width there is times the pixel ratio: its own pixels are device
+    // pixels, its text as many pixels high as that scale makes of the
+    // window's, its proportions kept.
+    function chooseView() {
+        const ratio = window.devicePixelRatio || 1;
+        const room = chartRoom();
+        if (room >= ChartWidth) {
+            return { width: ChartWidth, height: ChartHeight, fontPixels: FontPixels, scale: ratio, ratio };
+        }
+        const scale = (Math.max(room, 1) / ChartWidth) * ratio;
+        return {
+            width: Math.round(ChartWidth * scale),
+            height: Math.round(ChartHeight * scale),
+            fontPixels: Math.max(1, Math.round(FontPixels * scale)),
+            scale: 1,
+            ratio,
+        };
+    }
+
+    // Takes the picture the module last recorded.
+    function takePicture() {
+        const count = wasm._daisy_op_count();
+        const first = wasm._daisy_ops() >>> 2;
+        // Into one array kept from request to request: a fresh one for each
+        // costs more than the copy itself.
+        const size = count * OpSize;
+        if (opsStore.length < size) opsStore = new Int32Array(2 * size);
+        opsStore.set(wasm.HEAP32.subarray(first, first + size));
+        const ops = opsStore.subarray(0, size);
+        const block = wasm._daisy_op_texts();
+        const texts = decoder.decode(wasm.HEAPU8.subarray(block, block + wasm._daisy_op_texts_size()))
+            .split('\0');
+        picture = { ops, texts };
+    }
+
+    // After a change of the page's width or of the pixel ratio (browser
+    // zoom, another screen, a phone turned): a chart laid out anew is drawn
+    // again from the curves it holds, nothing recalculated; one whose layout
+    // stays is only painted again.
+    function fitChart() {
+        const next = chooseView();
+        const same = next.width === view.width && next.height === view.height &&
+            next.fontPixels === view.fontPixels;
+        view = next;
+        if (same) {
+            paint();
+            return;
+        }
+        measureFont(view.fontPixels);
+        if (wasm._daisy_redraw(view.width, view.height) !== 0) return;
+        takePicture();
+        paint();
+    }
+
     function watchPixelRatio() {
         const query = window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
         query.addEventListener('change', () => {
-            paint();
+            fitChart();
             watchPixelRatio();
         }, { once: true });
+    }
+
+    function watchWidth() {
+        let pending = false;
+        window.addEventListener('resize', () => {
+            if (pending) return;
+            pending = true;
+            requestAnimationFrame(() => {
+                pending = false;
+                fitChart();
+            });
+        });
     }
 
     // --- The requests ----------------------------------------------------
@@ -267,18 +363,7 @@
             showError(wasm.UTF8ToString(wasm._daisy_error()));
             return false;
         }
-        const count = wasm._daisy_op_count();
-        const first = wasm._daisy_ops() >>> 2;
-        // Into one array kept from request to request: a fresh one for each
-        // costs more than the copy itself.
-        const size = count * OpSize;
-        if (opsStore.length < size) opsStore = new Int32Array(2 * size);
-        opsStore.set(wasm.HEAP32.subarray(first, first + size));
-        const ops = opsStore.subarray(0, size);
-        const block = wasm._daisy_op_texts();
-        const texts = decoder.decode(wasm.HEAPU8.subarray(block, block + wasm._daisy_op_texts_size()))
-            .split('\0');
-        picture = { ops, texts };
+        takePicture();
         const painting = performance.now();
         paint();
         times.paint = performance.now() - painting;
@@ -360,7 +445,8 @@
         // the font is; till then its rejection is not an unhandled one.
         module.catch(() => {});
         await document.fonts.load(`${FontPixels}px ${Font}`);
-        measureFont();
+        view = chooseView();
+        measureFont(view.fontPixels);
         await module;
         wasm = await DaisyWorldModule({
             daisyTextWidth: textWidth,
@@ -373,6 +459,7 @@
         const separator = point && point.value.length === 1 && point.value.charCodeAt(0) < 0x80
             ? point.value.charCodeAt(0) : 46;
         wasm._daisy_start(separator);
+        wasm._daisy_redraw(view.width, view.height);
 
         boxes.forEach((box) => box.addEventListener('keydown', (event) => {
             if (event.key !== 'Enter' || event.isComposing) return;
@@ -388,8 +475,10 @@
         // The window's value tip: the point under the pointer, as a tooltip.
         canvas.addEventListener('mousemove', (event) => {
             if (!picture || !wasm) return;
-            const tip = wasm.UTF8ToString(wasm._daisy_tip(Math.floor(event.offsetX),
-                Math.floor(event.offsetY)));
+            // From CSS pixels to the chart's own.
+            const per = view.ratio / view.scale;
+            const tip = wasm.UTF8ToString(wasm._daisy_tip(Math.floor(event.offsetX * per),
+                Math.floor(event.offsetY * per)));
             if (canvas.title !== tip) canvas.title = tip;
         });
         // The file is made at each click, from the boxes as they stand then.
@@ -398,6 +487,7 @@
         calculate();
         performance.mark('daisy-first-chart');
         watchPixelRatio();
+        watchWidth();
         return true;
     }
 
@@ -408,6 +498,14 @@
         showStartFailure(error);
         return false;
     });
+
+    // Installed, the page works without a network. A page opened from disk
+    // cannot have a service worker, and needs none.
+    if ('serviceWorker' in navigator && /^https?:$/.test(window.location.protocol)) {
+        window.addEventListener('load', () => {
+            navigator.serviceWorker.register('sw.js').catch(() => {});
+        });
+    }
 
     window.daisyPage = { ready, calculate, times };
 })();

@@ -10,6 +10,11 @@ EM_JS(int, daisy_text_height, (), { return Module.daisyTextHeight(); });
 
 TWebGrOut::TWebGrOut(std::int32_t width, std::int32_t height) : width(width), height(height) {}
 
+void TWebGrOut::Resize(std::int32_t newWidth, std::int32_t newHeight) {
+    width = newWidth;
+    height = newHeight;
+}
+
 void TWebGrOut::Clear() {
     ops.assign({ClearOp, 0, 0, 0, 0, 0, 0});
     textBlock.clear();

@@ -22,6 +22,10 @@ public:
 
     TWebGrOut(std::int32_t width, std::int32_t height);
 
+    // The page's next picture is laid out at this size; the picture already
+    // recorded stays as it is until the chart draws again.
+    void Resize(std::int32_t newWidth, std::int32_t newHeight);
+
     void Clear() override;
     std::int32_t TextHeight(const std::string& s) override;
     std::int32_t TextWidth(const std::string& s) override;

@@ -37,8 +37,17 @@ TWebPage::TWebPage(char decimalSeparator)
 
 TWebPage::~TWebPage() = default;
 
-std::string TWebPage::Calculate(TextInputs& inputs, std::string& caption) {
-    return Shown([&] { caption = CalculateRequest(inputs, *chart, world); });
+std::string TWebPage::Calculate(TextInputs& inputs, std::string& shownCaption) {
+    std::string error = Shown([&] { shownCaption = CalculateRequest(inputs, *chart, world); });
+    if (error.empty()) caption = shownCaption;
+    return error;
+}
+
+bool TWebPage::Redraw(std::int32_t width, std::int32_t height) {
+    surface.Resize(width, height);
+    if (caption.empty()) return false;
+    PlotRequest(*chart, caption);
+    return true;
 }
 
 std::string TWebPage::Tip(std::int32_t x, std::int32_t y) {

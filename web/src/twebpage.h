@@ -26,6 +26,12 @@ public:
     // chart apart from the page's; the same message as Calculate on error.
     std::string Csv(TextInputs inputs, std::string& csv) const;
 
+    // Lays the chart out afresh at width x height pixels of its surface
+    // (text measured by the page at the size that goes with them), from the
+    // curves and caption it already holds: nothing is recalculated. False
+    // while no chart has been drawn.
+    bool Redraw(std::int32_t width, std::int32_t height);
+
     // The window's value tip for pixel (x, y) of the chart as last drawn.
     std::string Tip(std::int32_t x, std::int32_t y);
 
@@ -35,5 +41,6 @@ private:
     char decimalSeparator;
     TWebGrOut surface;
     std::unique_ptr<TGrData> chart;
+    std::string caption;  // of the chart as last drawn
     TDaisyWld world;
 };

@@ -54,6 +54,12 @@ EMSCRIPTEN_KEEPALIVE int daisy_csv(const char* species, const char* whitest, con
     return result.error.empty() ? 0 : 1;
 }
 
+// 0: the chart drawn again at the new size; 1: none drawn yet, the next
+// request lays out at it.
+EMSCRIPTEN_KEEPALIVE int daisy_redraw(int width, int height) {
+    return page->Redraw(width, height) ? 0 : 1;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* daisy_tip(int x, int y) {
     result.tip = page->Tip(x, y);
     return result.tip.c_str();

@@ -1,6 +1,7 @@
 // The page in Debian's Chromium: start-up, the three ways to recalculate,
 // the window's corrections and messages, the CSV against daisyworld-export,
-// the clipboard and the drawing at twice the pixels. Measures the page's
+// the clipboard, the drawing at twice the pixels, the page on phones and
+// tablets, and the page installed and offline. Measures the page's
 // load and requests and writes them to the report; no check here depends
 // on time.
 //
@@ -13,19 +14,23 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const site = path.resolve(process.env.DAISY_WEB_SITE ?? 'build-web/site');
 const exportTool = path.resolve(process.env.DAISY_EXPORT ?? 'build/tools/daisyworld-export');
 const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-report.txt');
 const PageBudgetBytes = 400 * 1000;
+// The page on a phone, for the README.
+const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.url));
 
 const Types = {
     '.html': 'text/html; charset=utf-8',
     '.js': 'text/javascript; charset=utf-8',
     '.css': 'text/css; charset=utf-8',
     '.txt': 'text/plain; charset=utf-8',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
 };
 
 // The site's files as a static host would serve them, on a free port.
@@ -84,8 +89,13 @@ after(async () => {
 // A fresh page with the first chart drawn; its errors fail the test.
 // Without `vectors` the page sees a browser that lacks WebAssembly's 128-bit
 // vectors and loads the build for such browsers.
-async function openPage({ scale = 1, url = base, permissions = [], vectors = true } = {}) {
-    const context = await browser.newContext({ deviceScaleFactor: scale, acceptDownloads: true });
+// A `screen` ({ width, height, scale }) is a phone's or tablet's: the page is
+// laid out for that many CSS pixels, as a mobile browser lays it out.
+async function openPage({ scale = 1, url = base, permissions = [], vectors = true, screen } = {}) {
+    const context = await browser.newContext(screen
+        ? { viewport: { width: screen.width, height: screen.height }, deviceScaleFactor: screen.scale,
+            isMobile: screen.mobile ?? true, hasTouch: screen.mobile ?? true, acceptDownloads: true }
+        : { deviceScaleFactor: scale, acceptDownloads: true });
     if (permissions.length) await context.grantPermissions(permissions, { origin: base });
     if (!vectors) await context.addInitScript(() => { WebAssembly.validate = () => false; });
     const page = await context.newPage();
@@ -257,6 +267,69 @@ async function measureRequests(page) {
     await closePage(page);
 }
 
+
+// Where each control and its label stand, the canvas's size in CSS and
+// device pixels, and whether the page scrolls sideways. Each control is
+// first scrolled into view, as a reader would scroll to it.
+const controlIds = ['species', 'whitest', 'blackest', 'heat', 'calculate', 'copy', 'csv'];
+
+function layoutOf(page) {
+    return page.evaluate((ids) => {
+        const edges = (element) => {
+            const r = element.getBoundingClientRect();
+            return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+        };
+        const controls = ids.map((id) => {
+            const control = document.getElementById(id);
+            control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+            const label = document.querySelector(`label[for="${id}"]`);
+            return { id, box: edges(control), label: label && edges(label) };
+        });
+        window.scrollTo(0, 0);
+        const c = document.getElementById('chart');
+        const css = c.getBoundingClientRect();
+        return {
+            controls,
+            canvas: { width: c.width, height: c.height, cssWidth: css.width, cssHeight: css.height },
+            scrollWidth: document.scrollingElement.scrollWidth,
+            width: window.innerWidth,
+            height: window.innerHeight,
+            ratio: window.devicePixelRatio,
+        };
+    }, controlIds);
+}
+
+// The page's layout on a screen: nothing sideways, every control reachable
+// and clear of its label, the canvas at the screen's device pixels, and on
+// a narrow screen every control a finger's height.
+function checkLayout(layout, name) {
+    const { controls, canvas, width, height, ratio } = layout;
+    assert.ok(layout.scrollWidth <= width, `${name}: scrolls sideways (${layout.scrollWidth} > ${width})`);
+    // Touching counts: a label needs clear space before its control.
+    const overlap = (a, b) => a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    for (const { id, box, label } of controls) {
+        const where = `${name}: #${id} ${JSON.stringify(box)}`;
+        assert.ok(box.left >= 0 && box.right <= width && box.top >= 0 && box.bottom <= height,
+            `${where} is not inside the screen`);
+        if (label) assert.ok(!overlap(label, box), `${where}: its label ${JSON.stringify(label)} meets it`);
+        if (width < 686) assert.ok(box.bottom - box.top >= 44, `${where}: under 44 pixels high`);
+    }
+    assert.equal(canvas.width, Math.round(canvas.cssWidth * ratio), `${name}: ${JSON.stringify(canvas)}`);
+    assert.equal(canvas.height, Math.round(canvas.cssHeight * ratio), `${name}: ${JSON.stringify(canvas)}`);
+}
+
+// The row of the x axis, the chart's longest black row, and how thick it is.
+async function axisRows(page) {
+    const rows = await blackRows(page);
+    const axis = rows.indexOf(Math.max(...rows));
+    const heavy = (y) => rows[y] > rows[axis] / 2;
+    let top = axis;
+    let bottom = axis;
+    while (heavy(top - 1)) --top;
+    while (heavy(bottom + 1)) ++bottom;
+    return { axis, thick: bottom - top + 1 };
+}
+
 // --- Tests ------------------------------------------------------------------
 
 describe('DaisyWorld page', { timeout: 300_000 }, () => {
@@ -336,6 +409,99 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2');
         assert.ok((await chart(page)).ink > 1000);
         await closePage(page);
+    });
+
+    test('fits every screen from a small phone to a wide one, chart at device pixels', async () => {
+        const screens = [
+            { name: 'phone', width: 360, height: 740, scale: 3 },
+            { name: 'phone turned', width: 740, height: 360, scale: 3 },
+            { name: 'small phone', width: 320, height: 568, scale: 2 },
+            { name: 'tablet', width: 768, height: 1024, scale: 2 },
+            { name: 'laptop', width: 1280, height: 800, scale: 1, mobile: false },
+            { name: 'wide screen', width: 1920, height: 1080, scale: 1, mobile: false },
+        ];
+        for (const screen of screens) {
+            const name = `${screen.name} ${screen.width} x ${screen.height} at ${screen.scale}`;
+            const page = await openPage({ screen });
+            const layout = await layoutOf(page);
+            checkLayout(layout, name);
+            const shown = await chart(page);
+            assert.ok(shown.ink > 1000, `${name}: the chart is blank`);
+            const room = screen.width - 16;
+            if (room < 601) {
+                // Laid out for the width there is, lines one device pixel wide.
+                assert.ok(Math.abs(layout.canvas.cssWidth - room) < 1, `${name}: ${layout.canvas.cssWidth}`);
+                assert.equal((await axisRows(page)).thick, 1, `${name}: the axis's thickness`);
+                const area = await page.locator('#chart').boundingBox();
+                await page.mouse.move(area.x + area.width / 3, area.y + area.height / 2);
+                await page.waitForFunction(() => document.getElementById('chart').title !== '');
+                assert.match(await page.getAttribute('#chart', 'title'), /^Point \d+\nX: /, name);
+            } else {
+                // The window's chart, painted at the screen's pixel ratio.
+                assert.deepEqual([layout.canvas.cssWidth, layout.canvas.cssHeight], [601, 305], name);
+                if (screen.scale === 1) {
+                    assert.deepEqual(shown, await referenceChart(['2', '0.8', '0.2'], false), name);
+                }
+            }
+            if (screen.name === 'phone') await page.screenshot({ path: phoneShot });
+            await closePage(page);
+        }
+    });
+
+    test('a phone turned lays the chart out again for its width, without recalculating', async () => {
+        const portrait = { width: 360, height: 740 };
+        const landscape = { width: 740, height: 360 };
+        const page = await openPage({ screen: { ...portrait, scale: 3 } });
+        const upright = await chart(page);
+        // Edited since the last request: turning the phone must not read it.
+        await page.fill('#species', '7');
+        for (const [size, name] of [[landscape, 'turned'], [portrait, 'turned back']]) {
+            const before = await chart(page);
+            await page.setViewportSize(size);
+            await page.waitForFunction((w) => document.getElementById('chart').width !== w, before.width);
+            checkLayout(await layoutOf(page), name);
+            assert.equal(await page.inputValue('#species'), '7', name);
+            assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2', name);
+        }
+        assert.deepEqual(await chart(page), upright, 'the chart turned back differs');
+        await closePage(page);
+    });
+
+    test('installed, it works offline: reloaded without a network, it calculates and downloads', async () => {
+        const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+        assert.equal(manifest.short_name, 'DaisyWorld');
+        assert.deepEqual([manifest.start_url, manifest.display], ['.', 'standalone']);
+        for (const icon of manifest.icons) {
+            // A PNG's width and height stand at bytes 16 and 20.
+            const png = fs.readFileSync(path.join(site, icon.src));
+            const size = `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;
+            assert.deepEqual([icon.type, icon.sizes], ['image/png', size], icon.src);
+        }
+        assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+
+        const context = await browser.newContext({ acceptDownloads: true });
+        const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(error.message));
+        await page.goto(base);
+        await page.evaluate(() => window.daisyPage.ready);
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+
+        await context.setOffline(true);
+        await page.reload();
+        assert.equal(await page.evaluate(() => window.daisyPage.ready), true, 'started offline');
+        // Offline indeed: what the worker does not keep does not come.
+        assert.equal(await page.evaluate(() => fetch('not-kept.txt').then(() => 'fetched', () => 'failed')),
+            'failed');
+        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2');
+        await setBoxes(page, ['3', '0.7', '0.1']);
+        await page.click('#calculate');
+        assert.equal(await caption(page), '3 Species of Daisy between albedos 0.7 and 0.1');
+        assert.deepEqual(await chart(page), await referenceChart(['3', '0.7', '0.1'], false));
+        page.module = 'offline';
+        await checkCsv(page, [[['3', '0.7', '0.1'], false]]);
+        assert.deepEqual(errors, []);
+        await context.close();
     });
 
     test('Enter in any box recalculates and other keys only edit', async () => {
@@ -460,36 +626,48 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await closePage(page);
     });
 
+    // On a small phone the message is taller than the screen: the dialog
+    // scrolls down it, and the text still wraps inside the dialog's sides.
     test('a text of 3,000 characters comes back in a message that stays inside its dialog', async () => {
         const text = '7'.repeat(3000);
-        const page = await openPage();
-        await setBoxes(page, [text, '0.8', '0.2']);
-        await page.click('#calculate');
-        assert.equal((await dialogShown(page))?.text, `'${text}' is not a valid integer value.`);
-        const boxes = await page.evaluate(() => {
-            const edges = (element) => {
-                const r = element.getBoundingClientRect();
-                return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
-            };
-            const message = document.getElementById('error-text');
-            return {
-                dialog: edges(document.getElementById('error')),
-                text: edges(message),
-                overflow: message.scrollWidth - message.clientWidth,
-                ok: edges(document.getElementById('error-ok')),
-                window: { width: window.innerWidth, height: window.innerHeight },
-            };
-        });
-        const inside = (inner, outer) => inner.left >= outer.left && inner.right <= outer.right &&
-            inner.top >= outer.top && inner.bottom <= outer.bottom;
-        assert.equal(boxes.overflow, 0, JSON.stringify(boxes));
-        assert.ok(inside(boxes.text, boxes.dialog), JSON.stringify(boxes));
-        assert.ok(inside(boxes.ok, boxes.dialog), JSON.stringify(boxes));
-        assert.ok(inside(boxes.dialog, { left: 0, top: 0, right: boxes.window.width,
-            bottom: boxes.window.height }), JSON.stringify(boxes));
-        await page.getByRole('button', { name: 'OK' }).click();
-        assert.equal(await dialogShown(page), null);
-        await closePage(page);
+        for (const screen of [undefined, { width: 320, height: 568, scale: 2 }]) {
+            const name = screen ? `${screen.width} pixels wide` : 'the window\'s size';
+            const page = await openPage({ screen });
+            await setBoxes(page, [text, '0.8', '0.2']);
+            await page.click('#calculate');
+            assert.equal((await dialogShown(page))?.text, `'${text}' is not a valid integer value.`);
+            const boxes = await page.evaluate(() => {
+                const edges = (element) => {
+                    const r = element.getBoundingClientRect();
+                    return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+                };
+                const message = document.getElementById('error-text');
+                const dialog = document.getElementById('error');
+                return {
+                    dialog: edges(dialog),
+                    text: edges(message),
+                    overflow: message.scrollWidth - message.clientWidth,
+                    sideways: dialog.scrollWidth - dialog.clientWidth,
+                    scrolls: dialog.scrollHeight > dialog.clientHeight,
+                    ok: edges(document.getElementById('error-ok')),
+                    window: { width: window.innerWidth, height: window.innerHeight },
+                };
+            });
+            const across = (inner, outer) => inner.left >= outer.left && inner.right <= outer.right;
+            const inside = (inner, outer) => across(inner, outer) &&
+                inner.top >= outer.top && inner.bottom <= outer.bottom;
+            const shown = `${name}: ${JSON.stringify(boxes)}`;
+            assert.equal(boxes.overflow, 0, shown);
+            assert.equal(boxes.sideways, 0, shown);
+            assert.ok(across(boxes.text, boxes.dialog), shown);
+            if (!boxes.scrolls) assert.ok(inside(boxes.text, boxes.dialog), shown);
+            assert.ok(inside(boxes.ok, boxes.dialog), shown);
+            assert.ok(inside(boxes.dialog, { left: 0, top: 0, right: boxes.window.width,
+                bottom: boxes.window.height }), shown);
+            await page.getByRole('button', { name: 'OK' }).click();
+            assert.equal(await dialogShown(page), null, name);
+            await closePage(page);
+        }
     });
 
     test('a module that fails says so in the dialog, and no control acts without it', async () => {

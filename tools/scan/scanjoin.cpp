@@ -128,8 +128,12 @@ public:
         inputColumns = std::size_t(std::count(inputs.begin(), inputs.end(), ',')) + 1;
     }
 
+    // Every part's shard first, by its first row, so that a part missing or
+    // repeated is told as such rather than as rows that do not match.
     void Check() {
-        for (std::size_t p = 0; p < parts.size(); ++p) CheckPart(p);
+        for (std::size_t p = 0; p < parts.size(); ++p) Identify(p);
+        for (std::size_t k = 0; k < shards.size(); ++k)
+            if (shards[k].part) CheckRows(k);
         for (std::size_t k = 0; k < shards.size(); ++k)
             if (shards[k].firstKept && !shards[k].part)
                 throw PartError(JoinDataError, "no part is shard " + ShardName(k) +
@@ -164,7 +168,7 @@ private:
         return std::to_string(k + 1) + " of " + std::to_string(shards.size());
     }
 
-    void CheckPart(std::size_t p) {
+    void Identify(std::size_t p) {
         Part& part = parts[p];
         Lines lines(part.path);
         std::string line;
@@ -181,13 +185,22 @@ private:
                                 std::to_string(shards.size()) +
                                 " shards of this scan: a part is missing or one too many, or it "
                                 "comes from a scan with other options");
-        Shard& shard = shards[found->second];
+        const std::size_t k = found->second;
+        Shard& shard = shards[k];
         if (shard.part)
-            throw PartError(JoinDataError, part.path + ": is shard " + ShardName(found->second) +
+            throw PartError(JoinDataError, part.path + ": is shard " + ShardName(k) +
                                                ", as " + parts[*shard.part].path +
                                                " is: a part is repeated");
         shard.part = p;
+    }
 
+    void CheckRows(std::size_t k) {
+        const Shard& shard = shards[k];
+        Part& part = parts[*shard.part];
+        Lines lines(part.path);
+        std::string line;
+        lines.Next(line);  // the header and the first row, as Identify read them
+        lines.Next(line);
         std::uint64_t sweep = *shard.firstKept;
         std::string inputs = InputsAt(grid, sweep);
         while (lines.Next(line)) {
@@ -198,14 +211,14 @@ private:
                 throw PartError(JoinDataError, part.path + ": line " +
                                                    std::to_string(lines.Number()) +
                                                    " goes on past the last sweep of shard " +
-                                                   ShardName(found->second) + ", " + Shown(inputs));
+                                                   ShardName(k) + ", " + Shown(inputs));
             sweep = next;
             inputs = InputsAt(grid, sweep);
             if (!Begins(line, inputs))
                 throw PartError(JoinDataError,
                                 part.path + ": line " + std::to_string(lines.Number()) + ", " +
                                     Shown(line) + ", is not the sweep that shard " +
-                                    ShardName(found->second) + " has there, " + Shown(inputs) +
+                                    ShardName(k) + " has there, " + Shown(inputs) +
                                     ": the part comes from a scan with other options");
         }
         for (std::uint64_t next = sweep + 1; next < shard.end; ++next)
@@ -213,8 +226,8 @@ private:
                 throw PartError(JoinDataError,
                                 part.path + ": ends after line " + std::to_string(lines.Number()) +
                                     ", before the sweep " + Shown(InputsAt(grid, next)) +
-                                    " of shard " + ShardName(found->second) +
-                                    ": the part is truncated");
+                                    " of shard " + ShardName(k) +
+                                    ": the part is truncated, or a part is missing");
         part.bodySize = lines.Bytes() - part.bodyFrom;
     }
 

@@ -50,9 +50,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
 // back what the process had when it ends.
 class SlurmEnvironment {
 public:
-    static constexpr const char* Names[] = {
-        "SLURM_ARRAY_TASK_ID",    "SLURM_ARRAY_TASK_MIN",  "SLURM_ARRAY_TASK_MAX",
-        "SLURM_ARRAY_TASK_COUNT", "SLURM_ARRAY_TASK_STEP", "SLURM_CPUS_PER_TASK"};
+    static constexpr const char* Names[] = {"SLURM_ARRAY_TASK_ID",   "SLURM_ARRAY_TASK_MIN",
+                                            "SLURM_ARRAY_TASK_MAX",  "SLURM_ARRAY_TASK_COUNT",
+                                            "SLURM_ARRAY_TASK_STEP", "SLURM_CPUS_PER_TASK"};
 
     explicit SlurmEnvironment(const std::map<std::string, std::string>& values) {
         for (const char* name : Names) {
@@ -77,45 +77,91 @@ TEST(SlurmArrayTest, TheShardIsTheTasksPlaceInItsArray) {
         Env env;
         std::string shard;  // K/N, or the start of the problem
     } cases[] = {
-        {"1-4", {{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                 {"SLURM_ARRAY_TASK_MAX", "4"}, {"SLURM_ARRAY_TASK_COUNT", "4"},
-                 {"SLURM_ARRAY_TASK_STEP", "1"}}, "3/4"},
-        {"0-99", {{"SLURM_ARRAY_TASK_ID", "0"}, {"SLURM_ARRAY_TASK_MIN", "0"},
-                  {"SLURM_ARRAY_TASK_MAX", "99"}, {"SLURM_ARRAY_TASK_COUNT", "100"},
-                  {"SLURM_ARRAY_TASK_STEP", "1"}}, "1/100"},
-        {"1-199:2", {{"SLURM_ARRAY_TASK_ID", "199"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                     {"SLURM_ARRAY_TASK_MAX", "199"}, {"SLURM_ARRAY_TASK_COUNT", "100"},
-                     {"SLURM_ARRAY_TASK_STEP", "2"}}, "100/100"},
-        {"7", {{"SLURM_ARRAY_TASK_ID", "7"}, {"SLURM_ARRAY_TASK_MIN", "7"},
-               {"SLURM_ARRAY_TASK_MAX", "7"}, {"SLURM_ARRAY_TASK_COUNT", "1"},
-               {"SLURM_ARRAY_TASK_STEP", "1"}}, "1/1"},
+        {"1-4",
+         {{"SLURM_ARRAY_TASK_ID", "3"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_MAX", "4"},
+          {"SLURM_ARRAY_TASK_COUNT", "4"},
+          {"SLURM_ARRAY_TASK_STEP", "1"}},
+         "3/4"},
+        {"0-99",
+         {{"SLURM_ARRAY_TASK_ID", "0"},
+          {"SLURM_ARRAY_TASK_MIN", "0"},
+          {"SLURM_ARRAY_TASK_MAX", "99"},
+          {"SLURM_ARRAY_TASK_COUNT", "100"},
+          {"SLURM_ARRAY_TASK_STEP", "1"}},
+         "1/100"},
+        {"1-199:2",
+         {{"SLURM_ARRAY_TASK_ID", "199"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_MAX", "199"},
+          {"SLURM_ARRAY_TASK_COUNT", "100"},
+          {"SLURM_ARRAY_TASK_STEP", "2"}},
+         "100/100"},
+        {"7",
+         {{"SLURM_ARRAY_TASK_ID", "7"},
+          {"SLURM_ARRAY_TASK_MIN", "7"},
+          {"SLURM_ARRAY_TASK_MAX", "7"},
+          {"SLURM_ARRAY_TASK_COUNT", "1"},
+          {"SLURM_ARRAY_TASK_STEP", "1"}},
+         "1/1"},
         // Without the step, from the ends and the count, or from the ends alone.
-        {"1-10:3", {{"SLURM_ARRAY_TASK_ID", "7"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                    {"SLURM_ARRAY_TASK_MAX", "10"}, {"SLURM_ARRAY_TASK_COUNT", "4"}}, "3/4"},
-        {"5-8", {{"SLURM_ARRAY_TASK_ID", "5"}, {"SLURM_ARRAY_TASK_MIN", "5"},
-                 {"SLURM_ARRAY_TASK_MAX", "8"}}, "1/4"},
-        {"10-12", {{"SLURM_ARRAY_TASK_ID", "12"}, {"SLURM_ARRAY_TASK_MIN", "10"},
-                   {"SLURM_ARRAY_TASK_COUNT", "3"}}, "3/3"},
+        {"1-10:3",
+         {{"SLURM_ARRAY_TASK_ID", "7"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_MAX", "10"},
+          {"SLURM_ARRAY_TASK_COUNT", "4"}},
+         "3/4"},
+        {"5-8",
+         {{"SLURM_ARRAY_TASK_ID", "5"},
+          {"SLURM_ARRAY_TASK_MIN", "5"},
+          {"SLURM_ARRAY_TASK_MAX", "8"}},
+         "1/4"},
+        {"10-12",
+         {{"SLURM_ARRAY_TASK_ID", "12"},
+          {"SLURM_ARRAY_TASK_MIN", "10"},
+          {"SLURM_ARRAY_TASK_COUNT", "3"}},
+         "3/3"},
         // Where a task's place cannot be known, no shard is guessed.
-        {"1,3,7", {{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                   {"SLURM_ARRAY_TASK_MAX", "7"}, {"SLURM_ARRAY_TASK_COUNT", "3"},
-                   {"SLURM_ARRAY_TASK_STEP", "2"}}, "the job array's indices are not evenly"},
-        {"1,3,7 without step", {{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                   {"SLURM_ARRAY_TASK_MAX", "7"}, {"SLURM_ARRAY_TASK_COUNT", "3"}},
+        {"1,3,7",
+         {{"SLURM_ARRAY_TASK_ID", "3"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_MAX", "7"},
+          {"SLURM_ARRAY_TASK_COUNT", "3"},
+          {"SLURM_ARRAY_TASK_STEP", "2"}},
          "the job array's indices are not evenly"},
+        // Without the step, 1,3,7 reads as 1-7:3, which has no task 3.
+        {"1,3,7 without step",
+         {{"SLURM_ARRAY_TASK_ID", "3"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_MAX", "7"},
+          {"SLURM_ARRAY_TASK_COUNT", "3"}},
+         "SLURM_ARRAY_TASK_ID=3 is not an index"},
         {"no array", {}, "SLURM_ARRAY_TASK_ID is not set"},
         {"a job, not an array", {{"SLURM_CPUS_PER_TASK", "4"}}, "SLURM_ARRAY_TASK_ID is not set"},
         {"no place", {{"SLURM_ARRAY_TASK_ID", "3"}}, "SLURM_ARRAY_TASK_MIN and"},
-        {"1-4, task 9", {{"SLURM_ARRAY_TASK_ID", "9"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                         {"SLURM_ARRAY_TASK_MAX", "4"}, {"SLURM_ARRAY_TASK_COUNT", "4"}},
+        {"1-4, task 9",
+         {{"SLURM_ARRAY_TASK_ID", "9"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_MAX", "4"},
+          {"SLURM_ARRAY_TASK_COUNT", "4"}},
          "SLURM_ARRAY_TASK_ID=9 is not an index of the job array"},
-        {"1-7:2, task 4", {{"SLURM_ARRAY_TASK_ID", "4"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                           {"SLURM_ARRAY_TASK_MAX", "7"}, {"SLURM_ARRAY_TASK_STEP", "2"}},
+        {"1-7:2, task 4",
+         {{"SLURM_ARRAY_TASK_ID", "4"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_MAX", "7"},
+          {"SLURM_ARRAY_TASK_STEP", "2"}},
          "SLURM_ARRAY_TASK_ID=4 is not an index"},
-        {"garbled", {{"SLURM_ARRAY_TASK_ID", "3x"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                     {"SLURM_ARRAY_TASK_COUNT", "4"}}, "SLURM_ARRAY_TASK_ID='3x' is not a whole"},
-        {"step 0", {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "1"},
-                    {"SLURM_ARRAY_TASK_COUNT", "4"}, {"SLURM_ARRAY_TASK_STEP", "0"}},
+        {"garbled",
+         {{"SLURM_ARRAY_TASK_ID", "3x"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_COUNT", "4"}},
+         "SLURM_ARRAY_TASK_ID='3x' is not a whole"},
+        {"step 0",
+         {{"SLURM_ARRAY_TASK_ID", "1"},
+          {"SLURM_ARRAY_TASK_MIN", "1"},
+          {"SLURM_ARRAY_TASK_COUNT", "4"},
+          {"SLURM_ARRAY_TASK_STEP", "0"}},
          "SLURM_ARRAY_TASK_STEP is 0"},
     };
     for (const auto& c : cases) {
@@ -138,8 +184,8 @@ TEST(SlurmArrayTest, JobsDefaultToTheTasksProcessors) {
         std::vector<std::string> args;
         unsigned jobs;  // 0: one per processor
     } cases[] = {
-        {"4", {}, 4},          {"4", {"--jobs", "2"}, 2}, {std::nullopt, {}, 0},
-        {"0", {}, 0},          {"four", {}, 0},           {"1025", {}, 0},
+        {"4", {}, 4}, {"4", {"--jobs", "2"}, 2}, {std::nullopt, {}, 0},
+        {"0", {}, 0}, {"four", {}, 0},           {"1025", {}, 0},
     };
     for (const auto& c : cases) {
         std::map<std::string, std::string> env;
@@ -158,7 +204,8 @@ TEST(SlurmArrayTest, ShardSlurmOutsideAnArrayIsAUsageError) {
     EXPECT_TRUE(run.err.starts_with("daisyworld-scan: --shard: SLURM_ARRAY_TASK_ID is not set"))
         << run.err;
 
-    const SlurmEnvironment array({{"SLURM_ARRAY_TASK_ID", "12"}, {"SLURM_ARRAY_TASK_MIN", "10"},
+    const SlurmEnvironment array({{"SLURM_ARRAY_TASK_ID", "12"},
+                                  {"SLURM_ARRAY_TASK_MIN", "10"},
                                   {"SLURM_ARRAY_TASK_MAX", "12"}});
     ScanOptions options;
     ASSERT_EQ(ParseScanOptions({"--species", "0..8", "--shard", "slurm"}, options), "");
@@ -218,24 +265,21 @@ TEST_F(ScanJoin, JoinedShardsAreTheWholeScanByteForByteInAnyOrder) {
     Run(MixedScan, "whole");
     for (int n : {1, 3, 7}) {
         RunShards(MixedScan, n);
-        for (const char* table : {"summary", "curves"}) {
-            std::vector<std::string> parts;
-            // Given last shard first: each part is known by its rows.
-            for (int k = n; k >= 1; --k) parts.push_back("part-" + std::to_string(k) + "." + table);
-            const Outcome run = Join(MixedScan, In("joined.csv"), parts);
-            ASSERT_EQ(run.status, 0) << n << " " << table << ": " << run.err;
-            EXPECT_EQ(run.out + run.err, "");
-            EXPECT_EQ(FileText(In("joined.csv")), FileText(In(std::string("whole.") + table)))
-                << n << " shards, " << table;
-        }
+        std::vector<std::string> parts;
+        // Given last shard first: each part is known by its rows.
+        for (int k = n; k >= 1; --k) parts.push_back("part-" + std::to_string(k) + ".summary");
+        const Outcome run = Join(MixedScan, In("joined.csv"), parts);
+        ASSERT_EQ(run.status, 0) << n << " shards: " << run.err;
+        EXPECT_EQ(run.out + run.err, "");
+        EXPECT_EQ(FileText(In("joined.csv")), FileText(In("whole.summary"))) << n << " shards";
     }
 }
 
 TEST_F(ScanJoin, ShardsWithNoSweepJoinToo) {
     // Of 2 combinations one has black above white: of 3 shards, one holds
     // the sweep, and the other two have only their header.
-    const std::vector<std::string> scan = {"--species", "1", "--white", "0.2,0.8", "--black",
-                                           "0.5", "--quiet"};
+    const std::vector<std::string> scan = {"--species", "1",   "--white", "0.2,0.8",
+                                           "--black",   "0.5", "--quiet"};
     Run(scan, "whole");
     RunShards(scan, 3);
     const Outcome run =
@@ -255,9 +299,10 @@ TEST_F(ScanJoin, ABrokenPartIsNamedAndNothingIsWritten) {
     WriteFile(In("cut.summary"), part2.substr(0, part2.size() - lastRow.size() / 2));
     WriteFile(In("short.summary"), part2.substr(0, part2.size() - lastRow.size()));
     WriteFile(In("long.summary"), part2 + FileText(In("part-3.summary")).substr(header.size()));
-    WriteFile(In("curves-header.summary"),
-              FileText(In("part-1.curves")).substr(0, FileText(In("part-1.curves")).find('\n') + 1) +
-                  rows);
+    WriteFile(
+        In("curves-header.summary"),
+        FileText(In("part-1.curves")).substr(0, FileText(In("part-1.curves")).find('\n') + 1) +
+            rows);
     WriteFile(In("bad-header.summary"), "species,white\n" + rows);
     WriteFile(In("empty.summary"), "");
     // Other scans: one whose every row differs, one whose first row is the
@@ -274,26 +319,24 @@ TEST_F(ScanJoin, ABrokenPartIsNamedAndNothingIsWritten) {
         std::string message;  // after "daisyworld-scan: "
         int status = 65;
     } cases[] = {
-        {{"part-1.summary", "part-3.summary"},
-         "part-3.summary: its first row, '", 65},
+        {{"part-1.summary", "part-3.summary"}, "part-3.summary: its first row, '", 65},
         {{"part-1.summary", "part-2.summary", "again.summary"},
          "again.summary: is shard 2 of 3, as " + In("part-2.summary") + " is: a part is repeated"},
         {{"part-1.summary", "part-2.summary", "part-3.summary", "again.summary"},
          "part-2.summary: its first row"},
         {{"part-1.summary", "no-line-end.summary", "part-3.summary"},
-         "no-line-end.summary: line " + std::to_string(std::count(part2.begin(), part2.end(), '\n')) +
+         "no-line-end.summary: line " +
+             std::to_string(std::count(part2.begin(), part2.end(), '\n')) +
              " has no line end: the part is truncated"},
         {{"part-1.summary", "cut.summary", "part-3.summary"}, "cut.summary: line "},
-        {{"part-1.summary", "short.summary", "part-3.summary"},
-         "short.summary: ends after line "},
-        {{"part-1.summary", "long.summary", "part-3.summary"},
-         "long.summary: line "},
+        {{"part-1.summary", "short.summary", "part-3.summary"}, "short.summary: ends after line "},
+        {{"part-1.summary", "long.summary", "part-3.summary"}, "long.summary: line "},
         {{"part-1.summary", "curves-header.summary", "part-3.summary"},
-         "curves-header.summary: its header is not " + In("part-1.summary") + "'s"},
+         "curves-header.summary: its first line, 'species,white,black,heat_then_cool,"},
+        {{"part-1.curves", "part-2.curves", "part-3.curves"}, "part-1.curves: its first line"},
         {{"bad-header.summary", "part-2.summary", "part-3.summary"},
          "bad-header.summary: its first line, 'species,white', is not the header"},
-        {{"part-1.summary", "empty.summary", "part-3.summary"},
-         "empty.summary: is empty"},
+        {{"part-1.summary", "empty.summary", "part-3.summary"}, "empty.summary: is empty"},
         {{"part-1.summary", "death-rate.summary", "part-3.summary"},
          "death-rate.summary: its first row"},
         {{"part-1.summary", "other.summary", "part-3.summary"}, "other.summary: line 3, '"},

@@ -22,7 +22,8 @@ constexpr const char* Name = "daisyworld-scan";
 // A fault of one part; the message begins with the part's name.
 class PartError : public std::runtime_error {
 public:
-    PartError(int status, const std::string& message) : std::runtime_error(message), status(status) {}
+    PartError(int status, const std::string& message)
+        : std::runtime_error(message), status(status) {}
     int Status() const { return status; }
 
 private:
@@ -82,8 +83,7 @@ std::string Shown(const std::string& text) {
 class Lines {
 public:
     Lines(const std::string& path) : path(path), file(path, std::ios::binary) {
-        if (!file)
-            throw PartError(JoinNoInput, path + ": cannot be read: " + std::strerror(errno));
+        if (!file) throw PartError(JoinNoInput, path + ": cannot be read: " + std::strerror(errno));
     }
 
     // The next line, without its line end; false at the end of the file.
@@ -145,7 +145,7 @@ public:
     void Write(const std::string& path) {
         OutputWriter writer({path});
         writer.Open();
-        writer.Write(0, header + '\n');
+        writer.Write(0, header);
         std::vector<char> buffer(1 << 16);
         for (const Shard& shard : shards) {
             if (!shard.part) continue;
@@ -174,23 +174,22 @@ private:
         std::string line;
         if (!lines.Next(line))
             throw PartError(JoinDataError, part.path + ": is empty, without even a header");
-        CheckHeader(p, line);
+        CheckHeader(part, line);
         part.bodyFrom = lines.Bytes();
         if (!lines.Next(line)) return;  // a shard whose combinations are all left out
 
         const auto found = shardBeginning.find(Leading(line, inputColumns));
         if (found == shardBeginning.end())
             throw PartError(JoinDataError,
-                            part.path + ": its first row, " + Shown(line) + ", begins none of the " +
-                                std::to_string(shards.size()) +
+                            part.path + ": its first row, " + Shown(line) +
+                                ", begins none of the " + std::to_string(shards.size()) +
                                 " shards of this scan: a part is missing or one too many, or it "
                                 "comes from a scan with other options");
         const std::size_t k = found->second;
         Shard& shard = shards[k];
         if (shard.part)
-            throw PartError(JoinDataError, part.path + ": is shard " + ShardName(k) +
-                                               ", as " + parts[*shard.part].path +
-                                               " is: a part is repeated");
+            throw PartError(JoinDataError, part.path + ": is shard " + ShardName(k) + ", as " +
+                                               parts[*shard.part].path + " is: a part is repeated");
         shard.part = p;
     }
 
@@ -217,8 +216,8 @@ private:
             if (!Begins(line, inputs))
                 throw PartError(JoinDataError,
                                 part.path + ": line " + std::to_string(lines.Number()) + ", " +
-                                    Shown(line) + ", is not the sweep that shard " +
-                                    ShardName(k) + " has there, " + Shown(inputs) +
+                                    Shown(line) + ", is not the sweep that shard " + ShardName(k) +
+                                    " has there, " + Shown(inputs) +
                                     ": the part comes from a scan with other options");
         }
         for (std::uint64_t next = sweep + 1; next < shard.end; ++next)
@@ -231,18 +230,13 @@ private:
         part.bodySize = lines.Bytes() - part.bodyFrom;
     }
 
-    void CheckHeader(std::size_t p, const std::string& line) {
-        if (p > 0) {
-            if (line != header)
-                throw PartError(JoinDataError, parts[p].path + ": its header is not " +
-                                                   parts[0].path + "'s, " + Shown(header));
-            return;
-        }
-        for (const std::string& known : {SummaryHeader(), CurvesHeader()})
-            if (known == line + '\n') header = line;
-        if (header.empty())
-            throw PartError(JoinDataError, parts[p].path + ": its first line, " + Shown(line) +
-                                               ", is not the header of a summary or of curves");
+    // Only a summary: in the curves a sweep stopped at its first point has
+    // no row, so neither a part's shard nor a lost last sweep could be told
+    // from its rows.
+    void CheckHeader(const Part& part, const std::string& line) {
+        if (line + '\n' != header)
+            throw PartError(JoinDataError, part.path + ": its first line, " + Shown(line) +
+                                               ", is not the header of a summary");
     }
 
     ScanGrid grid;
@@ -251,7 +245,7 @@ private:
     std::vector<Shard> shards;
     std::map<std::string, std::size_t> shardBeginning;  // by the inputs of its first sweep
     std::size_t inputColumns = 0;
-    std::string header;
+    const std::string header = SummaryHeader();
 };
 
 }  // namespace

@@ -10,8 +10,8 @@ enum JoinStatus {
     JoinNoInput = 66,    // EX_NOINPUT: a part cannot be read
 };
 
-// Joins the files of a scan's shards, made with --shard K/N for every K of
-// one N and these options, into the file of the whole scan, options.joinPath.
+// Joins the summaries of a scan's shards, made with --shard K/N for every K
+// of one N and these options, into the whole scan's, options.joinPath.
 // Each part is known by its rows, so they may come in any order: its first
 // row says which shard it is, and then its rows must be exactly that
 // shard's sweeps in scan order. Every part is checked before a byte is

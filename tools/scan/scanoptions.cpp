@@ -14,8 +14,8 @@ namespace {
 constexpr Parameter AxisParameters[] = {Parameter::Species, Parameter::White, Parameter::Black,
                                         Parameter::DeathRate, Parameter::Insulation};
 
-constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves", "--jobs",
-                                             "--shard",          "--join"};
+constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves",
+                                             "--jobs",           "--shard",   "--join"};
 
 bool* SwitchOf(std::string_view name, ScanOptions& options) {
     if (name == "--quiet") return &options.quiet;
@@ -198,9 +198,9 @@ std::string ScanUsage() {
            "  --shard K/N              run only the K-th of N equal blocks of the scan\n"
            "  --shard slurm            take K and N from the task's place in its Slurm job\n"
            "                           array (any first index and step)\n"
-           "  --join OUT PART...       join the shards' files, summaries or curves, into OUT\n"
-           "                           ('-': standard output); the options must be the\n"
-           "                           shards' own, the parts may come in any order\n"
+           "  --join OUT PART...       join the shards' summaries into OUT ('-': standard\n"
+           "                           output); the options must be the shards' own, the\n"
+           "                           parts may come in any order\n"
            "  --quiet                  show no progress and no report on standard error\n"
            "  --help                   show this help and exit\n"
            "  --version                show the version and exit\n"

@@ -6,8 +6,8 @@
 # When every task is done, check the parts and join them into scan.csv, with
 # the scan's options as below:
 #   daisyworld-scan "${scan[@]}" --join scan.csv part-*.csv
-# A task that failed left no part; run it again as a task of the same array
-# (scontrol requeue JOBID_ID), or alone with its shard written out:
+# A task that failed left no part; run it again alone with its shard written
+# out (not as sbatch --array=ID, an array of one task, which is shard 1/1):
 #   daisyworld-scan "${scan[@]}" --shard K/100 --summary part-ID.csv
 # where K is the task's position in the array (ID for --array=1-100).
 #SBATCH --job-name=daisyworld-scan

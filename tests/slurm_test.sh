@@ -7,7 +7,7 @@
 # id, whatever the outcome.
 #   slurm_test.sh path/to/daisyworld-scan
 set -euo pipefail
-scan=$(realpath "$1")
+tool=$(realpath "$1")
 script=$(dirname "$(realpath "$0")")/../docs/scan-slurm.sh
 
 skip() {
@@ -134,7 +134,7 @@ wait_for 60 "the node's registration as idle" node_idle
 # thread each.
 sed "s/^scan=(.*/$small/" "$script" >"$work/job/scan-slurm.sh"
 mkdir "$work/bin"
-ln -s "$scan" "$work/bin/daisyworld-scan"
+ln -s "$tool" "$work/bin/daisyworld-scan"
 cd "$work/job"
 start=$SECONDS
 if ! PATH="$work/bin:$PATH" timeout 300 sbatch --wait --array=1-4 --cpus-per-task=1 \
@@ -147,9 +147,9 @@ echo "4 tasks ran in $((SECONDS - start)) s"
 eval "$small"
 parts=(part-*.csv)
 [ "${#parts[@]}" -eq 4 ] || fail "the tasks wrote ${#parts[@]} parts, not 4: ${parts[*]}"
-"$scan" "${scan[@]}" --join scan.csv part-4.csv part-2.csv part-1.csv part-3.csv ||
+"$tool" "${scan[@]}" --join scan.csv part-4.csv part-2.csv part-1.csv part-3.csv ||
     fail "--join refused the parts"
-"$scan" "${scan[@]}" --quiet --summary whole.csv
+"$tool" "${scan[@]}" --quiet --summary whole.csv
 if ! cmp scan.csv whole.csv; then
     diff scan.csv whole.csv | head -20
     fail "the joined parts are not the whole scan"

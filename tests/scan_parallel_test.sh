@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The README's GNU Parallel line for one machine, and its one-line join of
-# the shards, give exactly the rows of the same scan run whole.
+# The README's GNU Parallel line for one machine, and its join of the
+# shards, give exactly the rows of the same scan run whole.
 #   scan_parallel_test.sh path/to/daisyworld-scan
 set -euo pipefail
 scan=$(realpath "$1")
@@ -12,7 +12,7 @@ if ! command -v parallel >/dev/null; then
 fi
 
 run_line='parallel daisyworld-scan --species 1..10 --white 0.6..1:0.1 --black 0..0.4:0.1 --death-rate 0.2..0.4:0.05 --jobs 1 --quiet --shard {}/8 --summary part-{}.csv ::: {1..8}'
-join_line="awk 'NR == 1 || FNR > 1' part-{1..8}.csv > scan.csv"
+join_line='daisyworld-scan --species 1..10 --white 0.6..1:0.1 --black 0..0.4:0.1 --death-rate 0.2..0.4:0.05 --join scan.csv part-{1..8}.csv'
 whole_line='daisyworld-scan --species 1..10 --white 0.6..1:0.1 --black 0..0.4:0.1 --death-rate 0.2..0.4:0.05 --quiet --summary whole.csv'
 for line in "$run_line" "$join_line"; do
     if ! grep -qxF "$line" "$readme"; then

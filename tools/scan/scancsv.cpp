@@ -23,6 +23,10 @@ void AppendField(std::string& out, Number value) {
     Append(out, value);
 }
 
+const char* const InputsHeader = "species,white,black,heat_then_cool,death_rate,insulation";
+
+}  // namespace
+
 void AppendInputs(std::string& out, const SweepParameters& point) {
     Append(out, point.species);
     AppendField(out, point.white);
@@ -31,10 +35,6 @@ void AppendInputs(std::string& out, const SweepParameters& point) {
     AppendField(out, point.deathRate);
     AppendField(out, point.insulation);
 }
-
-const char* const InputsHeader = "species,white,black,heat_then_cool,death_rate,insulation";
-
-}  // namespace
 
 std::string SummaryHeader() {
     return std::string(InputsHeader) +

@@ -10,6 +10,10 @@ struct TSweep;
 // double, with "." as decimal point in every locale. Nothing that is not a
 // finite number is ever written.
 
+// The inputs as every row of a sweep begins with them, without the comma
+// that follows them.
+void AppendInputs(std::string& out, const SweepParameters& point);
+
 // One row per sweep: its measures, or, for a sweep that left the model's
 // domain, a note naming the point where it stopped.
 std::string SummaryHeader();

@@ -6,14 +6,16 @@
 #include <set>
 #include <string_view>
 
+#include "slurmarray.h"
+
 namespace {
 
 // The parameters that take a value, a list or a range.
 constexpr Parameter AxisParameters[] = {Parameter::Species, Parameter::White, Parameter::Black,
                                         Parameter::DeathRate, Parameter::Insulation};
 
-constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves", "--jobs",
-                                             "--shard"};
+constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves",
+                                             "--jobs",           "--shard",   "--join"};
 
 bool* SwitchOf(std::string_view name, ScanOptions& options) {
     if (name == "--quiet") return &options.quiet;
@@ -50,6 +52,7 @@ std::string ReadJobs(const std::string& text, unsigned& jobs) {
 }
 
 std::string ReadShard(const std::string& text, ScanOptions& options) {
+    if (text == "slurm") return SlurmArrayShard(options.shardIndex, options.shardCount);
     const std::size_t slash = text.find('/');
     std::uint64_t k = 0;
     std::uint64_t n = 0;
@@ -73,7 +76,9 @@ std::string ReadValue(const std::string& name, const std::string& value, ScanOpt
     if (name == "--jobs") return ReadJobs(value, options.jobs);
     if (name == "--shard") return ReadShard(value, options);
     if (value.empty()) return "needs a file name, or '-'";
-    (name == "--summary" ? options.summaryPath : options.curvesPath) = value;
+    (name == "--summary" ? options.summaryPath
+     : name == "--join"  ? options.joinPath
+                         : options.curvesPath) = value;
     return {};
 }
 
@@ -108,13 +113,29 @@ std::string PlaceShard(ScanOptions& options) {
     return {};
 }
 
+// A join reads the parts of a whole scan, which may be larger than one run
+// may take, and writes one file.
+std::string CheckJoin(const std::set<std::string>& given, const ScanOptions& options) {
+    for (const char* name : {"--summary", "--curves", "--shard"})
+        if (given.contains(name))
+            return std::string(name) + " runs a scan; --join only joins the parts of one";
+    if (options.joinParts.empty()) return "--join needs the parts to join after the file to write";
+    std::uint64_t count = 0;
+    if (!options.grid.Count(count))
+        return "the scan has more combinations than can be counted; split it into fewer values";
+    return {};
+}
+
 }  // namespace
 
 std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& options) {
     std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!arg.starts_with("--")) return "unexpected argument " + Quoted(arg);
+        if (!arg.starts_with("--")) {
+            options.joinParts.push_back(arg);
+            continue;
+        }
 
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
@@ -141,7 +162,11 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
         if (std::string problem = ReadValue(name, *value, options); !problem.empty())
             return name + ": " + std::move(problem);
     }
+    if (!given.contains("--join") && !options.joinParts.empty())
+        return "unexpected argument " + Quoted(options.joinParts.front());
     if (options.help || options.version) return {};
+    if (!given.contains("--jobs")) options.jobs = SlurmCpusPerTask(ScanOptions::MaxJobs);
+    if (given.contains("--join")) return CheckJoin(given, options);
     if (options.summaryPath == options.curvesPath)
         return "--curves: " + Quoted(options.curvesPath) +
                (given.contains("--summary")
@@ -152,8 +177,9 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
 
 std::string ScanUsage() {
     return "Usage: daisyworld-scan [OPTION]...\n"
+           "  or:  daisyworld-scan [OPTION]... --join OUT PART...\n"
            "Runs a DaisyWorld sweep for every combination of the values given and writes one\n"
-           "row of measures per sweep.\n"
+           "row of measures per sweep; or joins the files of a scan's shards into one.\n"
            "\n"
            "Each R is a value (0.8), a list (0.6,0.8,1) or a range A..B:STEP (0..0.4:0.05;\n"
            "the species count may leave out :STEP, which is then 1).\n"
@@ -167,8 +193,14 @@ std::string ScanUsage() {
            "                           '-' for standard output (the default)\n"
            "  --curves FILE            write every point of every sweep as CSV; '-' for\n"
            "                           standard output\n"
-           "  --jobs N                 run N sweeps at once (default: one per processor)\n"
+           "  --jobs N                 run N sweeps at once (default: SLURM_CPUS_PER_TASK\n"
+           "                           where set, else one per processor)\n"
            "  --shard K/N              run only the K-th of N equal blocks of the scan\n"
+           "  --shard slurm            take K and N from the task's place in its Slurm job\n"
+           "                           array (any first index and step)\n"
+           "  --join OUT PART...       join the shards' summaries into OUT ('-': standard\n"
+           "                           output); the options must be the shards' own, the\n"
+           "                           parts may come in any order\n"
            "  --quiet                  show no progress and no report on standard error\n"
            "  --help                   show this help and exit\n"
            "  --version                show the version and exit\n"
@@ -178,5 +210,11 @@ std::string ScanUsage() {
            "Output is the same for every N of --jobs. A run takes at most 10000000\n"
            "combinations; split larger scans with --shard.\n"
            "\n"
-           "Exit status: 0 done, 64 a usage error, 73 a file that cannot be written.\n";
+           "A join knows each part by its first row, checks that its rows are exactly its\n"
+           "shard's in scan order and that every shard is there once, and writes nothing\n"
+           "if one is not.\n"
+           "\n"
+           "Exit status: 0 done, 64 a usage error, 65 a part that is missing, repeated,\n"
+           "truncated or from another scan, 66 a part that cannot be read, 73 a file that\n"
+           "cannot be written.\n";
 }

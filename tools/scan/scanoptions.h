@@ -19,6 +19,8 @@ struct ScanOptions {
     unsigned jobs = 0;              // 0: one per processor
     std::uint64_t shardIndex = 1;   // 1 to shardCount
     std::uint64_t shardCount = 1;
+    std::string joinPath{};  // not empty: join the parts into this file
+    std::vector<std::string> joinParts{};
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -9,6 +9,7 @@
 #include "processorcount.h"
 #include "outputwriter.h"
 #include "scancsv.h"
+#include "scanjoin.h"
 #include "scanoptions.h"
 #include "scanprogress.h"
 #include "sweepsummary.h"
@@ -78,6 +79,7 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << Name << " " DAISY_VERSION "\n";
         return ScanDone;
     }
+    if (!options.joinPath.empty()) return RunJoin(options, err);
 
     const bool withCurves = !options.curvesPath.empty();
     std::vector<std::string> paths = {options.summaryPath};

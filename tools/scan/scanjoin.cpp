@@ -1,0 +1,267 @@
+#include "scanjoin.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "outputwriter.h"
+#include "scancsv.h"
+#include "scanoptions.h"
+
+namespace {
+
+constexpr const char* Name = "daisyworld-scan";
+
+// A fault of one part; the message begins with the part's name.
+class PartError : public std::runtime_error {
+public:
+    PartError(int status, const std::string& message)
+        : std::runtime_error(message), status(status) {}
+    int Status() const { return status; }
+
+private:
+    int status;
+};
+
+struct Shard {
+    std::uint64_t first = 0;  // its block of the scan: [first, end)
+    std::uint64_t end = 0;
+    std::optional<std::uint64_t> firstKept;  // none: every combination left out
+    std::optional<std::size_t> part;
+};
+
+// The blocks --shard K/N takes: the first (count mod N) hold one more.
+std::vector<Shard> Shards(const ScanGrid& grid, std::uint64_t count, std::uint64_t n) {
+    std::vector<Shard> shards(n);
+    const std::uint64_t size = count / n;
+    const std::uint64_t extra = count % n;
+    for (std::uint64_t k = 0; k < n; ++k) {
+        Shard& shard = shards[k];
+        shard.first = k * size + std::min(k, extra);
+        shard.end = shard.first + size + (k < extra ? 1 : 0);
+        for (std::uint64_t i = shard.first; i < shard.end && !shard.firstKept; ++i)
+            if (grid.At(i).Kept()) shard.firstKept = i;
+    }
+    return shards;
+}
+
+std::string InputsAt(const ScanGrid& grid, std::uint64_t index) {
+    std::string inputs;
+    AppendInputs(inputs, grid.At(index));
+    return inputs;
+}
+
+// Whether a row's leading columns are these inputs. A sweep may have more
+// than one row (the curves have one per point), each beginning with them.
+bool Begins(const std::string& row, const std::string& inputs) {
+    return row.starts_with(inputs) && (row.size() == inputs.size() || row[inputs.size()] == ',');
+}
+
+// The first columns of a row, as many as the inputs have.
+std::string Leading(const std::string& row, std::size_t columns) {
+    std::size_t at = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        at = row.find(',', at);
+        if (at == std::string::npos) return row;
+        if (c + 1 < columns) ++at;
+    }
+    return row.substr(0, at);
+}
+
+std::string Shown(const std::string& text) {
+    constexpr std::size_t Longest = 120;
+    return "'" + (text.size() > Longest ? text.substr(0, Longest) + "..." : text) + "'";
+}
+
+class Lines {
+public:
+    Lines(const std::string& path) : path(path), file(path, std::ios::binary) {
+        if (!file) throw PartError(JoinNoInput, path + ": cannot be read: " + std::strerror(errno));
+    }
+
+    // The next line, without its line end; false at the end of the file.
+    bool Next(std::string& line) {
+        if (!std::getline(file, line)) {
+            if (file.bad()) throw PartError(JoinNoInput, path + ": cannot be read");
+            return false;
+        }
+        ++number;
+        bytes += line.size();
+        if (file.eof())
+            throw PartError(JoinDataError, path + ": line " + std::to_string(number) +
+                                               " has no line end: the part is truncated");
+        ++bytes;
+        return true;
+    }
+    std::uint64_t Number() const { return number; }
+    std::uint64_t Bytes() const { return bytes; }
+
+private:
+    const std::string& path;
+    std::ifstream file;
+    std::uint64_t number = 0;
+    std::uint64_t bytes = 0;
+};
+
+struct Part {
+    std::string path;
+    std::uint64_t bodyFrom = 0;  // the bytes of its rows, after the header
+    std::uint64_t bodySize = 0;
+};
+
+class Join {
+public:
+    explicit Join(const ScanOptions& options) : grid(options.grid) {
+        grid.Count(count);
+        for (const std::string& path : options.joinParts) parts.push_back({path});
+        shards = Shards(grid, count, parts.size());
+        for (std::size_t k = 0; k < shards.size(); ++k)
+            if (shards[k].firstKept) shardBeginning[InputsAt(grid, *shards[k].firstKept)] = k;
+        const std::string inputs = InputsAt(grid, 0);
+        inputColumns = std::size_t(std::count(inputs.begin(), inputs.end(), ',')) + 1;
+    }
+
+    // Every part's shard first, by its first row, so that a part missing or
+    // repeated is told as such rather than as rows that do not match.
+    void Check() {
+        for (std::size_t p = 0; p < parts.size(); ++p) Identify(p);
+        for (std::size_t k = 0; k < shards.size(); ++k)
+            if (shards[k].part) CheckRows(k);
+        for (std::size_t k = 0; k < shards.size(); ++k)
+            if (shards[k].firstKept && !shards[k].part)
+                throw PartError(JoinDataError, "no part is shard " + ShardName(k) +
+                                                   ", whose first row begins " +
+                                                   Shown(InputsAt(grid, *shards[k].firstKept)) +
+                                                   ": a part is missing");
+    }
+
+    void Write(const std::string& path) {
+        OutputWriter writer({path});
+        writer.Open();
+        writer.Write(0, header);
+        std::vector<char> buffer(1 << 16);
+        for (const Shard& shard : shards) {
+            if (!shard.part) continue;
+            const Part& part = parts[*shard.part];
+            std::ifstream file(part.path, std::ios::binary);
+            file.seekg(std::streamoff(part.bodyFrom));
+            for (std::uint64_t left = part.bodySize; left > 0;) {
+                const auto size = std::min<std::uint64_t>(left, buffer.size());
+                if (!file.read(buffer.data(), std::streamsize(size)))
+                    throw PartError(JoinDataError, part.path + ": changed while it was joined");
+                writer.Write(0, std::string_view(buffer.data(), size));
+                left -= size;
+            }
+        }
+        writer.Commit();
+    }
+
+private:
+    std::string ShardName(std::size_t k) const {
+        return std::to_string(k + 1) + " of " + std::to_string(shards.size());
+    }
+
+    void Identify(std::size_t p) {
+        Part& part = parts[p];
+        Lines lines(part.path);
+        std::string line;
+        if (!lines.Next(line))
+            throw PartError(JoinDataError, part.path + ": is empty, without even a header");
+        CheckHeader(part, line);
+        part.bodyFrom = lines.Bytes();
+        if (!lines.Next(line)) return;  // a shard whose combinations are all left out
+
+        const auto found = shardBeginning.find(Leading(line, inputColumns));
+        if (found == shardBeginning.end())
+            throw PartError(JoinDataError,
+                            part.path + ": its first row, " + Shown(line) +
+                                ", begins none of the " + std::to_string(shards.size()) +
+                                " shards of this scan: a part is missing or one too many, or it "
+                                "comes from a scan with other options");
+        const std::size_t k = found->second;
+        Shard& shard = shards[k];
+        if (shard.part)
+            throw PartError(JoinDataError, part.path + ": is shard " + ShardName(k) + ", as " +
+                                               parts[*shard.part].path + " is: a part is repeated");
+        shard.part = p;
+    }
+
+    void CheckRows(std::size_t k) {
+        const Shard& shard = shards[k];
+        Part& part = parts[*shard.part];
+        Lines lines(part.path);
+        std::string line;
+        lines.Next(line);  // the header and the first row, as Identify read them
+        lines.Next(line);
+        std::uint64_t sweep = *shard.firstKept;
+        std::string inputs = InputsAt(grid, sweep);
+        while (lines.Next(line)) {
+            if (Begins(line, inputs)) continue;
+            std::uint64_t next = sweep + 1;
+            while (next < shard.end && !grid.At(next).Kept()) ++next;
+            if (next == shard.end)
+                throw PartError(JoinDataError, part.path + ": line " +
+                                                   std::to_string(lines.Number()) +
+                                                   " goes on past the last sweep of shard " +
+                                                   ShardName(k) + ", " + Shown(inputs));
+            sweep = next;
+            inputs = InputsAt(grid, sweep);
+            if (!Begins(line, inputs))
+                throw PartError(JoinDataError,
+                                part.path + ": line " + std::to_string(lines.Number()) + ", " +
+                                    Shown(line) + ", is not the sweep that shard " + ShardName(k) +
+                                    " has there, " + Shown(inputs) +
+                                    ": the part comes from a scan with other options");
+        }
+        for (std::uint64_t next = sweep + 1; next < shard.end; ++next)
+            if (grid.At(next).Kept())
+                throw PartError(JoinDataError,
+                                part.path + ": ends after line " + std::to_string(lines.Number()) +
+                                    ", before the sweep " + Shown(InputsAt(grid, next)) +
+                                    " of shard " + ShardName(k) +
+                                    ": the part is truncated, or a part is missing");
+        part.bodySize = lines.Bytes() - part.bodyFrom;
+    }
+
+    // Only a summary: in the curves a sweep stopped at its first point has
+    // no row, so neither a part's shard nor a lost last sweep could be told
+    // from its rows.
+    void CheckHeader(const Part& part, const std::string& line) {
+        if (line + '\n' != header)
+            throw PartError(JoinDataError, part.path + ": its first line, " + Shown(line) +
+                                               ", is not the header of a summary");
+    }
+
+    ScanGrid grid;
+    std::uint64_t count = 0;
+    std::vector<Part> parts;
+    std::vector<Shard> shards;
+    std::map<std::string, std::size_t> shardBeginning;  // by the inputs of its first sweep
+    std::size_t inputColumns = 0;
+    const std::string header = SummaryHeader();
+};
+
+}  // namespace
+
+int RunJoin(const ScanOptions& options, std::ostream& err) {
+    try {
+        Join join(options);
+        join.Check();
+        join.Write(options.joinPath);
+    } catch (const PartError& error) {
+        err << Name << ": " << error.what() << '\n';
+        return error.Status();
+    } catch (const OutputWriter::Error& error) {
+        err << Name << ": " << error.what() << '\n';
+        if (error.Status() == 64) err << "Try '" << Name << " --help' for more information.\n";
+        return error.Status();
+    }
+    return 0;
+}

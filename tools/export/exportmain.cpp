@@ -7,6 +7,7 @@
 #include "exportrun.h"
 #include "outputwriter.h"
 #include "printable.h"
+#include "runguard.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     qtHandler(type, context, message);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Export(int argc, char** argv) {
     ExportOptions options;
     if (const std::string problem = ParseExportOptions({argv + 1, argv + argc}, options);
         !problem.empty()) {
@@ -55,4 +54,10 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     return RunExport(options, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunGuarded("daisyworld-export", std::cerr, [&] { return Export(argc, argv); });
 }

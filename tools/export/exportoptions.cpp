@@ -101,6 +101,8 @@ std::string ExportUsage() {
            "  --version          show the version and exit\n"
            "\n"
            "Texts out of range are corrected as the window corrects them. Exit status: 0 done,\n"
-           "2 a text the request rejects, 64 a usage error, 73 a file that cannot be written,\n"
-           "74 this help or the version that cannot be written.\n";
+           "2 a text the request rejects, 64 a usage error, 65 a sweep that leaves the\n"
+           "model's domain (no file is written), 70 an internal error, 71 the system refused\n"
+           "memory or a thread, 73 a file that cannot be written, 74 this help or the\n"
+           "version that cannot be written.\n";
 }

@@ -13,7 +13,8 @@ cd "$(dirname "$0")"
 export LC_ALL=C.UTF-8
 source scripts/setup.sh
 
-fuzz_targets=(fuzz_strtoint fuzz_val fuzz_formatvalue fuzz_request)
+fuzz_targets=(fuzz_strtoint fuzz_val fuzz_formatvalue fuzz_request fuzz_scanaxis fuzz_scanoptions
+              fuzz_exportoptions fuzz_svgtext)
 
 sanitize() {
     daisy_install

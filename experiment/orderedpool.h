@@ -27,16 +27,20 @@ public:
 
     OrderedPool(std::size_t workers, std::uint64_t count, Work work)
         : Count(count), DoWork(std::move(work)), Slots(4 * workers), Filled(Slots.size(), false) {
-        Threads.reserve(workers);
-        for (std::size_t w = 0; w < workers; ++w)
-            Threads.emplace_back([this, w](std::stop_token stop) { Serve(w, stop); });
+        // A thread the system refuses to start throws; the threads already
+        // started stop and are joined before the exception leaves.
+        try {
+            Threads.reserve(workers);
+            for (std::size_t w = 0; w < workers; ++w)
+                Threads.emplace_back([this, w](std::stop_token stop) { Serve(w, stop); });
+        } catch (...) {
+            Stop();
+            throw;
+        }
     }
 
     // Stops the threads after the indices they are working on.
-    ~OrderedPool() {
-        for (std::jthread& thread : Threads) thread.request_stop();
-        Room.notify_all();
-    }
+    ~OrderedPool() { Stop(); }
 
     OrderedPool(const OrderedPool&) = delete;
     OrderedPool& operator=(const OrderedPool&) = delete;
@@ -64,19 +68,29 @@ public:
     }
 
 private:
+    void Stop() {
+        for (std::jthread& thread : Threads) thread.request_stop();
+        Room.notify_all();
+    }
+
+    // Whatever a thread meets, the work's exception or its own, goes to the
+    // taker instead of ending the process.
     void Serve(std::size_t worker, std::stop_token stop) {
+        try {
+            ServeIndices(worker, stop);
+        } catch (...) {
+            std::lock_guard lock(Mutex);
+            if (!Failure) Failure = std::current_exception();
+            Ready.notify_all();
+        }
+    }
+
+    void ServeIndices(std::size_t worker, std::stop_token stop) {
         Result result{};
         for (;;) {
             const std::uint64_t index = Claimed.fetch_add(1);
             if (index >= Count || stop.stop_requested()) return;
-            try {
-                DoWork(worker, index, result);
-            } catch (...) {
-                std::lock_guard lock(Mutex);
-                if (!Failure) Failure = std::current_exception();
-                Ready.notify_all();
-                return;
-            }
+            DoWork(worker, index, result);
             std::unique_lock lock(Mutex);
             // The slot is free once every earlier index sharing it is taken.
             if (!Room.wait(lock, stop, [&] { return index < Next + Slots.size(); })) return;

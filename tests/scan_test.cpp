@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@
 #include "orderedpool.h"
 #include "scanaxis.h"
 #include "scanoptions.h"
+#include "scanprogress.h"
 #include "scanrun.h"
 #include "tdaisywld.h"
 
@@ -284,6 +289,13 @@ TEST_F(ScanFiles, EveryUsageErrorExits64NamingTheOptionAndWritesNoFile) {
          false},
         {{"--shard", "1/3", "--shard=2/3"}, "daisyworld-scan: --shard is given twice"},
         {{"--quiet", "--quiet"}, "daisyworld-scan: --quiet is given twice"},
+        // A scan of nothing is a mistake in its values.
+        {{"--white", "0.1..0.15:0.01"},
+         "daisyworld-scan: every combination has black above white, and those are left out: "
+         "--black is 0.2, --white at most 0.15"},
+        {{"--white", "0.5,0.3", "--black", "0.6..1:0.1"},
+         "daisyworld-scan: every combination has black above white, and those are left out: "
+         "--black is at least 0.6, --white at most 0.5"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args;
@@ -296,6 +308,48 @@ TEST_F(ScanFiles, EveryUsageErrorExits64NamingTheOptionAndWritesNoFile) {
         EXPECT_EQ(run.out, "") << Joined(c.args);
         EXPECT_EQ(Files(), std::vector<std::string>()) << Joined(c.args);
     }
+}
+
+TEST_F(ScanFiles, AShardWhoseCombinationsAreAllLeftOutIsNotAnEmptyScan) {
+    // Only the second shard holds a kept combination.
+    const Outcome first = Scan({"--white", "0.1,0.9", "--black", "0.5", "--shard", "1/2",
+                                "--summary", In("s.csv"), "--quiet"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(Lines(FileText(In("s.csv"))).size(), 1U);
+}
+
+TEST(ScanProgressTest, ShowsOnlyOnATerminalThatNoOutputGoesTo) {
+    int master = -1;
+    int terminal = -1;
+    int otherMaster = -1;
+    int otherTerminal = -1;
+    if (::openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0 ||
+        ::openpty(&otherMaster, &otherTerminal, nullptr, nullptr, nullptr) != 0)
+        GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(devNull, 0);
+    const int sameTerminal = ::dup(terminal);
+    const std::string terminalPath = ::ttyname(terminal);
+
+    const struct {
+        const char* what;
+        int err;
+        int out;
+        std::vector<std::string> outputs;
+        bool shown;
+    } cases[] = {
+        {"'-' on the terminal", terminal, terminal, {"-"}, false},
+        {"'-' on the terminal through another descriptor", terminal, sameTerminal, {"-"}, false},
+        {"the curves on the terminal", terminal, terminal, {"s.csv", "-"}, false},
+        {"the terminal by its name", terminal, devNull, {terminalPath}, false},
+        {"'-' elsewhere", terminal, devNull, {"-"}, true},
+        {"'-' on another terminal", terminal, otherTerminal, {"-"}, true},
+        {"standard output unused", terminal, terminal, {"s.csv"}, true},
+        {"standard error not a terminal", devNull, terminal, {"s.csv"}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProgressFits(c.err, c.out, c.outputs), c.shown) << c.what;
+    for (const int fd : {master, terminal, otherMaster, otherTerminal, devNull, sameTerminal})
+        ::close(fd);
 }
 
 TEST(ScanRunTest, HelpAndVersionGoToStandardOutput) {

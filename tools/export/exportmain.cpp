@@ -8,6 +8,7 @@
 #include "outputwriter.h"
 #include "printable.h"
 #include "standardstreams.h"
+#include "runguard.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
     qtHandler(type, context, message);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    OpenClosedStandardStreams();
+int Export(int argc, char** argv) {
     ExportOptions options;
     if (const std::string problem = ParseExportOptions({argv + 1, argv + argc}, options);
         !problem.empty()) {
@@ -57,4 +55,11 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     return RunExport(options, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    OpenClosedStandardStreams();
+    return RunGuarded("daisyworld-export", std::cerr, [&] { return Export(argc, argv); });
 }

@@ -144,6 +144,7 @@ std::string ExportUsage() {
            "\n"
            "Texts out of range are corrected as the window corrects them, and the corrections\n"
            "are reported. Exit status: 0 done, 2 a text the request rejects, 64 a usage\n"
-           "error, 73 a file that cannot be written, 74 this help or the version that cannot\n"
-           "be written.\n";
+           "error, 65 a sweep that leaves the model's domain (no file is written), 70 an\n"
+           "internal error, 71 the system refused memory or a thread, 73 a file that cannot\n"
+           "be written, 74 standard output that cannot be written to.\n";
 }

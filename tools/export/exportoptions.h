@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chartscale.h"
+#include "tdaisywld.h"
 
 // What the command line asks of daisyworld-export. The three texts start as
 // the window's stored texts.
@@ -27,6 +28,8 @@ struct ExportOptions {
     static constexpr double MinScale = ChartScale::Min;
     static constexpr double MaxScale = ChartScale::Max;
     double scale = 1;
+    double insulation = TDaisyWld::DefaultInsulation;
+    double deathRate = TDaisyWld::DefaultDeathRate;
 };
 
 // Reads the arguments that follow the program's name into options. Returns

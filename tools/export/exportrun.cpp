@@ -1,6 +1,7 @@
 #include "exportrun.h"
 
 #include <QByteArray>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "printable.h"
 #include "strtonum.h"
 #include "sweepcsv.h"
+#include "sweepsummary.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
@@ -81,6 +83,8 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     TImageGrOut surface(&image);
     const std::unique_ptr<TGrData> chart = MakeDaisyChart(&surface);
     TDaisyWld world(chart.get());
+    world.SetInsulation(options.insulation);
+    world.SetDeathRate(options.deathRate);
 
     NotedInputs inputs(options.species, options.whitest, options.blackest, options.heatThenCool);
     std::string caption;
@@ -89,6 +93,12 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     } catch (const platform::Exception& error) {
         err << Printable(platform::DisplayMessage(error.Message())) << '\n';
         return ExportRejected;
+    }
+    // Past such a point the curves are not numbers, and a chart drawn from
+    // them would look like an answer.
+    if (const std::int32_t invalid = FirstInvalidPoint(world.GetSweep()); invalid >= 0) {
+        err << "daisyworld-export: " << InvalidPointNote(invalid) << '\n';
+        return ExportOutOfDomain;
     }
     if (!options.quiet) {
         for (const std::string& correction : inputs.corrections)

@@ -90,6 +90,31 @@ bool TakesValue(std::string_view name) {
     return false;
 }
 
+// An axis's lowest or highest value. A range's values rise from its first
+// to its last, however many there are; a list is short enough to read whole.
+double Extreme(const ScanAxis& axis, bool range, bool highest) {
+    if (range) return axis.At(highest ? axis.Count() - 1 : 0);
+    double extreme = axis.At(0);
+    for (std::uint64_t i = 1; i < axis.Count(); ++i)
+        extreme = highest ? std::max(extreme, axis.At(i)) : std::min(extreme, axis.At(i));
+    return extreme;
+}
+
+// A scan that would leave out every combination is a mistake in its values,
+// not a scan of nothing.
+std::string CheckSomethingKept(const ScanGrid& grid, const std::set<std::string>& ranges) {
+    const double lowestBlack =
+        Extreme(grid.Axis(Parameter::Black), ranges.contains("--black"), false);
+    const double highestWhite =
+        Extreme(grid.Axis(Parameter::White), ranges.contains("--white"), true);
+    if (SweepParameters{.white = highestWhite, .black = lowestBlack}.Kept()) return {};
+    return "every combination has black above white, and those are left out: --black is " +
+           (grid.Axis(Parameter::Black).Count() == 1 ? std::string() : "at least ") +
+           ShortestText(lowestBlack) + ", --white " +
+           (grid.Axis(Parameter::White).Count() == 1 ? std::string() : "at most ") +
+           ShortestText(highestWhite);
+}
+
 // The shard's block: the first (count mod N) blocks hold one combination more.
 std::string PlaceShard(ScanOptions& options) {
     std::uint64_t count = 0;
@@ -130,6 +155,7 @@ std::string CheckJoin(const std::set<std::string>& given, const ScanOptions& opt
 
 std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& options) {
     std::set<std::string> given;
+    std::set<std::string> ranges;  // the options given a range A..B
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) {
@@ -161,6 +187,7 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
         }
         if (std::string problem = ReadValue(name, *value, options); !problem.empty())
             return name + ": " + std::move(problem);
+        if (value->find("..") != std::string::npos) ranges.insert(name);
     }
     if (!given.contains("--join") && !options.joinParts.empty())
         return "unexpected argument " + Quoted(options.joinParts.front());
@@ -172,6 +199,8 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
                (given.contains("--summary")
                     ? " is where --summary writes too"
                     : " is where the summary goes unless --summary names another file");
+    if (std::string problem = CheckSomethingKept(options.grid, ranges); !problem.empty())
+        return problem;
     return PlaceShard(options);
 }
 
@@ -214,7 +243,9 @@ std::string ScanUsage() {
            "shard's in scan order and that every shard is there once, and writes nothing\n"
            "if one is not.\n"
            "\n"
-           "Exit status: 0 done, 64 a usage error, 65 a part that is missing, repeated,\n"
-           "truncated or from another scan, 66 a part that cannot be read, 73 a file that\n"
-           "cannot be written.\n";
+           "Exit status: 0 done, 64 a usage error (a scan that would leave out every\n"
+           "combination among them), 65 a part that is missing, repeated, truncated or from\n"
+           "another scan, 66 a part that cannot be read, 70 an internal error, 71 the system\n"
+           "refused memory or a thread, 73 a file that cannot be written, 74 standard output\n"
+           "that cannot be written to.\n";
 }

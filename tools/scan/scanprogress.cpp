@@ -1,5 +1,8 @@
 #include "scanprogress.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -16,6 +19,12 @@ std::string Duration(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
     return text;
+}
+
+// Two terminals are one when they are the same device, whatever node or
+// descriptor reaches them.
+bool SameDevice(const struct stat& a, const struct stat& b) {
+    return S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
 }
 
 }  // namespace
@@ -46,4 +55,21 @@ void ScanProgress::Update(std::uint64_t done) {
 void ScanProgress::Finish() {
     if (Drawn) Err << "\r\x1b[K" << std::flush;
     Drawn = false;
+}
+
+bool ProgressFits(int errFd, int outFd, const std::vector<std::string>& outputs) {
+    struct stat terminal {};
+    if (::isatty(errFd) != 1 || ::fstat(errFd, &terminal) != 0) return false;
+    struct stat controlling {};
+    const bool hasControlling = ::stat("/dev/tty", &controlling) == 0;
+    for (const std::string& path : outputs) {
+        struct stat target {};
+        if (path == "-") {
+            if (::fstat(outFd, &target) == 0 && SameDevice(target, terminal)) return false;
+        } else if (::stat(path.c_str(), &target) == 0) {
+            if (SameDevice(target, terminal)) return false;
+            if (hasControlling && SameDevice(target, controlling)) return false;
+        }
+    }
+    return true;
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 // A one-line progress bar on standard error: sweeps done of the total,
 // sweeps per second and time left. It appears only once a scan has run for
@@ -15,6 +17,11 @@ public:
     void Update(std::uint64_t done);
     // Clears the line, if anything was drawn.
     void Finish();
+    // A run that stops on an exception leaves no half-drawn line before its
+    // message.
+    ~ScanProgress() { Finish(); }
+    ScanProgress(const ScanProgress&) = delete;
+    ScanProgress& operator=(const ScanProgress&) = delete;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -26,3 +33,8 @@ private:
     Clock::time_point LastDrawn;
     bool Drawn = false;
 };
+
+// Whether a progress bar on errFd keeps out of the outputs' way: errFd is a
+// terminal and no output goes to that terminal, neither "-" (written to
+// outFd) nor a path naming it or the controlling terminal.
+bool ProgressFits(int errFd, int outFd, const std::vector<std::string>& outputs);

@@ -5,9 +5,11 @@
 #include <optional>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "orderedpool.h"
-#include "processorcount.h"
 #include "outputwriter.h"
+#include "processorcount.h"
 #include "scancsv.h"
 #include "scanjoin.h"
 #include "scanoptions.h"
@@ -97,7 +99,8 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const auto workers = std::size_t(
         std::clamp<std::uint64_t>(options.jobs ? options.jobs : ProcessorCount(), 1,
                                   std::max<std::uint64_t>(count, 1)));
-    const bool progressShown = errIsTerminal && !options.quiet;
+    const bool progressShown =
+        errIsTerminal && !options.quiet && ProgressFits(STDERR_FILENO, STDOUT_FILENO, paths);
     ScanProgress progress(err, progressShown ? KeptSweeps(options) : 0, progressShown);
 
     std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));

@@ -13,6 +13,9 @@ enum ScanStatus {
 
 // The whole of daisyworld-scan after the program's name. The help and the
 // version go to out; "-" as an output is the process's standard output. The
-// progress bar is drawn on err only when it is a terminal.
+// progress bar is drawn on err only when it is a terminal, standard error's,
+// and no output goes to that terminal. What else stops a run (no memory, no
+// thread) is thrown, a worker's failure included, once the threads have
+// stopped; an output's temporaries go as the stack unwinds.
 int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool errIsTerminal);

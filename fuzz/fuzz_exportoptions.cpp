@@ -1,0 +1,45 @@
+// ParseExportOptions on any command line (arguments split at NUL bytes): it
+// never crashes, and what it accepts is a run the tool can make: a scale
+// within bounds, files named, pictures not sent to standard output.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exportoptions.h"
+#include "finding.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) text += (text.empty() ? "" : " ") + Quoted(arg);
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0)
+            args.emplace_back();
+        else
+            args.back() += char(data[i]);
+    }
+    if (size == 0) args.clear();
+
+    ExportOptions options;
+    const std::string problem = ParseExportOptions(args, options);
+    if (!problem.empty()) return 0;
+    if (!(options.scale >= ExportOptions::MinScale && options.scale <= ExportOptions::MaxScale))
+        Finding(Joined(args) + " accepted scale " + std::to_string(options.scale));
+    if (options.pngPath == "-" || options.svgPath == "-")
+        Finding(Joined(args) + " accepted a picture on standard output");
+    for (const std::string& arg : args)
+        if (!arg.starts_with("--") && arg != options.species && arg != options.whitest &&
+            arg != options.blackest && arg != options.csvPath && arg != options.pngPath &&
+            arg != options.svgPath && arg.find_first_not_of("0123456789.eE+-") != std::string::npos)
+            Finding(Joined(args) + " accepted " + Quoted(arg) + " and used it nowhere");
+    return 0;
+}

@@ -1,39 +1,15 @@
-#include <QGuiApplication>
-#include <QString>
 #include <iostream>
 #include <string>
 
 #include "exportoptions.h"
 #include "exportrun.h"
-#include "outputwriter.h"
+#include "offscreengui.h"
 #include "printable.h"
-#include "standardstreams.h"
 #include "runguard.h"
+#include "showtext.h"
+#include "standardstreams.h"
 
 namespace {
-
-// Help and version go through the writer, so that a failure to write them
-// is seen.
-int Show(const std::string& text) {
-    try {
-        OutputWriter({"-"}).WriteWhole({text});
-    } catch (const OutputWriter::Error& error) {
-        std::cerr << "daisyworld-export: " << error.what() << '\n';
-        return ExportCannotShow;
-    }
-    return ExportDone;
-}
-
-QtMessageHandler qtHandler = nullptr;
-bool quiet = false;
-
-// Qt's warnings about the run-time directory concern a desktop session,
-// which the tool does not have; with --quiet only errors are let through.
-void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("QStandardPaths: "))) return;
-    if (quiet && (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)) return;
-    qtHandler(type, context, message);
-}
 
 int Export(int argc, char** argv) {
     ExportOptions options;
@@ -42,18 +18,11 @@ int Export(int argc, char** argv) {
         std::cerr << "daisyworld-export: " << Printable(problem) << "\n\n" << ExportUsage();
         return ExportUsageError;
     }
-    if (options.help) return Show(ExportUsage());
-    if (options.version) return Show("daisyworld-export " DAISY_VERSION "\n");
+    if (options.help) return ShowText("daisyworld-export", ExportUsage());
+    if (options.version)
+        return ShowText("daisyworld-export", "daisyworld-export " DAISY_VERSION "\n");
 
-    // The chart is drawn off screen whatever the environment names: the tool
-    // needs no display, and the offscreen platform draws text with the
-    // system's fonts.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    quiet = options.quiet;
-    qtHandler = qInstallMessageHandler(FilterQtMessage);
-    // Qt sees only the program's name: every argument is ours.
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    const OffscreenGui gui(argv[0], options.quiet);
     return RunExport(options, std::cerr);
 }
 

@@ -17,14 +17,15 @@ ScanAxis DefaultAxis(Parameter parameter) {
             return ScanAxis(defaults.deathRate);
         case Parameter::Insulation:
             return ScanAxis(defaults.insulation);
+        default:
+            return ScanAxis();
     }
-    return ScanAxis();
 }
 
 }  // namespace
 
 ScanGrid::ScanGrid() {
-    for (std::size_t p = 0; p < ParameterCount; ++p) Axes[p] = DefaultAxis(Parameter(p));
+    for (std::size_t p = 0; p < ScannedParameterCount; ++p) Axes[p] = DefaultAxis(Parameter(p));
 }
 
 bool ScanGrid::Count(std::uint64_t& count) const {
@@ -35,8 +36,8 @@ bool ScanGrid::Count(std::uint64_t& count) const {
 }
 
 SweepParameters ScanGrid::At(std::uint64_t index) const {
-    std::array<double, ParameterCount> value{};
-    for (std::size_t p = ParameterCount; p-- > 0;) {
+    std::array<double, ScannedParameterCount> value{};
+    for (std::size_t p = ScannedParameterCount; p-- > 0;) {
         const std::uint64_t n = Axes[p].Count();
         value[p] = Axes[p].At(index % n);
         index /= n;

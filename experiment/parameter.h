@@ -5,9 +5,30 @@
 #include <string_view>
 
 // The inputs that describe a sweep, in the order a scan's grid takes them:
-// species slowest, insulation fastest.
-enum class Parameter { Species, White, Black, HeatThenCool, DeathRate, Insulation };
-inline constexpr std::size_t ParameterCount = 6;
+// species slowest, insulation fastest, then those a grid does not scan yet
+// (see ScannedParameterCount). The luminosity range is three parameters: its
+// two factors, which share the option --luminosity A..B, and its points.
+enum class Parameter {
+    Species,
+    White,
+    Black,
+    HeatThenCool,
+    DeathRate,
+    Insulation,
+    Memory,
+    OptimumTemp,
+    GrowthCoefficient,
+    SeedCover,
+    BareAlbedo,
+    LuminosityFrom,
+    LuminosityTo,
+    Points,
+};
+inline constexpr std::size_t ParameterCount = 14;
+
+// The most points a luminosity range may have: a sweep's series are held in
+// memory whole.
+inline constexpr double MaxRangePoints = 100'000;
 
 // The parameter's name on a command line ("--death-rate") and in Python
 // ("death_rate").
@@ -16,8 +37,8 @@ std::string_view ArgumentName(Parameter parameter);
 
 // What is wrong with a value of the parameter, as "'TEXT' is not ...", where
 // TEXT is the value as the user wrote it; empty when nothing is. A switch's
-// values are 0 and 1. Every front end says what this says, after the
-// parameter's name.
+// values are 0 and 1, and a count's a whole number. Every front end says what
+// this says, after the parameter's name.
 std::string CheckValue(Parameter parameter, double value, std::string_view text);
 
 // How a value is quoted in a message.

@@ -7,8 +7,12 @@
 #include "scanaxis.h"
 #include "sweepparameters.h"
 
-// Every combination of the parameters' values, numbered in a fixed order:
-// species slowest, then white, black, heat-then-cool, death rate, and
+// The parameters a scan's grid takes, the first of Parameter's order; the
+// others keep their defaults in every sweep of a scan.
+inline constexpr std::size_t ScannedParameterCount = 6;
+
+// Every combination of the scanned parameters' values, numbered in a fixed
+// order: species slowest, then white, black, heat-then-cool, death rate, and
 // insulation fastest.
 class ScanGrid {
 public:
@@ -18,15 +22,16 @@ public:
     // Starts as the window's inputs with the model's own constants.
     ScanGrid();
 
+    // For a scanned parameter only.
     void SetAxis(Parameter parameter, ScanAxis axis) {
-        Axes[std::size_t(parameter)] = std::move(axis);
+        Axes.at(std::size_t(parameter)) = std::move(axis);
     }
-    const ScanAxis& Axis(Parameter parameter) const { return Axes[std::size_t(parameter)]; }
+    const ScanAxis& Axis(Parameter parameter) const { return Axes.at(std::size_t(parameter)); }
 
     // False when the number of combinations does not fit in 64 bits.
     bool Count(std::uint64_t& count) const;
     SweepParameters At(std::uint64_t index) const;
 
 private:
-    std::array<ScanAxis, ParameterCount> Axes;
+    std::array<ScanAxis, ScannedParameterCount> Axes;
 };

@@ -25,7 +25,7 @@ std::string SweepCsv(const TSweep& sweep) {
     }
     out += '\n';
 
-    for (std::int32_t i = 0; i <= TSweep::LastPoint; ++i) {
+    for (std::int32_t i = 0; i < sweep.PointCount(); ++i) {
         const auto p = std::size_t(i);
         out += std::to_string(i);
         out += ',';

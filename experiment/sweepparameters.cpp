@@ -20,14 +20,147 @@ std::optional<ParameterProblem> CheckSweep(const SweepParameters& parameters) {
         {Parameter::HeatThenCool, parameters.heatThenCool ? 1 : 0},
         {Parameter::DeathRate, parameters.deathRate},
         {Parameter::Insulation, parameters.insulation},
+        {Parameter::Memory, parameters.memory ? 1 : 0},
+        {Parameter::OptimumTemp, parameters.optimumTemp},
+        {Parameter::GrowthCoefficient, parameters.growthCoefficient},
+        {Parameter::SeedCover, parameters.seedCover},
+        {Parameter::BareAlbedo, parameters.bareAlbedo},
     };
     for (const auto& [parameter, value] : values)
         if (std::string problem = CheckValue(parameter, value, ShortestText(value));
             !problem.empty())
             return ParameterProblem{parameter, std::move(problem)};
-    if (!parameters.Kept())
+    const std::optional<TLumRange>& range = parameters.luminosity;
+    if (range) {
+        const std::pair<Parameter, double> rangeValues[] = {
+            {Parameter::LuminosityFrom, range->From},
+            {Parameter::LuminosityTo, range->To},
+            {Parameter::Points, range->Points},
+        };
+        for (const auto& [parameter, value] : rangeValues)
+            if (std::string problem = CheckValue(parameter, value, ShortestText(value));
+                !problem.empty())
+                return ParameterProblem{parameter, std::move(problem)};
+    }
+    if (parameters.black > parameters.white)
         return ParameterProblem{Parameter::Black, Quoted(ShortestText(parameters.black)) +
                                                       " is above white " +
                                                       Quoted(ShortestText(parameters.white))};
+    if (range && !(range->From < range->To))
+        return ParameterProblem{
+            Parameter::LuminosityTo,
+            Quoted(ShortestText(range->To)) + " is not above " + Quoted(ShortestText(range->From))};
     return std::nullopt;
+}
+
+TModelConstants SweepParameters::Constants() const {
+    TModelConstants constants;
+    constants.DeathRate = deathRate;
+    constants.Insulation = insulation;
+    constants.OptimumTemp = optimumTemp;
+    constants.GrowthCoefficient = growthCoefficient;
+    constants.SeedCover = seedCover;
+    constants.BareAlbedo = bareAlbedo;
+    return constants;
+}
+
+void Apply(const SweepParameters& parameters, TDaisyWld& world) {
+    world.SetConstants(parameters.Constants());
+    world.SetMemory(parameters.memory);
+    world.SetLumRange(parameters.luminosity);
+}
+
+void RunSweep(const SweepParameters& parameters, TDaisyWld& world) {
+    Apply(parameters, world);
+    world.Run(parameters.species, parameters.heatThenCool, parameters.white, parameters.black);
+}
+
+TSweep RunSweep(const SweepParameters& parameters) {
+    TDaisyWld world(nullptr);
+    RunSweep(parameters, world);
+    return world.GetSweep();
+}
+
+double Value(const SweepParameters& p, Parameter parameter) {
+    const TLumRange range = p.luminosity.value_or(TLumRange{});
+    switch (parameter) {
+        case Parameter::Species:
+            return p.species;
+        case Parameter::White:
+            return p.white;
+        case Parameter::Black:
+            return p.black;
+        case Parameter::HeatThenCool:
+            return p.heatThenCool ? 1 : 0;
+        case Parameter::DeathRate:
+            return p.deathRate;
+        case Parameter::Insulation:
+            return p.insulation;
+        case Parameter::Memory:
+            return p.memory ? 1 : 0;
+        case Parameter::OptimumTemp:
+            return p.optimumTemp;
+        case Parameter::GrowthCoefficient:
+            return p.growthCoefficient;
+        case Parameter::SeedCover:
+            return p.seedCover;
+        case Parameter::BareAlbedo:
+            return p.bareAlbedo;
+        case Parameter::LuminosityFrom:
+            return range.From;
+        case Parameter::LuminosityTo:
+            return range.To;
+        case Parameter::Points:
+            return range.Points;
+    }
+    return 0;
+}
+
+void SetValue(SweepParameters& p, Parameter parameter, double value) {
+    switch (parameter) {
+        case Parameter::Species:
+            p.species = std::int32_t(value);
+            return;
+        case Parameter::White:
+            p.white = value;
+            return;
+        case Parameter::Black:
+            p.black = value;
+            return;
+        case Parameter::HeatThenCool:
+            p.heatThenCool = value != 0;
+            return;
+        case Parameter::DeathRate:
+            p.deathRate = value;
+            return;
+        case Parameter::Insulation:
+            p.insulation = value;
+            return;
+        case Parameter::Memory:
+            p.memory = value != 0;
+            return;
+        case Parameter::OptimumTemp:
+            p.optimumTemp = value;
+            return;
+        case Parameter::GrowthCoefficient:
+            p.growthCoefficient = value;
+            return;
+        case Parameter::SeedCover:
+            p.seedCover = value;
+            return;
+        case Parameter::BareAlbedo:
+            p.bareAlbedo = value;
+            return;
+        case Parameter::LuminosityFrom:
+        case Parameter::LuminosityTo:
+        case Parameter::Points:
+            break;
+    }
+    TLumRange& range = p.luminosity ? *p.luminosity : p.luminosity.emplace();
+    if (parameter == Parameter::LuminosityFrom)
+        range.From = value;
+    else if (parameter == Parameter::LuminosityTo)
+        range.To = value;
+    else
+        range.Points = std::int32_t(value);
 }

@@ -16,10 +16,23 @@ struct SweepParameters {
     bool heatThenCool = false;
     double deathRate = TDaisyWld::DefaultDeathRate;
     double insulation = TDaisyWld::DefaultInsulation;
+    bool memory = false;
+    double optimumTemp = TModelConstants{}.OptimumTemp;
+    double growthCoefficient = TModelConstants{}.GrowthCoefficient;
+    double seedCover = TModelConstants{}.SeedCover;
+    double bareAlbedo = TModelConstants{}.BareAlbedo;
+    // Without a range, the window's 101 luminosities.
+    std::optional<TLumRange> luminosity = std::nullopt;
 
     // Species' albedos are spread from black to white, so a sweep with
-    // black above white has no meaning; a scan leaves it out.
-    bool Kept() const { return black <= white; }
+    // black above white has no meaning, nor a range that does not rise; a
+    // scan leaves them out.
+    bool Kept() const {
+        return black <= white && (!luminosity || luminosity->From < luminosity->To);
+    }
+
+    // The model's constants these parameters give.
+    TModelConstants Constants() const;
 };
 
 // What is wrong with a set of parameters, and which of them it is about.
@@ -29,9 +42,25 @@ struct ParameterProblem {
 };
 
 // The one check of a sweep's parameters: each value in its domain, then
-// black not above white. Values are quoted as the shortest text that reads
-// back to them.
+// black not above white, then the luminosity range rising. Values are quoted
+// as the shortest text that reads back to them.
 std::optional<ParameterProblem> CheckSweep(const SweepParameters& parameters);
+
+// Gives the world every parameter but the species, the albedos and
+// heat-then-cool, which its Run takes. Throws std::invalid_argument for
+// values that CheckSweep refuses.
+void Apply(const SweepParameters& parameters, TDaisyWld& world);
+// Apply, then the world's Run: how every front end runs a sweep.
+void RunSweep(const SweepParameters& parameters, TDaisyWld& world);
+TSweep RunSweep(const SweepParameters& parameters);
+
+// A parameter's value as a number (a switch's as 0 or 1; the luminosity
+// range's factors and points as the window's when there is no range), and
+// the parameters with one value changed: how a front end or a scan's grid
+// sets the parameters it reads. Setting a part of the luminosity range makes
+// a range of the others' defaults.
+double Value(const SweepParameters& parameters, Parameter parameter);
+void SetValue(SweepParameters& parameters, Parameter parameter, double value);
 
 // The shortest text that reads back to the same double.
 std::string ShortestText(double value);

@@ -19,7 +19,7 @@ bool Finite(const TSweep& sweep, std::size_t p) {
 }  // namespace
 
 std::int32_t FirstInvalidPoint(const TSweep& sweep) {
-    for (std::int32_t c = 0; c <= TSweep::LastPoint; ++c)
+    for (std::int32_t c = 0; c < sweep.PointCount(); ++c)
         if (!Finite(sweep, std::size_t(c))) return c;
     return -1;
 }
@@ -30,7 +30,7 @@ SweepSummary Summarize(const TSweep& sweep) {
     if (s.invalidPoint >= 0) return s;
 
     double deviation = 0;
-    for (std::int32_t c = 0; c <= TSweep::LastPoint; ++c) {
+    for (std::int32_t c = 0; c < sweep.PointCount(); ++c) {
         const auto p = std::size_t(c);
         std::int32_t richness = 0;
         for (std::int32_t i = 0; i < sweep.NumSpecies; ++i)

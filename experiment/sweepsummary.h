@@ -5,7 +5,7 @@
 
 struct TSweep;
 
-// The measures of one sweep, over its 101 points.
+// The measures of one sweep, over all its points.
 struct SweepSummary {
     // A point is alive when at least one species covers more than this, in
     // per cent; the seed holds every species at 1.

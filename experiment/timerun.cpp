@@ -21,25 +21,15 @@ std::string WholeRange(std::string_view text, std::int64_t low, std::int64_t hig
            std::to_string(high);
 }
 
-// The state the world's areas give at its luminosity, by the same arithmetic
-// in the same order as a pass takes the temperatures, but from the areas the
-// pass has left rather than those it started with.
+// The state of the world's areas, whose temperatures the world has taken
+// for those very areas at its luminosity.
 RunTable::Row State(const TDaisyWld& world, std::int64_t step, double factor) {
-    using namespace physics;
     RunTable::Row row;
     row.step = step;
     row.luminosity = factor;
     const std::int32_t n = world.GetNumSpecies();
-    const double s = FluxPerLum * world.GetLum();
-    const double bareAlbedo = world.GetCover(0).Albedo;
-    double bare = 1;
-    for (std::int32_t i = 1; i <= n; ++i) bare = bare - world.GetCover(i).Area;
-    double albedo = 0;
-    albedo = albedo + bare * bareAlbedo;
-    for (std::int32_t i = 1; i <= n; ++i)
-        albedo = albedo + world.GetCover(i).Area * world.GetCover(i).Albedo;
-    row.ifNoLife = FourthRoot(s * bareAlbedo / StefanBoltzmann) - Kelvin;
-    row.temperature = FourthRoot(s * (1 - albedo) / StefanBoltzmann) - Kelvin;
+    row.ifNoLife = world.GetLifelessTemp();
+    row.temperature = world.GetPlanetTemp();
     double total = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
         row.daisy[std::size_t(i - 1)] = 100 * world.GetCover(i).Area;
@@ -122,8 +112,7 @@ std::string TimeRun::Check() const {
 RunTable TimeRun::Run() const {
     RunTable table;
     TDaisyWld world(nullptr);
-    world.SetDeathRate(parameters.deathRate);
-    world.SetInsulation(parameters.insulation);
+    Apply(parameters, world);
     world.Setup(parameters.species, parameters.white, parameters.black);
     table.species = world.GetNumSpecies();
 
@@ -141,10 +130,12 @@ RunTable TimeRun::Run() const {
     for (std::int64_t step = 0; step <= steps; ++step) {
         const double factor = luminosity.At(step, steps);
         world.SetLum(factor * physics::LumPerFactor);
-        if (step > 0)
+        if (step > 0) {
             world.Pass();
-        else if (start == Start::Settled)
-            world.Settle();
+        } else {
+            if (start == Start::Settled) world.Settle();
+            world.UpdateTemps();
+        }
         cullAt(step);
         const RunTable::Row row = State(world, step, factor);
         if (!Finite(row, table.species)) {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-// The model's constants and its one non-trivial function, shared by the
-// one-point settling in TDaisyWld and the lanes of TSweepEngine so that both
-// compute with the very same numbers.
+// The model's fixed constants and its one non-trivial function, shared by
+// the one-point settling in TDaisyWld and the lanes of TSweepEngine so that
+// both compute with the very same numbers. The constants a researcher may
+// change are in TModelConstants.
 namespace physics {
 
-constexpr double Seed = 0.01;  // every species starts here and never falls below
 constexpr double StefanBoltzmann = 5.6686e-8;
 constexpr double FluxPerLum = 917000;  // stellar flux per unit of Lum
 constexpr double LumPerFactor = 0.0009426846;

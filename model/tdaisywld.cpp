@@ -15,7 +15,7 @@ TDaisyWld::TDaisyWld(TGrData* chart) : Chart(chart) {
             Chart->AddSeries(k, LastPoint, TSweep::SeriesName(k), true);
     for (TCover& c : Cover) {
         c.Area = 1.0;
-        c.Albedo = 0.5;
+        c.Albedo = Constants.BareAlbedo;
     }
 }
 
@@ -29,7 +29,7 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
     // it held to the records there are.
     NumSpecies = numSpecies < 0 ? 0 : numSpecies > MaxSpecies ? MaxSpecies : numSpecies;
     for (std::int32_t i = 1; i <= NumSpecies; ++i) {
-        Cover[i].Area = Seed;
+        Cover[i].Area = Constants.SeedCover;
         Cover[i].Albedo =
             i == 1 ? BlackAlbedo
                    : BlackAlbedo + (WhiteAlbedo - BlackAlbedo) * (i - 1) / (NumSpecies - 1);
@@ -39,8 +39,24 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
             Chart->SetVisible(TSweep::AllDaisy + j, j <= NumSpecies);
 }
 
+void TDaisyWld::SetConstants(const TModelConstants& constants) {
+    if (!(constants.SeedCover > 0 && constants.SeedCover < 1))
+        throw std::invalid_argument("the seed cover lies outside 0 to 1");
+    if (!(constants.BareAlbedo >= 0 && constants.BareAlbedo <= 1))
+        throw std::invalid_argument("the bare ground's albedo lies outside 0 to 1");
+    if (constants.MaxPasses < 1) throw std::invalid_argument("the pass limit is below 1");
+    Constants = constants;
+    Cover[0].Albedo = Constants.BareAlbedo;
+}
+
+void TDaisyWld::SetLumRange(const std::optional<TLumRange>& range) {
+    if (range && range->Points < 2)
+        throw std::invalid_argument("a luminosity range has fewer than two points");
+    LumRange = range;
+}
+
 void TDaisyWld::SeedAreas() {
-    for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = Seed;
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = Constants.SeedCover;
 }
 
 // Subtracting one species at a time, in order, fixes the rounding.
@@ -52,13 +68,13 @@ double TDaisyWld::BareFraction() const {
 
 void TDaisyWld::GrowSpecies(std::int32_t i) {
     TCover& c = Cover[i];
-    const double x = (PlanetAlbedo - c.Albedo) * Insulation + PlanetT4;
+    const double x = (PlanetAlbedo - c.Albedo) * Constants.Insulation + PlanetT4;
     c.Temp = FourthRoot(x) - Kelvin;
-    const double distance = 22.5 - c.Temp;
-    c.Growth = 1 - distance * distance * 0.003265;
-    c.Change = (BareArea * c.Growth - DeathRate) * c.Area;
+    const double distance = Constants.OptimumTemp - c.Temp;
+    c.Growth = 1 - distance * distance * Constants.GrowthCoefficient;
+    c.Change = (BareArea * c.Growth - Constants.DeathRate) * c.Area;
     c.Area = c.Area + TimeStep * c.Change;
-    if (c.Area < Seed) c.Area = Seed;
+    if (c.Area < Constants.SeedCover) c.Area = Constants.SeedCover;
 }
 
 // Signed on purpose: a shrinking species never holds a point open.
@@ -68,34 +84,62 @@ bool TDaisyWld::Unsettled() const {
     return false;
 }
 
-void TDaisyWld::Pass() {
-    const double s = FluxPerLum * Lum;
+void TDaisyWld::Irradiate(double flux) {
     BareArea = BareFraction();
     Cover[0].Area = BareArea;
     double albedo = 0;
     for (std::int32_t i = 0; i <= NumSpecies; ++i)
         albedo = albedo + Cover[i].Area * Cover[i].Albedo;
     PlanetAlbedo = albedo;
-    PlanetT4 = s * (1 - PlanetAlbedo) / StefanBoltzmann;
-    for (std::int32_t i = 1; i <= NumSpecies; ++i) GrowSpecies(i);
-    LifelessTemp = FourthRoot(s * 0.5 / StefanBoltzmann) - Kelvin;
-    PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
+    PlanetT4 = flux * (1 - PlanetAlbedo) / StefanBoltzmann;
 }
 
-void TDaisyWld::Cull(double fraction) {
-    for (std::int32_t i = 1; i <= NumSpecies; ++i) {
-        Cover[i].Area = Cover[i].Area * (1 - fraction);
-        if (Cover[i].Area < Seed) Cover[i].Area = Seed;
-    }
+// Every species grows from the same planet, so the growth of one reaches
+// the others only in the next pass.
+void TDaisyWld::Grow(double flux) {
+    Irradiate(flux);
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) GrowSpecies(i);
 }
 
 void TDaisyWld::Settle() {
     SeedAreas();
+    SettleAreas();
+}
+
+void TDaisyWld::SettleAreas() {
     Passes = 0;
+    const double s = FluxPerLum * Lum;
     do {
-        Pass();
+        Grow(s);
         ++Passes;
-    } while (Unsettled() && Passes < MaxPasses);
+    } while (Unsettled() && Passes < Constants.MaxPasses);
+    // No pass reads the two temperatures, so they are taken once, from the
+    // last pass, rather than with two fourth roots in every pass.
+    LifelessTemp = FourthRoot(s * (1 - Constants.BareAlbedo) / StefanBoltzmann) - Kelvin;
+    PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
+}
+
+void TDaisyWld::UpdateTemps() {
+    const double s = FluxPerLum * Lum;
+    Irradiate(s);
+    LifelessTemp = FourthRoot(s * (1 - Constants.BareAlbedo) / StefanBoltzmann) - Kelvin;
+    PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
+}
+
+void TDaisyWld::Pass() {
+    Grow(FluxPerLum * Lum);
+    UpdateTemps();
+}
+
+void TDaisyWld::Cull(double fraction) {
+    if (!(fraction >= 0 && fraction <= 1))
+        throw std::invalid_argument("a cull's fraction lies outside 0 to 1");
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) {
+        TCover& c = Cover[i];
+        c.Area = c.Area - fraction * c.Area;
+        if (c.Area < Constants.SeedCover) c.Area = Constants.SeedCover;
+    }
+    UpdateTemps();
 }
 
 void TDaisyWld::RecordPoint(std::int32_t c) {
@@ -111,40 +155,77 @@ void TDaisyWld::RecordPoint(std::int32_t c) {
     Result.AllDaisyCover[p] = 100 * total;
 }
 
+void TDaisyWld::PlanPoints(bool heatThenCool) {
+    TSweep::Points& factor = Result.Luminosity;
+    if (!LumRange) {
+        // The next point's luminosity comes from this point's number, so
+        // points 0 and 1 share the starting luminosity.
+        Result.Resize(TSweep::WindowPoints);
+        PointLum.resize(std::size_t(TSweep::WindowPoints));
+        factor[0] = 0.6;
+        PointLum[0] = StartLum;
+        for (std::int32_t c = 0; c < LastPoint; ++c) {
+            const auto next = std::size_t(c) + 1;
+            if (!heatThenCool)
+                factor[next] = c * 0.009 + 0.6;
+            else if (c < 49)
+                factor[next] = c * 0.018 + 0.6;
+            else
+                factor[next] = (96 - c) * 0.018 + 0.6;
+            PointLum[next] = factor[next] * LumPerFactor;
+        }
+    } else {
+        // Both ends exactly as given, and the way down the very values of
+        // the way up, so that a point and its mirror share a luminosity.
+        const TLumRange& range = *LumRange;
+        const std::int32_t rising = range.Points;
+        const std::int32_t count = heatThenCool ? 2 * rising - 1 : rising;
+        Result.Resize(count);
+        PointLum.resize(std::size_t(count));
+        for (std::int32_t p = 0; p < rising; ++p)
+            factor[std::size_t(p)] = p == 0 ? range.From
+                                     : p == rising - 1
+                                         ? range.To
+                                         : range.From + (range.To - range.From) * p / (rising - 1);
+        for (std::int32_t p = rising; p < count; ++p)
+            factor[std::size_t(p)] = factor[std::size_t(2 * (rising - 1) - p)];
+        for (std::size_t p = 0; p < std::size_t(count); ++p) PointLum[p] = factor[p] * LumPerFactor;
+    }
+    for (std::size_t p = 0; p < PointLum.size(); ++p) Result.X[p] = (PointLum[p] - StartLum) * 1000;
+}
+
 void TDaisyWld::Sweep(bool heatThenCool) {
     Result.NumSpecies = NumSpecies;
-    // The next point's luminosity comes from this point's number, so points
-    // 0 and 1 share the starting luminosity.
-    TSweep::Points lum;
-    lum[0] = StartLum;
-    for (std::int32_t c = 0; c < LastPoint; ++c) {
-        const auto next = std::size_t(c) + 1;
-        if (!heatThenCool)
-            lum[next] = (c * 0.009 + 0.6) * LumPerFactor;
-        else if (c < 49)
-            lum[next] = (c * 0.018 + 0.6) * LumPerFactor;
-        else
-            lum[next] = ((96 - c) * 0.018 + 0.6) * LumPerFactor;
-    }
-    for (std::size_t p = 0; p <= LastPoint; ++p) Result.X[p] = (lum[p] - StartLum) * 1000;
+    PlanPoints(heatThenCool);
+    const std::int32_t last = Result.PointCount() - 1;
 
-    // Each Settle starts again from the seed areas, whatever the point before
-    // left behind: a point depends only on its luminosity, so the points may
-    // be settled in any order, side by side. The last is settled here, by
-    // Settle, so that the world's records hold what it left.
-    std::int32_t first = 0;
-    if (Path != TSweepPath::OnePoint) {
-        Engine.Settle(*this, lum, LastPoint, Path, Result);
-        first = LastPoint;
-    }
-    for (std::int32_t c = first; c <= LastPoint; ++c) {
-        Lum = lum[std::size_t(c)];
-        Settle();
-        RecordPoint(c);
+    if (Memory) {
+        // Each point depends on the one before, so they are settled in turn.
+        SeedAreas();
+        for (std::int32_t c = 0; c <= last; ++c) {
+            Lum = PointLum[std::size_t(c)];
+            SettleAreas();
+            RecordPoint(c);
+        }
+    } else {
+        // Each Settle starts again from the seed areas, whatever the point
+        // before left behind: a point depends only on its luminosity, so the
+        // points may be settled in any order, side by side. The last is
+        // settled here, by Settle, so that the world's records hold what it
+        // left.
+        std::int32_t first = 0;
+        if (Path != TSweepPath::OnePoint) {
+            Engine.Settle(*this, PointLum, last, Path, Result);
+            first = last;
+        }
+        for (std::int32_t c = first; c <= last; ++c) {
+            Lum = PointLum[std::size_t(c)];
+            Settle();
+            RecordPoint(c);
+        }
     }
     if (Chart) WriteSeries(Result, *Chart);
 }
-
 void TDaisyWld::Run(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo,
                     double blackAlbedo) {
     Setup(numSpecies, whiteAlbedo, blackAlbedo);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "tmodelconstants.h"
 #include "tsweep.h"
 #include "tsweepengine.h"
 
@@ -17,25 +19,29 @@ struct TCover {
     double Change = 0;  // change of Area per unit time in the last growth step
 };
 
+// A sweep of the luminosity factor (1 is the model's reference luminosity)
+// from From up to To in Points evenly spaced points, both ends included.
+struct TLumRange {
+    double From = 0.6;
+    double To = 1.491;
+    std::int32_t Points = 100;
+};
+
 // The DaisyWorld planet: bare ground plus up to ten daisy species whose
 // albedos are spread from BlackAlbedo to WhiteAlbedo. A sweep settles the
-// species at 101 luminosities into a TSweep and, when the world is bound to
-// a chart (which it refers to but does not own), writes its 13 series there.
-// Each world is independent of every other, so worlds may run at once on
-// different threads.
+// species at the window's 101 luminosities (or along a TLumRange) into a
+// TSweep and, when the world is bound to a chart (which it refers to but
+// does not own), writes its 13 series there. Each world is independent of
+// every other, so worlds may run at once on different threads.
 class TDaisyWld {
 public:
     static constexpr std::int32_t MaxSpecies = TSweep::MaxSpecies;
     static constexpr std::int32_t LastPoint = TSweep::LastPoint;
 
-    static constexpr double DefaultDeathRate = 0.3;
-    static constexpr double DefaultInsulation = 2.06425e9;
-
-    // Settle stops a point after this many passes even if a species still
-    // grows. The slowest points of valid inputs need a few thousand passes,
-    // so the limit never changes a value; it only bounds the time a point
-    // can take should some input never settle.
-    static constexpr std::int32_t MaxPasses = 1'000'000;
+    static constexpr double DefaultDeathRate = TModelConstants{}.DeathRate;
+    static constexpr double DefaultInsulation = TModelConstants{}.Insulation;
+    // The default pass limit; see TModelConstants.
+    static constexpr std::int32_t MaxPasses = TModelConstants{}.MaxPasses;
 
     // chart may be null: the sweep is then only kept, not drawn.
     explicit TDaisyWld(TGrData* chart);
@@ -43,19 +49,34 @@ public:
     // Throws std::invalid_argument for an albedo outside 0 to 1, which has
     // no meaning and would make the model's numbers undefined.
     void Setup(std::int32_t numSpecies, double whiteAlbedo, double blackAlbedo);
-    // Settles the 101 points on the world's sweep path; the world's own
-    // records are then those point 100 left, as if Settle had run at each
-    // point in turn.
+    // Settles the points of a sweep: the window's 101, or those of the
+    // luminosity range, rising and with heatThenCool falling back to the
+    // start. The world's own records are then those the last point left, as
+    // if Settle (or with memory SettleAreas) had run at each point in turn.
     void Sweep(bool heatThenCool);
     // Setup, then Sweep.
     void Run(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo, double blackAlbedo);
 
-    // How fast daisies die, and how far local temperatures spread from the
-    // planet's; the defaults are the model's own constants.
-    void SetDeathRate(double rate) { DeathRate = rate; }
-    void SetInsulation(double insulation) { Insulation = insulation; }
-    double GetDeathRate() const { return DeathRate; }
-    double GetInsulation() const { return Insulation; }
+    // Throws std::invalid_argument for a seed cover outside (0, 1), a bare
+    // albedo outside 0 to 1 or a pass limit below 1, for which the model's
+    // bounds no longer hold. The species' areas are left as they are.
+    void SetConstants(const TModelConstants& constants);
+    const TModelConstants& GetConstants() const { return Constants; }
+    void SetDeathRate(double rate) { Constants.DeathRate = rate; }
+    void SetInsulation(double insulation) { Constants.Insulation = insulation; }
+    double GetDeathRate() const { return Constants.DeathRate; }
+    double GetInsulation() const { return Constants.Insulation; }
+
+    // Without a range a sweep is the window's. Throws std::invalid_argument
+    // for a range of fewer than two points.
+    void SetLumRange(const std::optional<TLumRange>& range);
+    const std::optional<TLumRange>& GetLumRange() const { return LumRange; }
+
+    // With memory each point after the first starts from the areas the
+    // point before ended with, not from the seed, so the points are settled
+    // one after another whatever the sweep path.
+    void SetMemory(bool memory) { Memory = memory; }
+    bool GetMemory() const { return Memory; }
 
     // The lanes of TSweepEngine by default; OnePoint settles each point in
     // turn with Settle, the reference the lanes must match bit for bit.
@@ -65,14 +86,23 @@ public:
     void SeedAreas();
     void GrowSpecies(std::int32_t i);
     bool Unsettled() const;
-    // One pass of Settle's loop at the current Lum: the species grow from
-    // the areas they hold, and the temperatures are those of the areas the
-    // pass started with, as Settle leaves them after its last pass.
-    void Pass();
-    // Removes the fraction of every species' area, down to the seed cover at
-    // the least, as a drought or a harvest would.
-    void Cull(double fraction);
+    // Seeds the areas, then settles them at the current Lum.
     void Settle();
+    // Settles at the current Lum from the areas the world holds. As after
+    // Settle, the temperatures are those of the last pass's start.
+    void SettleAreas();
+
+    // One pass of the growth rule at the current Lum, the very pass
+    // settling makes; the temperatures are then those of the areas the pass
+    // left.
+    void Pass();
+    // Removes this fraction (0 to 1) of every species' area, each floored at
+    // the seed cover; the temperatures are then those of the areas left.
+    // Throws std::invalid_argument for any other fraction.
+    void Cull(double fraction);
+    // The planet's albedo and temperatures for the areas the world holds at
+    // the current Lum.
+    void UpdateTemps();
 
     std::int32_t GetNumSpecies() const { return NumSpecies; }
     const TCover& GetCover(std::int32_t i) const { return Cover[std::size_t(i)]; }
@@ -86,18 +116,25 @@ public:
 
     // Passes the last Settle made, and those of every point of the last sweep.
     std::int32_t GetPasses() const { return Passes; }
-    const std::array<std::int32_t, LastPoint + 1>& GetPassCounts() const { return Result.Passes; }
+    const std::vector<std::int32_t>& GetPassCounts() const { return Result.Passes; }
     // Everything the last sweep computed.
     const TSweep& GetSweep() const { return Result; }
 
 private:
     double BareFraction() const;
+    // The planet's albedo and heat from the areas at the start of a pass.
+    void Irradiate(double flux);
+    void Grow(double flux);
+    // The luminosity of every point of the sweep, into PointLum, X and
+    // Luminosity.
+    void PlanPoints(bool heatThenCool);
     // Writes what Settle left in the records into the sweep's point c.
     void RecordPoint(std::int32_t c);
 
     TGrData* Chart;
-    double DeathRate = DefaultDeathRate;
-    double Insulation = DefaultInsulation;
+    TModelConstants Constants;
+    std::optional<TLumRange> LumRange;
+    bool Memory = false;
     std::int32_t NumSpecies = 2;
     std::array<TCover, MaxSpecies + 1> Cover;
     double PlanetTemp = 0;
@@ -110,7 +147,8 @@ private:
     double WhiteAlbedo = 0.8;
 
     std::int32_t Passes = 0;
-    TSweep Result;
+    TSweep Result{TSweep::WindowPoints};
+    TSweep::Points PointLum = TSweep::Points(std::size_t(TSweep::WindowPoints));
     TSweepPath Path = TSweepEngine::DefaultPath();
     TSweepEngine Engine;
 };

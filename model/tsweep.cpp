@@ -1,6 +1,15 @@
 #include "tsweep.h"
 
 #include "tgrdata.h"
+#include "txyarray.h"
+
+void TSweep::Resize(std::int32_t points) {
+    const auto n = std::size_t(points < 0 ? 0 : points);
+    for (Points* series : {&X, &Luminosity, &IfNoLifeTemp, &PlanetTemp, &AllDaisyCover})
+        series->resize(n);
+    for (Points& series : DaisyCover) series.resize(n);
+    Passes.resize(n);
+}
 
 const TSweep::Points* TSweep::Series(std::int32_t k) const {
     if (k == IfNoLife) return &IfNoLifeTemp;
@@ -20,9 +29,16 @@ std::string TSweep::SeriesName(std::int32_t k) {
 }
 
 void WriteSeries(const TSweep& sweep, TGrData& chart) {
+    const std::int32_t last = sweep.PointCount() - 1;
     for (std::int32_t k = 1; k <= TSweep::AllDaisy + sweep.NumSpecies; ++k) {
+        const TXYArray* slot = chart.GetSeries(k);
+        if (slot && slot->GetLastIndex() != last) {
+            const bool visible = slot->GetVisible();
+            chart.AddSeries(k, last, TSweep::SeriesName(k), true);
+            chart.SetVisible(k, visible);
+        }
         const TSweep::Points& y = *sweep.Series(k);
-        for (std::int32_t c = 0; c <= TSweep::LastPoint; ++c)
+        for (std::int32_t c = 0; c <= last; ++c)
             chart.SetPoint(k, c, sweep.X[std::size_t(c)], y[std::size_t(c)]);
     }
 }

@@ -3,28 +3,43 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TGrData;
 
-// What one sweep computed: the 101 points of each of its series and the
-// passes each point took to settle. A plain value, so that it can be kept,
-// copied or handed to another thread; drawing it is a step of its own.
+// What one sweep computed: the points of each of its series and the passes
+// each point took to settle. A plain value, so that it can be kept, copied
+// or handed to another thread; drawing it is a step of its own.
 struct TSweep {
+    // The window's sweep has points 0 to LastPoint; other sweeps have as
+    // many as PointCount() says.
     static constexpr std::int32_t LastPoint = 100;
+    static constexpr std::int32_t WindowPoints = LastPoint + 1;
     static constexpr std::int32_t MaxSpecies = 10;
     // Series numbers as on the chart: species k is series AllDaisy + k.
     enum Slot : std::int32_t { IfNoLife = 1, Temperature = 2, AllDaisy = 3 };
     static constexpr std::int32_t SeriesCount = AllDaisy + MaxSpecies;
 
-    using Points = std::array<double, LastPoint + 1>;
+    using Points = std::vector<double>;
+
+    // Empty until the first sweep; a world's own sweep starts with the
+    // window's points so that the window's runs never allocate.
+    TSweep() = default;
+    explicit TSweep(std::int32_t points) { Resize(points); }
 
     std::int32_t NumSpecies = 0;
-    Points X{};
-    Points IfNoLifeTemp{};
-    Points PlanetTemp{};
-    Points AllDaisyCover{};
-    std::array<Points, MaxSpecies> DaisyCover{};  // species k at index k - 1, in per cent
-    std::array<std::int32_t, LastPoint + 1> Passes{};
+    Points X;
+    Points Luminosity;  // the factor of the model's reference luminosity
+    Points IfNoLifeTemp;
+    Points PlanetTemp;
+    Points AllDaisyCover;
+    std::array<Points, MaxSpecies> DaisyCover;  // species k at index k - 1, in per cent
+    std::vector<std::int32_t> Passes;
+
+    std::int32_t PointCount() const { return std::int32_t(X.size()); }
+    // Every series gets this many points; those already there keep their
+    // values, and a sweep of the same size allocates nothing.
+    void Resize(std::int32_t points);
 
     // The Y values of series k (1 to 3 + NumSpecies); nullptr for any other.
     const Points* Series(std::int32_t k) const;
@@ -33,5 +48,7 @@ struct TSweep {
 };
 
 // Writes the series of the sweep's species and of the planet into the
-// chart's slots; the slots of species not in use keep what they held.
+// chart's slots; the slots of species not in use keep what they held. A
+// slot with another number of points than the sweep is registered again
+// with the sweep's, keeping its visibility.
 void WriteSeries(const TSweep& sweep, TGrData& chart);

@@ -45,12 +45,18 @@ void TSweepEngine::Settle(const TDaisyWld& world, const TSweep::Points& lum, std
     NumSpecies = world.GetNumSpecies();
     for (std::int32_t i = 0; i <= NumSpecies; ++i)
         Albedo[std::size_t(i)] = world.GetCover(i).Albedo;
-    DeathRate = world.GetDeathRate();
-    Insulation = world.GetInsulation();
+    const TModelConstants& constants = world.GetConstants();
+    DeathRate = constants.DeathRate;
+    Insulation = constants.Insulation;
+    OptimumTemp = constants.OptimumTemp;
+    GrowthCoefficient = constants.GrowthCoefficient;
+    SeedCover = constants.SeedCover;
+    LifelessAbsorbed = 1 - constants.BareAlbedo;
+    MaxPasses = constants.MaxPasses;
 
     FindRepeats();
     Pass = 0;
-    Deadline = TDaisyWld::MaxPasses;
+    Deadline = MaxPasses;
     NextPoint = 0;
     LiveBits = 0;
     for (std::int32_t lane = 0; lane < Lanes; ++lane) Begin(lane);
@@ -70,13 +76,15 @@ void TSweepEngine::Run([[maybe_unused]] TSweepPath path, TSweep& sweep) {
 
 // Bit patterns, not ==, so that the two zeros stay apart and a NaN matches
 // only the same NaN. A small open-addressed table of the first point of each
-// pattern, so that a sweep without repeats costs a hundred lookups rather
-// than five thousand comparisons.
+// pattern, so that a sweep without repeats costs a lookup a point rather
+// than a comparison with every point before. At least twice as many slots as
+// points: never full, and short probes.
 void TSweepEngine::FindRepeats() {
-    constexpr std::size_t Slots = 256;
-    static_assert(Slots >= 2 * std::size_t(TSweep::LastPoint + 1), "never full, and short probes");
-    std::array<std::int32_t, Slots> first;
-    first.fill(-1);
+    int shift = 56;  // 256 slots, enough for the window's sweep
+    while ((std::size_t(1) << (64 - shift)) < 2 * std::size_t(Count)) --shift;
+    const std::size_t slots = std::size_t(1) << (64 - shift);
+    FirstOf.assign(slots, -1);
+    Source.resize(std::size_t(Count));
     const auto bits = [this](std::int32_t p) {
         std::uint64_t b;
         std::memcpy(&b, &(*Lum)[std::size_t(p)], sizeof b);
@@ -84,10 +92,10 @@ void TSweepEngine::FindRepeats() {
     };
     for (std::int32_t p = 0; p < Count; ++p) {
         const std::uint64_t b = bits(p);
-        auto slot = std::size_t((b * 0x9E3779B97F4A7C15u) >> 56);
-        while (first[slot] >= 0 && bits(first[slot]) != b) slot = (slot + 1) % Slots;
-        if (first[slot] < 0) first[slot] = p;
-        Source[std::size_t(p)] = first[slot];
+        auto slot = std::size_t((b * 0x9E3779B97F4A7C15u) >> shift);
+        while (FirstOf[slot] >= 0 && bits(FirstOf[slot]) != b) slot = (slot + 1) % slots;
+        if (FirstOf[slot] < 0) FirstOf[slot] = p;
+        Source[std::size_t(p)] = FirstOf[slot];
     }
 }
 
@@ -114,7 +122,7 @@ void TSweepEngine::Begin(std::int32_t lane) {
         return;
     }
     Point[l] = NextPoint++;
-    for (std::int32_t i = 0; i < NumSpecies; ++i) Area[std::size_t(i)][l] = physics::Seed;
+    for (std::int32_t i = 0; i < NumSpecies; ++i) Area[std::size_t(i)][l] = SeedCover;
     Flux[l] = physics::FluxPerLum * (*Lum)[std::size_t(Point[l])];
     Start[l] = Pass;
     Live[l] = -1;
@@ -126,7 +134,8 @@ void TSweepEngine::Finish(std::int32_t lane, TSweep& sweep) {
     const auto p = std::size_t(Point[l]);
     sweep.Passes[p] = std::int32_t(Pass - Start[l]);
     sweep.IfNoLifeTemp[p] =
-        physics::FourthRoot(Flux[l] * 0.5 / physics::StefanBoltzmann) - physics::Kelvin;
+        physics::FourthRoot(Flux[l] * LifelessAbsorbed / physics::StefanBoltzmann) -
+        physics::Kelvin;
     sweep.PlanetTemp[p] = physics::FourthRoot(PlanetT4[l]) - physics::Kelvin;
     double total = 0;
     for (std::int32_t i = 0; i < NumSpecies; ++i) {
@@ -152,7 +161,10 @@ template <class V>
     const auto n = std::size_t(NumSpecies);
     const double insulation = Insulation;
     const double deathRate = DeathRate;
-    const V seed = V{} + physics::Seed;
+    const double optimumTemp = OptimumTemp;
+    const double growthCoefficient = GrowthCoefficient;
+    const double seedCover = SeedCover;
+    const V seed = V{} + seedCover;
     while (LiveBits != 0) {
         V bare[Groups], albedo[Groups], t4[Groups];
         M open[Groups]{};
@@ -197,11 +209,11 @@ template <class V>
                 for (std::size_t k = 0; k < Width; ++k) root[k] = std::sqrt(root[k]);
 #endif
                 const V temp = root - physics::Kelvin;
-                const V distance = 22.5 - temp;
-                const V growth = 1 - distance * distance * 0.003265;
+                const V distance = optimumTemp - temp;
+                const V growth = 1 - distance * distance * growthCoefficient;
                 const V change = (bare[g] * growth - deathRate) * area;
                 V next = area + physics::TimeStep * change;
-                next = next < physics::Seed ? seed : next;
+                next = next < seedCover ? seed : next;
                 std::memcpy(slot, &next, sizeof next);
                 open[g] |= change > physics::SettledChange;
             }
@@ -221,16 +233,16 @@ template <class V>
         if (!settled && Pass < Deadline) continue;
         for (std::int32_t lane = 0; lane < Lanes; ++lane) {
             const auto l = std::size_t(lane);
-            if (Live[l] && (Done[l] || Pass - Start[l] >= TDaisyWld::MaxPasses)) {
+            if (Live[l] && (Done[l] || Pass - Start[l] >= MaxPasses)) {
                 Finish(lane, sweep);
                 Begin(lane);
             }
         }
         if (Pass >= Deadline) {
-            Deadline = Pass + TDaisyWld::MaxPasses;
+            Deadline = Pass + MaxPasses;
             for (std::int32_t lane = 0; lane < Lanes; ++lane)
                 if (Live[std::size_t(lane)])
-                    Deadline = std::min(Deadline, Start[std::size_t(lane)] + TDaisyWld::MaxPasses);
+                    Deadline = std::min(Deadline, Start[std::size_t(lane)] + MaxPasses);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "tsweep.h"
 
@@ -65,9 +66,17 @@ private:
     std::array<double, TSweep::MaxSpecies + 1> Albedo{};
     double DeathRate = 0;
     double Insulation = 0;
+    double OptimumTemp = 0;
+    double GrowthCoefficient = 0;
+    double SeedCover = 0;
+    double LifelessAbsorbed = 0;  // 1 - the bare ground's albedo
+    std::int64_t MaxPasses = 0;
     // For each point, the first point with its luminosity: itself, or an
-    // earlier point whose values it takes.
-    std::array<std::int32_t, TSweep::LastPoint + 1> Source{};
+    // earlier point whose values it takes. Sized for the window's sweep at
+    // the start, so that its sweeps allocate nothing.
+    std::vector<std::int32_t> Source = std::vector<std::int32_t>(TSweep::WindowPoints);
+    // FindRepeats' table of the first point of each luminosity.
+    std::vector<std::int32_t> FirstOf = std::vector<std::int32_t>(256);
 
     // Lane state, species-major so that a vector loads one species of
     // neighbouring lanes.

@@ -19,9 +19,9 @@ py::array_t<T> Frozen(py::array_t<T> array) {
     return array;
 }
 
-template <class T, std::size_t N>
-py::array_t<T> Column(const std::array<T, N>& points) {
-    py::array_t<T> array{py::ssize_t{N}};
+template <class T>
+py::array_t<T> Column(const std::vector<T>& points) {
+    py::array_t<T> array{py::ssize_t(points.size())};
     std::copy(points.begin(), points.end(), array.mutable_data());
     return Frozen(std::move(array));
 }

@@ -93,10 +93,14 @@ TEST(TimeRunTest, TemperaturesAreThoseOfTheRowsAreas) {
     world.SetLum(0.9 * physics::LumPerFactor);
     for (std::int64_t k = 1; k <= run.steps; ++k) {
         world.Pass();
+        // The temperatures settling takes at the start of a pass are those of
+        // the areas the pass before left.
         TDaisyWld next = world;
-        next.Pass();
+        TModelConstants onePass = next.GetConstants();
+        onePass.MaxPasses = 1;
+        next.SetConstants(onePass);
+        next.SettleAreas();
         EXPECT_EQ(table.rows[std::size_t(k)].temperature, next.GetPlanetTemp()) << "step " << k;
-        EXPECT_EQ(table.rows[std::size_t(k)].ifNoLife, next.GetLifelessTemp()) << "step " << k;
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,7 +74,8 @@ void ExpectSameBits(const TDaisyWld& lanes, const TDaisyWld& onePoint) {
     const TSweep& want = onePoint.GetSweep();
     ASSERT_EQ(got.NumSpecies, want.NumSpecies);
     EXPECT_EQ(got.Passes, want.Passes);
-    for (std::int32_t c = 0; c <= TSweep::LastPoint; ++c) {
+    ASSERT_EQ(got.PointCount(), want.PointCount());
+    for (std::int32_t c = 0; c < want.PointCount(); ++c) {
         const auto p = std::size_t(c);
         ASSERT_EQ(Bits(got.X[p]), Bits(want.X[p])) << "X, point " << c;
         for (std::int32_t k = 1; k <= TSweep::AllDaisy + want.NumSpecies; ++k)
@@ -134,15 +137,15 @@ TEST_P(SweepEngineTest, TheSlowPointTakesItsPasses) {
 TEST_P(SweepEngineTest, ARepeatedLuminosityGivesWhatItsOwnPointWould) {
     constexpr std::int32_t Count = TSweep::LastPoint + 1;
     constexpr std::int32_t Distinct = 23;
-    TSweep::Points distinct{};
-    TSweep::Points repeated{};
+    TSweep::Points distinct(Count);
+    TSweep::Points repeated(Count);
     for (std::int32_t p = 0; p < Count; ++p)
         distinct[std::size_t(p)] = (p * 0.009 + 0.6) * physics::LumPerFactor;
     for (std::int32_t p = 0; p < Count; ++p)
         repeated[std::size_t(p)] = distinct[std::size_t(p * 37 % Distinct)];
     lanes.Setup(4, 0.5, 0.1);
-    TSweep want{};
-    TSweep got{};
+    TSweep want(Count);
+    TSweep got(Count);
     want.NumSpecies = got.NumSpecies = 4;
     TSweepEngine engine;
     engine.Settle(lanes, distinct, Count, GetParam(), want);
@@ -155,6 +158,72 @@ TEST_P(SweepEngineTest, ARepeatedLuminosityGivesWhatItsOwnPointWould) {
         for (std::int32_t k = TSweep::IfNoLife; k <= TSweep::AllDaisy + got.NumSpecies; ++k)
             ASSERT_EQ(Bits((*got.Series(k))[at]), Bits((*want.Series(k))[own]))
                 << TSweep::SeriesName(k) << ", point " << p;
+    }
+}
+
+// Every constant and a luminosity range of any length reach the lanes as
+// they reach Settle. 300 points heating then cooling make 599, more than
+// the window's table of repeats was sized for.
+TEST_P(SweepEngineTest, OtherConstantsAndRangesGiveTheOnePointSweeps) {
+    const struct {
+        const char* name;
+        void (*change)(TModelConstants&);
+        std::optional<TLumRange> range;
+    } cases[] = {
+        {"optimum 30", [](TModelConstants& c) { c.OptimumTemp = 30; }, {}},
+        {"growth coefficient 0.006", [](TModelConstants& c) { c.GrowthCoefficient = 0.006; }, {}},
+        {"seed cover 0.05", [](TModelConstants& c) { c.SeedCover = 0.05; }, {}},
+        {"bare albedo 0.7", [](TModelConstants& c) { c.BareAlbedo = 0.7; }, {}},
+        {"everything at once, 300 points",
+         [](TModelConstants& c) {
+             c.OptimumTemp = 18;
+             c.GrowthCoefficient = 0.002;
+             c.SeedCover = 0.002;
+             c.BareAlbedo = 0.4;
+             c.DeathRate = 0.25;
+         },
+         TLumRange{0.4, 2.2, 300}},
+        {"7 points", [](TModelConstants&) {}, TLumRange{0.6, 1.4, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TModelConstants constants;
+        c.change(constants);
+        for (TDaisyWld* world : {&lanes, &onePoint}) {
+            world->SetConstants(constants);
+            world->SetLumRange(c.range);
+            world->Run(6, true, 0.9, 0.1);
+        }
+        ExpectSameBits(lanes, onePoint);
+    }
+}
+
+// The pass limit is a parameter, so it can be driven: with a small one every
+// point that needs more passes stops at the limit, on every path alike.
+TEST_P(SweepEngineTest, PointsStopAtThePassLimit) {
+    for (const std::int32_t limit : {1, 2, 7, 40}) {
+        for (const bool heatThenCool : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "limit " << limit << (heatThenCool ? ", heat then cool" : ""));
+            TDaisyWld unlimited(nullptr);
+            unlimited.SetSweepPath(TSweepPath::OnePoint);
+            unlimited.Run(4, heatThenCool, 0.5, 0.1);
+            TModelConstants constants;
+            constants.MaxPasses = limit;
+            for (TDaisyWld* world : {&lanes, &onePoint}) {
+                world->SetConstants(constants);
+                world->Run(4, heatThenCool, 0.5, 0.1);
+            }
+            ExpectSameBits(lanes, onePoint);
+            const auto& want = unlimited.GetPassCounts();
+            const auto& got = lanes.GetPassCounts();
+            int atLimit = 0;
+            for (std::size_t p = 0; p < got.size(); ++p) {
+                EXPECT_EQ(got[p], std::min(want[p], limit)) << "point " << p;
+                atLimit += got[p] == limit;
+            }
+            EXPECT_GT(atLimit, 50);
+        }
     }
 }
 

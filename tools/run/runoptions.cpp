@@ -42,26 +42,7 @@ std::string ReadParameter(Parameter parameter, const std::string& text, TimeRun&
     double value = 0;
     if (!ReadNumber(text, value)) return Quoted(text) + " is not a number";
     if (std::string problem = CheckValue(parameter, value, text); !problem.empty()) return problem;
-    SweepParameters& p = run.parameters;
-    switch (parameter) {
-        case Parameter::Species:
-            p.species = std::int32_t(value);
-            break;
-        case Parameter::White:
-            p.white = value;
-            break;
-        case Parameter::Black:
-            p.black = value;
-            break;
-        case Parameter::DeathRate:
-            p.deathRate = value;
-            break;
-        case Parameter::Insulation:
-            p.insulation = value;
-            break;
-        case Parameter::HeatThenCool:
-            break;
-    }
+    SetValue(run.parameters, parameter, value);
     return {};
 }
 

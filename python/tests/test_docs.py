@@ -33,7 +33,7 @@ def test_signatures_read_as_written():
     assert str(inspect.signature(daisyworld.Range)) == "(start, stop, step)"
     assert str(inspect.signature(daisyworld.scan)) == (
         "(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3,"
-        " insulation=2064250000.0, jobs=None, as_frame=False)")
+        " insulation=2064250000.0, jobs=None, as_frame=False, client=None, shards=None)")
 
 
 def test_readme_python_examples_run_as_written():

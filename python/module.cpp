@@ -30,8 +30,9 @@ Functions
 sweep
     Run one sweep of the model; returns a `SweepResult`.
 scan
-    Run a sweep for every combination of many inputs, on every processor;
-    returns the measures of each sweep as columns, like ``daisyworld-scan``.
+    Run a sweep for every combination of many inputs, on every processor
+    or in shards on a Dask cluster; returns the measures of each sweep as
+    columns, like ``daisyworld-scan``.
 
 Classes
 -------
@@ -397,7 +398,8 @@ const char* const ReprPngDoc = R"(_repr_png_($self, /)
 The chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.
 )";
 
-const char* const ScanBlockDoc = R"(_scan_block(shard, shards, species, white, black, heat_then_cool, death_rate, insulation, jobs)
+const char* const ScanBlockDoc =
+    R"(_scan_block(shard, shards, species, white, black, heat_then_cool, death_rate, insulation, jobs)
 --
 
 The columns of block `shard` (from 0) of `shards` contiguous blocks of the
@@ -496,12 +498,12 @@ PYBIND11_MODULE(daisyworld, m) {
         .def_readonly("step", &Range::step, "The distance between successive values; above 0.")
         .def("__repr__", &Range::Repr)
         // A scan on a Dask cluster sends its arguments to the workers.
-        .def(py::pickle(
-            [](const Range& r) { return py::make_tuple(r.start, r.stop, r.step); },
-            [](const py::tuple& state) {
-                if (state.size() != 3) throw py::value_error("a Range's state holds 3 values");
-                return Range(state[0], state[1], state[2]);
-            }));
+        .def(py::pickle([](const Range& r) { return py::make_tuple(r.start, r.stop, r.step); },
+                        [](const py::tuple& state) {
+                            if (state.size() != 3)
+                                throw py::value_error("a Range's state holds 3 values");
+                            return Range(state[0], state[1], state[2]);
+                        }));
 
     m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
           py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,

@@ -270,19 +270,18 @@ std::pair<std::uint64_t, std::uint64_t> ShardBlock(std::uint64_t count, std::uin
 // The cluster's workers run the shards; their columns are joined in scan
 // order. What a worker raises, or Ctrl-C while waiting, cancels the shards
 // still to run.
-py::dict RunOnCluster(const py::object& client, std::uint64_t shards,
-                      const py::object& species, const py::object& white,
-                      const py::object& black, const py::object& heatThenCool,
-                      const py::object& deathRate, const py::object& insulation,
-                      const py::object& jobs) {
+py::dict RunOnCluster(const py::object& client, std::uint64_t shards, const py::object& species,
+                      const py::object& white, const py::object& black,
+                      const py::object& heatThenCool, const py::object& deathRate,
+                      const py::object& insulation, const py::object& jobs) {
     using namespace pybind11::literals;
     py::list indices;
     for (std::uint64_t shard = 0; shard < shards; ++shard) indices.append(shard);
     const py::object futures = client.attr("map")(
         py::module_::import("daisyworld").attr("_scan_shard"), indices, "shards"_a = shards,
         "species"_a = species, "white"_a = white, "black"_a = black,
-        "heat_then_cool"_a = heatThenCool, "death_rate"_a = deathRate,
-        "insulation"_a = insulation, "jobs"_a = jobs);
+        "heat_then_cool"_a = heatThenCool, "death_rate"_a = deathRate, "insulation"_a = insulation,
+        "jobs"_a = jobs);
     py::list parts;
     try {
         parts = client.attr("gather")(futures);
@@ -320,7 +319,8 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
                 const py::object& insulation, const py::object& jobs, bool asFrame,
                 const py::object& client, const py::object& shards) {
     std::uint64_t count = 0;
-    const ScanGrid grid = ReadGrid(species, white, black, heatThenCool, deathRate, insulation, count);
+    const ScanGrid grid =
+        ReadGrid(species, white, black, heatThenCool, deathRate, insulation, count);
     const unsigned jobCount = ReadJobs(jobs);
     std::uint64_t shardCount = ReadShards(shards);
     if (client.is_none() && shardCount != 0)
@@ -364,11 +364,12 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
 }
 
 py::dict ScanShard(const py::object& shard, const py::object& shards, const py::object& species,
-                   const py::object& white, const py::object& black,
-                   const py::object& heatThenCool, const py::object& deathRate,
-                   const py::object& insulation, const py::object& jobs) {
+                   const py::object& white, const py::object& black, const py::object& heatThenCool,
+                   const py::object& deathRate, const py::object& insulation,
+                   const py::object& jobs) {
     std::uint64_t count = 0;
-    const ScanGrid grid = ReadGrid(species, white, black, heatThenCool, deathRate, insulation, count);
+    const ScanGrid grid =
+        ReadGrid(species, white, black, heatThenCool, deathRate, insulation, count);
     const unsigned jobCount = ReadJobs(jobs);
     const auto n = shards.cast<std::uint64_t>();
     const auto k = shard.cast<std::uint64_t>();

@@ -463,6 +463,8 @@
 
     function runFrame() {
         run.frame = 0;
+        // A frame asked for before the reader left the view.
+        if (shownView !== 'time') return;
         if (run.playing) step(Number(speed.value));
         drawRun();
         if (run.playing) run.frame = requestAnimationFrame(runFrame);

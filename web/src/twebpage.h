@@ -55,6 +55,9 @@ public:
     // recalculated. False while no chart has been drawn.
     bool Redraw(std::int32_t width, std::int32_t height);
 
+    // The caption of the chart on show, as last drawn.
+    const std::string& ShownCaption() { return Of(view).caption; }
+
     // The window's value tip for pixel (x, y) of the sweep as last drawn.
     std::string Tip(std::int32_t x, std::int32_t y);
 

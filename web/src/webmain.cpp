@@ -136,9 +136,10 @@ EMSCRIPTEN_KEEPALIVE const char* daisy_run_arguments() {
     return result.runArguments.c_str();
 }
 
-// 0: the chart drawn again at the new size; 1: none drawn yet, the next
-// request lays out at it.
+// 0: the chart on show drawn again at the new size, its caption in
+// daisy_caption(); 1: none drawn yet, the next request lays out at it.
 EMSCRIPTEN_KEEPALIVE int daisy_redraw(int width, int height) {
+    result.caption = page->ShownCaption();
     return page->Redraw(width, height) ? 0 : 1;
 }
 

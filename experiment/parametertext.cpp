@@ -3,12 +3,17 @@
 #include <charconv>
 #include <cmath>
 
-std::string ReadParameter(Parameter parameter, std::string_view text, SweepParameters& parameters) {
+#include "floatchars.h"
+
+bool ReadNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
+    const auto [last, error] = platform::FromChars(text.data(), end, value);
+    return error == std::errc() && last == end && std::isfinite(value);
+}
+
+std::string ReadParameter(Parameter parameter, std::string_view text, SweepParameters& parameters) {
     double value = 0;
-    const auto [last, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || last != end || !std::isfinite(value))
-        return Quoted(text) + " is not a number";
+    if (!ReadNumber(text, value)) return Quoted(text) + " is not a number";
     if (std::string problem = CheckValue(parameter, value, text); !problem.empty()) return problem;
     SetValue(parameters, parameter, value);
     return {};

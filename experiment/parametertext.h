@@ -6,6 +6,9 @@
 #include "parameter.h"
 #include "sweepparameters.h"
 
+// True when the whole text is one finite decimal number in C notation.
+bool ReadNumber(std::string_view text, double& value);
+
 // A parameter's value as a command line writes it: the whole text one
 // decimal number in C notation, then CheckValue's check. Sets the value and
 // returns an empty text, or returns what is wrong, quoting the text.

@@ -4,20 +4,13 @@
 #include <cmath>
 #include <optional>
 
-#include "floatchars.h"
+#include "parametertext.h"
 
 namespace {
 
 // More values than a scan could ever take, and fewer than a double counts
 // exactly.
 constexpr std::uint64_t MaxRangeValues = 9'000'000'000'000'000;
-
-// A whole text that is a finite number.
-bool ReadNumber(std::string_view text, double& value) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = platform::FromChars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
 
 std::string ReadValue(std::string_view text, Parameter parameter, double& value) {
     if (!ReadNumber(text, value)) return Quoted(text) + " is not a number";

@@ -637,6 +637,63 @@ RunResult Run(const py::object& species, const py::object& white, const py::obje
     return RunResult(std::move(run), table);
 }
 
+// What a sweep's and a run's results share: the curves, the model's inputs
+// and the chart.
+template <class Result>
+void DefCurves(py::class_<Result>& result, const char* luminosityDoc) {
+    result.def_property_readonly("luminosity", &Result::Luminosity, luminosityDoc)
+        .def_property_readonly("if_no_life", &Result::IfNoLife,
+                               "Temperature of a lifeless planet, degrees Celsius.")
+        .def_property_readonly("temperature", &Result::Temperature,
+                               "Temperature of the planet with its daisies, degrees Celsius.")
+        .def_property_readonly("all_daisy", &Result::AllDaisy,
+                               "Cover of all species together, per cent.")
+        .def_property_readonly("daisy", &Result::Daisy,
+                               "Cover of each species, per cent: one column per species.");
+}
+
+template <class Result>
+void DefModelInputs(py::class_<Result>& result) {
+    result
+        .def_property_readonly(
+            "species", [](const Result& r) { return r.Parameters().species; },
+            "Number of daisy species.")
+        .def_property_readonly(
+            "white", [](const Result& r) { return r.Parameters().white; },
+            "Albedo of the whitest species.")
+        .def_property_readonly(
+            "black", [](const Result& r) { return r.Parameters().black; },
+            "Albedo of the blackest species.")
+        .def_property_readonly(
+            "death_rate", [](const Result& r) { return r.Parameters().deathRate; },
+            "How fast daisies died.")
+        .def_property_readonly(
+            "insulation", [](const Result& r) { return r.Parameters().insulation; },
+            "How far local temperatures moved from the planet's.")
+        .def_property_readonly(
+            "optimum_temperature", [](const Result& r) { return r.Parameters().optimumTemp; },
+            "The temperature daisies grew best at, degrees Celsius.")
+        .def_property_readonly(
+            "growth_coefficient", [](const Result& r) { return r.Parameters().growthCoefficient; },
+            "k in the growth rate 1 - k (optimum - T)**2.")
+        .def_property_readonly(
+            "seed_cover", [](const Result& r) { return r.Parameters().seedCover; },
+            "The area every species started from and kept at least.")
+        .def_property_readonly(
+            "bare_albedo", [](const Result& r) { return r.Parameters().bareAlbedo; },
+            "The bare ground's albedo.");
+}
+
+template <class Result>
+void DefChart(py::class_<Result>& result, const char* pngDoc, const char* svgDoc) {
+    result.def("png", &Result::Png, py::arg("scale") = 1.0, pngDoc)
+        .def(
+            "_repr_png_", [](Result& r) { return r.Png(1); }, ReprPngDoc)
+        .def("svg", &Result::Svg, svgDoc)
+        .def(
+            "_repr_svg_", [](Result& r) { return r.Svg(); }, ReprSvgDoc);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(daisyworld, m) {
@@ -650,59 +707,22 @@ PYBIND11_MODULE(daisyworld, m) {
     // An SPDX identifier, as the packages' metadata and CITATION.cff give it.
     m.attr("__license__") = "MIT";
 
-    py::class_<SweepResult>(m, "SweepResult", ResultDoc)
-        .def_property_readonly("x", &SweepResult::X, "Luminosity of each point (the X axis).")
-        .def_property_readonly("luminosity", &SweepResult::Luminosity,
-                               "Each point's luminosity factor (1: the model's reference).")
-        .def_property_readonly("if_no_life", &SweepResult::IfNoLife,
-                               "Temperature of a lifeless planet, degrees Celsius.")
-        .def_property_readonly("temperature", &SweepResult::Temperature,
-                               "Temperature of the planet with its daisies, degrees Celsius.")
-        .def_property_readonly("all_daisy", &SweepResult::AllDaisy,
-                               "Cover of all species together, per cent.")
-        .def_property_readonly("daisy", &SweepResult::Daisy,
-                               "Cover of each species, per cent: one column per species.")
+    py::class_<SweepResult> sweepResult(m, "SweepResult", ResultDoc);
+    sweepResult.def_property_readonly("x", &SweepResult::X,
+                                      "Luminosity of each point (the X axis).");
+    DefCurves(sweepResult, "Each point's luminosity factor (1: the model's reference).");
+    sweepResult
         .def_property_readonly("passes", &SweepResult::Passes, "Passes each point took to settle.")
         .def_property_readonly(
-            "species", [](const SweepResult& r) { return r.Request().parameters.species; },
-            "Number of daisy species.")
-        .def_property_readonly(
-            "white", [](const SweepResult& r) { return r.Request().parameters.white; },
-            "Albedo of the whitest species.")
-        .def_property_readonly(
-            "black", [](const SweepResult& r) { return r.Request().parameters.black; },
-            "Albedo of the blackest species.")
-        .def_property_readonly(
-            "heat_then_cool",
-            [](const SweepResult& r) { return r.Request().parameters.heatThenCool; },
+            "heat_then_cool", [](const SweepResult& r) { return r.Parameters().heatThenCool; },
             "Whether the luminosity rose, then fell.")
         .def_property_readonly(
-            "death_rate", [](const SweepResult& r) { return r.Request().parameters.deathRate; },
-            "How fast daisies died.")
-        .def_property_readonly(
-            "insulation", [](const SweepResult& r) { return r.Request().parameters.insulation; },
-            "How far local temperatures moved from the planet's.")
-        .def_property_readonly(
-            "memory", [](const SweepResult& r) { return r.Request().parameters.memory; },
+            "memory", [](const SweepResult& r) { return r.Parameters().memory; },
             "Whether each point started from the areas of the point before.")
-        .def_property_readonly(
-            "optimum_temperature",
-            [](const SweepResult& r) { return r.Request().parameters.optimumTemp; },
-            "The temperature daisies grew best at, degrees Celsius.")
-        .def_property_readonly(
-            "growth_coefficient",
-            [](const SweepResult& r) { return r.Request().parameters.growthCoefficient; },
-            "k in the growth rate 1 - k (optimum - T)**2.")
-        .def_property_readonly(
-            "seed_cover", [](const SweepResult& r) { return r.Request().parameters.seedCover; },
-            "The area every species started from and kept at least.")
-        .def_property_readonly(
-            "bare_albedo", [](const SweepResult& r) { return r.Request().parameters.bareAlbedo; },
-            "The bare ground's albedo.")
         .def_property_readonly(
             "luminosity_range",
             [](const SweepResult& r) -> py::object {
-                const auto& range = r.Request().parameters.luminosity;
+                const auto& range = r.Parameters().luminosity;
                 if (!range) return py::none();
                 return py::make_tuple(range->From, range->To);
             },
@@ -710,60 +730,19 @@ PYBIND11_MODULE(daisyworld, m) {
         .def_property_readonly(
             "points",
             [](const SweepResult& r) -> py::object {
-                const auto& range = r.Request().parameters.luminosity;
+                const auto& range = r.Parameters().luminosity;
                 if (!range) return py::none();
                 return py::int_(range->Points);
             },
             "Points from A to B, or None for the window's sweep.")
-        .def("png", &SweepResult::Png, py::arg("scale") = 1.0, PngDoc)
-        .def(
-            "_repr_png_", [](SweepResult& r) { return r.Png(1); }, ReprPngDoc)
-        .def("svg", &SweepResult::Svg, SvgDoc)
-        .def(
-            "_repr_svg_", [](SweepResult& r) { return r.Svg(); }, ReprSvgDoc)
         .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
+    DefModelInputs(sweepResult);
+    DefChart(sweepResult, PngDoc, SvgDoc);
 
-    py::class_<RunResult>(m, "RunResult", RunResultDoc)
-        .def_property_readonly("step", &RunResult::Step, "The step of each row.")
-        .def_property_readonly("luminosity", &RunResult::Luminosity,
-                               "Each row's luminosity factor.")
-        .def_property_readonly("if_no_life", &RunResult::IfNoLife,
-                               "Temperature of a lifeless planet, degrees Celsius.")
-        .def_property_readonly("temperature", &RunResult::Temperature,
-                               "Temperature of the planet with its daisies, degrees Celsius.")
-        .def_property_readonly("all_daisy", &RunResult::AllDaisy,
-                               "Cover of all species together, per cent.")
-        .def_property_readonly("daisy", &RunResult::Daisy,
-                               "Cover of each species, per cent: one column per species.")
-        .def_property_readonly(
-            "species", [](const RunResult& r) { return r.Run().parameters.species; },
-            "Number of daisy species.")
-        .def_property_readonly(
-            "white", [](const RunResult& r) { return r.Run().parameters.white; },
-            "Albedo of the whitest species.")
-        .def_property_readonly(
-            "black", [](const RunResult& r) { return r.Run().parameters.black; },
-            "Albedo of the blackest species.")
-        .def_property_readonly(
-            "death_rate", [](const RunResult& r) { return r.Run().parameters.deathRate; },
-            "How fast daisies died.")
-        .def_property_readonly(
-            "insulation", [](const RunResult& r) { return r.Run().parameters.insulation; },
-            "How far local temperatures moved from the planet's.")
-        .def_property_readonly(
-            "optimum_temperature",
-            [](const RunResult& r) { return r.Run().parameters.optimumTemp; },
-            "The temperature daisies grew best at, degrees Celsius.")
-        .def_property_readonly(
-            "growth_coefficient",
-            [](const RunResult& r) { return r.Run().parameters.growthCoefficient; },
-            "k in the growth rate 1 - k (optimum - T)**2.")
-        .def_property_readonly(
-            "seed_cover", [](const RunResult& r) { return r.Run().parameters.seedCover; },
-            "The area every species started from and kept at least.")
-        .def_property_readonly(
-            "bare_albedo", [](const RunResult& r) { return r.Run().parameters.bareAlbedo; },
-            "The bare ground's albedo.")
+    py::class_<RunResult> runResult(m, "RunResult", RunResultDoc);
+    runResult.def_property_readonly("step", &RunResult::Step, "The step of each row.");
+    DefCurves(runResult, "Each row's luminosity factor.");
+    runResult
         .def_property_readonly(
             "schedule", [](const RunResult& r) { return r.Run().luminosity.Text(); },
             "The luminosity schedule as daisyworld-run's --luminosity writes it.")
@@ -782,13 +761,9 @@ PYBIND11_MODULE(daisyworld, m) {
             "Every how many steps a row was kept (and the last).")
         .def_property_readonly(
             "caption", [](const RunResult& r) { return r.Run().Caption(); }, "The chart's caption.")
-        .def("png", &RunResult::Png, py::arg("scale") = 1.0, RunPngDoc)
-        .def(
-            "_repr_png_", [](RunResult& r) { return r.Png(1); }, ReprPngDoc)
-        .def("svg", &RunResult::Svg, RunSvgDoc)
-        .def(
-            "_repr_svg_", [](RunResult& r) { return r.Svg(); }, ReprSvgDoc)
         .def("__repr__", &RunResult::Repr, "The run's caption.");
+    DefModelInputs(runResult);
+    DefChart(runResult, RunPngDoc, RunSvgDoc);
 
     py::class_<Range>(m, "Range", RangeDoc)
         .def(py::init<py::object, py::object, py::object>(), py::arg("start"), py::arg("stop"),

@@ -17,6 +17,7 @@ public:
     RunResult(TimeRun run, const RunTable& table);
 
     const TimeRun& Run() const { return run; }
+    const SweepParameters& Parameters() const { return run.parameters; }
     const pybind11::array_t<std::int64_t>& Step() const { return step; }
     const pybind11::array_t<double>& Luminosity() const { return luminosity; }
     const pybind11::array_t<double>& IfNoLife() const { return ifNoLife; }

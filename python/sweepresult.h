@@ -17,6 +17,7 @@ public:
     SweepResult(SweepRequest request, const TSweep& sweep);
 
     const SweepRequest& Request() const { return request; }
+    const SweepParameters& Parameters() const { return request.parameters; }
     const pybind11::array_t<double>& X() const { return x; }
     const pybind11::array_t<double>& Luminosity() const { return luminosity; }
     const pybind11::array_t<double>& IfNoLife() const { return ifNoLife; }

@@ -10,7 +10,7 @@
 #include "sweeprequest.h"
 #include "timerun.h"
 
-// How the module reads its arguments, one rule for sweep and scan: a bool is
+// How the module reads its arguments, one rule for sweep, run and scan: a bool is
 // not a number, a switch takes a bool, and every refusal names the
 // argument. Each number is read as the text Python's repr writes for it (the
 // shortest text that reads back to it), through the experiment library's

@@ -18,7 +18,7 @@ void AppendNumber(std::string& out, double value) {
 
 std::string SweepCsv(const TSweep& sweep) {
     const std::int32_t lastSeries = TSweep::AllDaisy + sweep.NumSpecies;
-    std::string out = "point,X";
+    std::string out = "point,X,luminosity";
     for (std::int32_t k = 1; k <= lastSeries; ++k) {
         out += ',';
         out += TSweep::SeriesName(k);
@@ -30,6 +30,8 @@ std::string SweepCsv(const TSweep& sweep) {
         out += std::to_string(i);
         out += ',';
         AppendNumber(out, sweep.X[p]);
+        out += ',';
+        AppendNumber(out, sweep.Luminosity[p]);
         for (std::int32_t k = 1; k <= lastSeries; ++k) {
             out += ',';
             AppendNumber(out, (*sweep.Series(k))[p]);

@@ -6,6 +6,7 @@
 
 #include "floatchars.h"
 #include "parameter.h"
+#include "parametertext.h"
 #include "physics.h"
 #include "tdaisywld.h"
 
@@ -152,10 +153,7 @@ std::string TimeRun::Caption() const {
     std::string caption = std::to_string(parameters.species) +
                           " Species of Daisy between albedos " + ShortestText(parameters.white) +
                           " and " + ShortestText(parameters.black);
-    if (parameters.deathRate != TDaisyWld::DefaultDeathRate)
-        caption += ", death rate " + ShortestText(parameters.deathRate);
-    if (parameters.insulation != TDaisyWld::DefaultInsulation)
-        caption += ", insulation " + ShortestText(parameters.insulation);
+    caption += CaptionSuffix(parameters);
     caption += ", luminosity " + luminosity.Text() + " over " + std::to_string(steps) + " steps";
     if (start == Start::Settled) caption += ", settled at the start";
     for (const Cull& cull : culls)

@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "calculaterequest.h"
+#include "chartsvg.h"
 #include "daisychart.h"
 #include "exportoptions.h"
 #include "image.h"
+#include "parametertext.h"
 #include "printable.h"
 #include "scratchfolder.h"
 #include "smallfilesystem.h"
@@ -140,6 +142,96 @@ TEST(ExportOptionsTest, ReadsTheScaleFromOneToFour) {
     ExportOptions options;
     EXPECT_EQ(ParseExportOptions({"--scale", "1.25", "--scale=3"}, options),
               "--scale is given twice");
+}
+
+// Each parameter the window does not have: read as a number, checked as
+// every front end checks it, and named in a message the way the others are.
+TEST(ExportOptionsTest, ReadsAndChecksEveryParameterOfTheModel) {
+    const SweepParameters defaults;
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;  // empty when the line is good
+        Parameter parameter = Parameter::Species;
+        double value = 0;
+    } cases[] = {
+        {{"--death-rate", "0.4"}, "", Parameter::DeathRate, 0.4},
+        {{"--insulation=1e9"}, "", Parameter::Insulation, 1e9},
+        {{"--optimum-temperature", "-5"}, "", Parameter::OptimumTemp, -5},
+        {{"--growth-coefficient", "0.004"}, "", Parameter::GrowthCoefficient, 0.004},
+        {{"--seed-cover", "0.02"}, "", Parameter::SeedCover, 0.02},
+        {{"--bare-albedo", "0"}, "", Parameter::BareAlbedo, 0},
+        {{"--memory"}, "", Parameter::Memory, 1},
+        {{"--luminosity", "0.5..2"}, "", Parameter::LuminosityTo, 2},
+        {{"--luminosity", "0.5..2"}, "", Parameter::Points, 100},
+        {{"--points", "7", "--luminosity=1..1.5"}, "", Parameter::Points, 7},
+        {{"--points", "7"}, "", Parameter::LuminosityFrom, 0.6},
+        {{"--death-rate", "0"}, "--death-rate: '0' is not above 0"},
+        {{"--death-rate", "0,4"}, "--death-rate: '0,4' is not a number"},
+        {{"--death-rate", " 0.4"}, "--death-rate: ' 0.4' is not a number"},
+        {{"--insulation", "-1"}, "--insulation: '-1' is negative"},
+        {{"--optimum-temperature", "inf"}, "--optimum-temperature: 'inf' is not a number"},
+        {{"--growth-coefficient", "-0.1"}, "--growth-coefficient: '-0.1' is not above 0"},
+        {{"--seed-cover", "1"}, "--seed-cover: '1' is not above 0 and below 1"},
+        {{"--bare-albedo", "1.5"}, "--bare-albedo: '1.5' is not between 0 and 1"},
+        {{"--luminosity", "1.4"}, "--luminosity: '1.4' is not A..B"},
+        {{"--luminosity", "0..1"}, "--luminosity: '0' is not above 0"},
+        {{"--luminosity", "1..x"}, "--luminosity: 'x' is not a number"},
+        {{"--luminosity", "1.4..1.2"}, "--luminosity: '1.2' is not above '1.4'"},
+        {{"--points", "1"}, "--points: '1' is not a whole number from 2 to 100000"},
+        {{"--points", "2.5"}, "--points: '2.5' is not a whole number from 2 to 100000"},
+        {{"--death-rate", "0.4", "--death-rate=0.5"}, "--death-rate is given twice"},
+        {{"--memory", "--memory"}, "--memory is given twice"},
+        {{"--memory=yes"}, "--memory takes no value"},
+        {{"--seed-cover"}, "--seed-cover needs a value"},
+    };
+    for (const auto& c : cases) {
+        ExportOptions options;
+        const std::string problem = ParseExportOptions(c.args, options);
+        if (!c.problem.empty()) {
+            EXPECT_EQ(problem, c.problem) << Joined(c.args);
+            continue;
+        }
+        ASSERT_EQ(problem, "") << Joined(c.args);
+        EXPECT_EQ(Value(options.parameters, c.parameter), c.value) << Joined(c.args);
+        // Only what the line names moves.
+        SweepParameters expected = defaults;
+        expected.memory = options.parameters.memory;
+        expected.luminosity = options.parameters.luminosity;
+        SetValue(expected, c.parameter, c.value);
+        EXPECT_EQ(CaptionSuffix(options.parameters), CaptionSuffix(expected)) << Joined(c.args);
+    }
+}
+
+TEST(CaptionSuffixTest, NamesEachParameterOffItsDefaultAndNothingElse) {
+    const struct {
+        Parameter parameter;
+        double value;
+        std::string suffix;
+    } cases[] = {
+        {Parameter::DeathRate, 0.3, ""},
+        {Parameter::Insulation, 2.06425e9, ""},
+        {Parameter::Memory, 0, ""},
+        {Parameter::DeathRate, 0.4, ", death rate 0.4"},
+        {Parameter::Insulation, 1e9, ", insulation 1e+09"},
+        {Parameter::Memory, 1, ", with memory"},
+        {Parameter::OptimumTemp, 25, ", optimum temperature 25"},
+        {Parameter::GrowthCoefficient, 0.004, ", growth coefficient 0.004"},
+        {Parameter::SeedCover, 0.02, ", seed cover 0.02"},
+        {Parameter::BareAlbedo, 0.45, ", bare albedo 0.45"},
+        {Parameter::LuminosityTo, 1.4, ", luminosity 0.6..1.4 over 100 points"},
+        {Parameter::Points, 201, ", luminosity 0.6..1.491 over 201 points"},
+    };
+    for (const auto& c : cases) {
+        SweepParameters parameters;
+        SetValue(parameters, c.parameter, c.value);
+        EXPECT_EQ(CaptionSuffix(parameters), c.suffix) << OptionName(c.parameter) << ' ' << c.value;
+    }
+    SweepParameters several;
+    several.deathRate = 0.4;
+    several.memory = true;
+    several.luminosity = TLumRange{0.6, 1.4, 201};
+    EXPECT_EQ(CaptionSuffix(several),
+              ", death rate 0.4, with memory, luminosity 0.6..1.4 over 201 points");
 }
 
 using Names = std::vector<std::string>;
@@ -278,7 +370,7 @@ struct Texts {
 };
 
 TEST_F(ExportTool, WritesTheChartStoresValuesExactlyAsCsv) {
-    const std::string planet = "point,X,If no life,Temperature,All daisy";
+    const std::string planet = "point,X,luminosity,If no life,Temperature,All daisy";
     const struct {
         std::vector<std::string> args;
         Texts texts;
@@ -318,7 +410,7 @@ TEST_F(ExportTool, WritesTheChartStoresValuesExactlyAsCsv) {
 
         Calculate(c.texts.species, c.texts.whitest, c.texts.blackest, c.texts.heat);
         const std::size_t columns = Fields(c.header).size();
-        const std::int32_t lastSlot = std::int32_t(columns) - 2;
+        const std::int32_t lastSlot = std::int32_t(columns) - 3;
         for (std::int32_t i = 0; i <= 100; ++i) {
             const std::vector<std::string> row = Fields(lines[std::size_t(i) + 1]);
             const std::string where = Joined(args) + " point " + std::to_string(i);
@@ -328,10 +420,12 @@ TEST_F(ExportTool, WritesTheChartStoresValuesExactlyAsCsv) {
             chart.GetSeries(1)->GetPoint(i, expectedX, expectedY);
             ASSERT_TRUE(ReadNumber(row[1], value)) << where << " X '" << row[1] << "'";
             EXPECT_EQ(value, expectedX) << where << " X";
+            ASSERT_TRUE(ReadNumber(row[2], value)) << where << " luminosity '" << row[2] << "'";
+            EXPECT_EQ(value, world.GetSweep().Luminosity[std::size_t(i)]) << where;
             for (std::int32_t k = 1; k <= lastSlot; ++k) {
                 chart.GetSeries(k)->GetPoint(i, expectedX, expectedY);
-                ASSERT_TRUE(ReadNumber(row[std::size_t(k) + 1], value))
-                    << where << " slot " << k << " '" << row[std::size_t(k) + 1] << "'";
+                ASSERT_TRUE(ReadNumber(row[std::size_t(k) + 2], value))
+                    << where << " slot " << k << " '" << row[std::size_t(k) + 2] << "'";
                 EXPECT_EQ(value, expectedY) << where << " slot " << k;
             }
         }
@@ -367,13 +461,26 @@ TEST_F(ExportTool, WritesThePictureTheWindowShowsAsPng) {
 
 // The SVG is the chart as drawn on a 1:1 bitmap, whatever the picture's scale.
 TEST_F(ExportTool, WritesTheSameChartAsSvg) {
+    SweepParameters warm;
+    warm.optimumTemp = 27.5;
+    warm.deathRate = 0.4;
+    SweepParameters loop;
+    loop.memory = true;
+    loop.luminosity = TLumRange{0.6, 2.4, 61};
     const struct {
         std::vector<std::string> args;
         Texts texts;
+        SweepParameters parameters{};
     } cases[] = {
         {{}, {"2", "0.8", "0.2", false}},
         {{"--species", "11", "--black", "0.3", "--heat-then-cool"}, {"11", "0.8", "0.3", true}},
         {{"--scale", "1.5"}, {"2", "0.8", "0.2", false}},
+        {{"--optimum-temperature", "27.5", "--death-rate", "0.4"},
+         {"2", "0.8", "0.2", false},
+         warm},
+        {{"--memory", "--heat-then-cool", "--luminosity", "0.6..2.4", "--points", "61"},
+         {"2", "0.8", "0.2", true},
+         loop},
     };
     ASSERT_TRUE(dir.isValid());
     const QString svgFile = dir.filePath(QStringLiteral("chart.svg"));
@@ -392,7 +499,9 @@ TEST_F(ExportTool, WritesTheSameChartAsSvg) {
         const std::unique_ptr<TGrData> expected = MakeDaisyChart(&both);
         TDaisyWld expectedWorld(expected.get());
         TextInputs inputs(c.texts.species, c.texts.whitest, c.texts.blackest, c.texts.heat);
-        CalculateRequest(inputs, *expected, expectedWorld);
+        const std::string caption =
+            ParameterRequest(inputs, *expected, expectedWorld, c.parameters);
+        EXPECT_TRUE(caption.ends_with(CaptionSuffix(c.parameters))) << caption;
 
         QFile written(svgFile);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << Joined(args);
@@ -404,6 +513,69 @@ TEST_F(ExportTool, WritesTheSameChartAsSvg) {
                     picture.Picture().convertToFormat(QImage::Format_RGB32))
             << Joined(args) << ": the picture beside the SVG differs from the window's";
     }
+}
+
+// The rows of a heat-then-cool sweep's CSV, without their point numbers.
+std::vector<std::string> SweepRows(const std::vector<std::string>& args) {
+    std::vector<std::string> full = args;
+    full.insert(full.end(), {"--quiet", "--heat-then-cool", "--csv", "-"});
+    const Outcome run = Export(full);
+    EXPECT_EQ(run.status, 0) << Joined(full) << ": " << run.err;
+    std::vector<std::string> rows = Lines(run.out);
+    for (std::string& row : rows) row.erase(0, row.find(','));
+    return rows;
+}
+
+TEST_F(ExportTool, ARangeGivesItsPointsUpAndBackDown) {
+    const struct {
+        std::vector<std::string> args;
+        std::size_t rising;
+        double from, to;
+    } cases[] = {
+        {{"--luminosity", "0.5..2", "--points", "7"}, 7, 0.5, 2},
+        {{"--luminosity", "0.5..2", "--points", "2"}, 2, 0.5, 2},
+        {{"--luminosity", "0.8..1.2"}, 100, 0.8, 1.2},
+        {{"--points", "1001"}, 1001, 0.6, 1.491},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> rows = SweepRows(c.args);
+        ASSERT_EQ(rows.size(), 2 * c.rising) << Joined(c.args);  // the header and 2N - 1 points
+        auto luminosity = [&](std::size_t point) {
+            double value = 0;
+            EXPECT_TRUE(ReadNumber(Fields(rows[point + 1])[2], value)) << Joined(c.args);
+            return value;
+        };
+        EXPECT_EQ(luminosity(0), c.from) << Joined(c.args);
+        EXPECT_EQ(luminosity(c.rising - 1), c.to) << Joined(c.args);
+        EXPECT_EQ(luminosity(2 * c.rising - 2), c.from) << Joined(c.args);
+    }
+}
+
+// Without memory the way down retraces the way up; with it the planet
+// remembers, and the two branches part: the hysteresis loop.
+TEST_F(ExportTool, MemoryOpensTheLoopBetweenRisingAndFallingPoints) {
+    const std::vector<std::string> plain = SweepRows({});
+    ASSERT_EQ(plain.size(), 102u);
+    // Points 10 and 88 share one luminosity.
+    EXPECT_EQ(plain[11], plain[89]);
+    const std::vector<std::string> memory = SweepRows({"--memory"});
+    ASSERT_EQ(memory.size(), 102u);
+    EXPECT_EQ(Fields(memory[11])[2], Fields(memory[89])[2]) << "not one luminosity";
+    EXPECT_NE(memory[11], memory[89]);
+    EXPECT_EQ(memory[1], plain[1]) << "the first point starts from the seed";
+
+    // Far out, one way is alive where the other is dead.
+    const std::vector<std::string> loop =
+        SweepRows({"--memory", "--luminosity", "0.6..2.4", "--points", "181"});
+    ASSERT_EQ(loop.size(), 362u);
+    bool aliveOneWayOnly = false;
+    for (std::size_t i = 0; i < 180; ++i) {
+        double up = 0, down = 0;
+        ASSERT_TRUE(ReadNumber(Fields(loop[i + 1])[5], up));
+        ASSERT_TRUE(ReadNumber(Fields(loop[360 - i + 1])[5], down));
+        aliveOneWayOnly = aliveOneWayOnly || (up > 2) != (down > 2);
+    }
+    EXPECT_TRUE(aliveOneWayOnly);
 }
 
 TEST_F(ExportTool, ReportsTheCorrectedTextsAndTheCaptionUnlessQuiet) {
@@ -421,6 +593,11 @@ TEST_F(ExportTool, ReportsTheCorrectedTextsAndTheCaptionUnlessQuiet) {
          "species: $A\nwhitest: 0.6\nblackest: 0.6\n"
          "caption: $A Species of Daisy between albedos 0.6 and 0.6\n"},
         {{"--species", "11", "--quiet"}, ""},
+        {{"--death-rate", "0.3", "--insulation", "2.06425e9", "--seed-cover", "0.01"},
+         "caption: 2 Species of Daisy between albedos 0.8 and 0.2\n"},
+        {{"--bare-albedo", "0.45", "--memory", "--luminosity", "0.6..1.4", "--points", "201"},
+         "caption: 2 Species of Daisy between albedos 0.8 and 0.2, bare albedo 0.45, with "
+         "memory, luminosity 0.6..1.4 over 201 points\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Export(c.args);

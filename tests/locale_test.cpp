@@ -56,7 +56,7 @@ TEST_F(LocaleTest, AxisLabelsTakeTheLocalesSeparatorButTheCsvDoesNot) {
     ASSERT_TRUE(dir.isValid());
     const Exported c = ExportUnder(QStringLiteral("C.UTF-8"), dir);
     const Exported de = ExportUnder(QStringLiteral("de_DE.UTF-8"), dir);
-    EXPECT_NE(c.csv.indexOf("\n0,0,-12.926981919060609,"), -1) << c.csv.left(200).toStdString();
+    EXPECT_NE(c.csv.indexOf("\n0,0,0.6,-12.926981919060609,"), -1) << c.csv.left(200).toStdString();
     EXPECT_EQ(de.csv, c.csv);
     ASSERT_FALSE(c.png.isEmpty());
     EXPECT_NE(de.png, c.png) << "the German chart should show its labels with a comma";

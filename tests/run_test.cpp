@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -334,6 +335,14 @@ TEST(RunOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
         {{"--species", "two"}, "--species: 'two' is not a number"},
         {{"--death-rate", "0"}, "--death-rate: '0' is not above 0"},
         {{"--insulation", "-1"}, "--insulation: '-1' is negative"},
+        {{"--optimum-temperature", "25", "--growth-coefficient", "0.004", "--seed-cover", "0.02",
+          "--bare-albedo", "0.45"},
+         ""},
+        {{"--optimum-temperature", "x"}, "--optimum-temperature: 'x' is not a number"},
+        {{"--growth-coefficient", "0"}, "--growth-coefficient: '0' is not above 0"},
+        {{"--seed-cover", "0"}, "--seed-cover: '0' is not above 0 and below 1"},
+        {{"--bare-albedo", "-0.1"}, "--bare-albedo: '-0.1' is not between 0 and 1"},
+        {{"--memory"}, "unknown option '--memory'"},
         {{"--white", "0.3", "--black", "0.4"}, "--black: '0.4' is above white '0.3'"},
         {{"--luminosity", "-1"}, "--luminosity: '-1' is negative"},
         {{"--steps", "0"}, "--steps: '0' is not a whole number from 1 to 1000000"},
@@ -386,6 +395,9 @@ TEST(TimeRunTest, CaptionSaysTheRun) {
           "settled", "--cull", "300:0.9"},
          "1 Species of Daisy between albedos 0.8 and 0.2, death rate 0.4, luminosity "
          "0:1,500:1.2 over 1000 steps, settled at the start, cull 0.9 at 300"},
+        {{"--optimum-temperature", "27.5", "--seed-cover", "0.02", "--steps", "10"},
+         "2 Species of Daisy between albedos 0.8 and 0.2, optimum temperature 27.5, seed cover "
+         "0.02, luminosity 1 over 10 steps"},
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -446,19 +458,24 @@ TEST_F(RunToolTest, WritesNothingWhenTheRunLeavesTheModelsDomainOrAFileIsNamedTw
     EXPECT_TRUE(Entries(folder.Path()).empty());
 }
 
-// The README's section on runs: every command in a sh block runs, in a
-// folder of its own, and succeeds; a plain block right after a block of one
-// command is what that command prints.
-TEST(RunReadmeTest, CommandsRunAndPrintWhatTheSectionShows) {
+// A README section: every command in a sh block runs, in a folder of its
+// own, and succeeds; a plain block right after a block of one command is
+// what that command prints. The section ends at the next heading of its
+// level or above; its commands name the tools as built in build/tools.
+void CheckReadmeSection(const std::string& heading, std::size_t& shown) {
+    SCOPED_TRACE(heading);
     std::ifstream readme(DAISY_README);
     ASSERT_TRUE(readme) << DAISY_README;
+    const std::size_t level = heading.find(' ');
     std::vector<std::string> section;
     bool inSection = false;
     for (std::string line; std::getline(readme, line);) {
-        if (line.starts_with("## ")) inSection = line == "## Runs through time";
+        const std::size_t marks = line.find_first_not_of('#');
+        if (marks > 0 && marks != std::string::npos && marks <= level && line[marks] == ' ')
+            inSection = line == heading;
         if (inSection) section.push_back(line);
     }
-    ASSERT_FALSE(section.empty()) << "no section \"## Runs through time\"";
+    ASSERT_FALSE(section.empty()) << "no section \"" << heading << '"';
 
     struct Example {
         std::vector<std::string> commands;
@@ -481,16 +498,15 @@ TEST(RunReadmeTest, CommandsRunAndPrintWhatTheSectionShows) {
     }
     ASSERT_FALSE(examples.empty());
 
-    const std::string program = "build/tools/daisyworld-run";
+    const std::string tools = "build/tools/";
+    const std::string built = std::filesystem::path(DAISY_RUN).parent_path().string() + '/';
     ScratchFolder folder;
-    std::size_t shown = 0;
     for (const Example& example : examples)
         for (std::string command : example.commands) {
             SCOPED_TRACE(command);
-            const std::string built = DAISY_RUN;
-            for (std::size_t at = 0; (at = command.find(program, at)) != std::string::npos;
+            for (std::size_t at = 0; (at = command.find(tools, at)) != std::string::npos;
                  at += built.size())
-                command.replace(at, program.size(), built);
+                command.replace(at, tools.size(), built);
             FILE* pipe = popen(("cd '" + folder.Path() + "' && " + command).c_str(), "r");
             ASSERT_NE(pipe, nullptr);
             std::string out;
@@ -504,7 +520,17 @@ TEST(RunReadmeTest, CommandsRunAndPrintWhatTheSectionShows) {
                 ++shown;
             }
         }
+}
+
+TEST(RunReadmeTest, CommandsRunAndPrintWhatTheSectionShows) {
+    std::size_t shown = 0;
+    CheckReadmeSection("## Runs through time", shown);
     EXPECT_GT(shown, 0u) << "the section shows no command's output";
+    // The parameters' section shows a warmer optimum moving life to brighter stars.
+    shown = 0;
+    CheckReadmeSection("## The model's parameters", shown);
+    EXPECT_EQ(shown, 2u);
+    CheckReadmeSection("### Sweeps with memory", shown);
 }
 
 }  // namespace

@@ -571,8 +571,14 @@ TEST_F(ScanFiles, WithTheModelsConstantsEverySweepIsTheExportToolsBitForBit) {
         ASSERT_EQ(ParseExportOptions(args, options), "") << Joined(args);
         std::ostringstream err;
         ASSERT_EQ(RunExport(options, err), 0) << Joined(args) << ": " << err.str();
-        const std::string csv = FileText(In("e.csv"));
-        exported += csv.substr(csv.find('\n') + 1);
+        // The scan's curves do not have the export's luminosity column (the third).
+        std::istringstream rows(FileText(In("e.csv")));
+        std::string row;
+        std::getline(rows, row);
+        while (std::getline(rows, row)) {
+            const std::size_t x = row.find(',', row.find(',') + 1);
+            exported += row.erase(x, row.find(',', x + 1) - x) + '\n';
+        }
     }
     EXPECT_EQ(scanned, exported);
 }

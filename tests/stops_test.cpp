@@ -180,13 +180,13 @@ TEST(ScanProgramTest, ARefusedThreadOrMemoryEndsWith71AndLeavesNoTemporary) {
 TEST(ExportRunTest, ASweepThatLeavesTheModelsDomainStopsWith65AndWritesNoFile) {
     const ScratchFolder folder;
     ExportOptions options;
-    options.insulation = 1.5e10;
+    options.parameters.insulation = 1.5e10;
     options.csvPath = folder / "curves.csv";
     options.pngPath = folder / "chart.png";
     options.quiet = true;
 
     TDaisyWld world(nullptr);
-    world.SetInsulation(options.insulation);
+    world.SetInsulation(options.parameters.insulation);
     world.Run(2, false, 0.8, 0.2);
     const std::int32_t invalid = FirstInvalidPoint(world.GetSweep());
     ASSERT_GE(invalid, 0) << "insulation 1.5e10 no longer leaves the domain";
@@ -197,7 +197,7 @@ TEST(ExportRunTest, ASweepThatLeavesTheModelsDomainStopsWith65AndWritesNoFile) {
     EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>());
 
     // The same options at the model's own insulation write both files.
-    options.insulation = TDaisyWld::DefaultInsulation;
+    options.parameters.insulation = TDaisyWld::DefaultInsulation;
     std::ostringstream fine;
     EXPECT_EQ(RunExport(options, fine), 0) << fine.str();
     EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"chart.png", "curves.csv"}));

@@ -42,7 +42,7 @@ def test_sweep_matches_the_export_tools_csv_bit_for_bit(export_tool, kwargs, opt
     assert same_bits(result.temperature, expected["Temperature"])
     assert same_bits(result.all_daisy, expected["All daisy"])
     assert result.daisy.shape == (101, species)
-    assert len(expected) == 5 + species
+    assert len(expected) == 6 + species
     for k in range(species):
         assert same_bits(result.daisy[:, k], expected[f"Daisy {k + 1}"]), f"Daisy {k + 1}"
 

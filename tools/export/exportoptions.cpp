@@ -9,8 +9,33 @@
 #include <utility>
 
 #include "calculaterequest.h"
+#include "parametertext.h"
 
 namespace {
+
+// The parameters read as numbers; the luminosity range's two factors share
+// one option and are read apart.
+constexpr Parameter ModelParameters[] = {Parameter::DeathRate,   Parameter::Insulation,
+                                         Parameter::OptimumTemp, Parameter::GrowthCoefficient,
+                                         Parameter::SeedCover,   Parameter::BareAlbedo,
+                                         Parameter::Points};
+
+std::optional<Parameter> ParameterOf(std::string_view name) {
+    for (const Parameter parameter : ModelParameters)
+        if (name == OptionName(parameter)) return parameter;
+    return std::nullopt;
+}
+
+// "A..B": the factors the luminosity rises from and to.
+std::string ReadLuminosity(std::string_view text, SweepParameters& parameters) {
+    const std::size_t dots = text.find("..");
+    if (dots == std::string_view::npos) return Quoted(text) + " is not A..B";
+    if (std::string problem =
+            ReadParameter(Parameter::LuminosityFrom, text.substr(0, dots), parameters);
+        !problem.empty())
+        return problem;
+    return ReadParameter(Parameter::LuminosityTo, text.substr(dots + 2), parameters);
+}
 
 std::string* ValueOf(std::string_view name, ExportOptions& options) {
     if (name == "--species") return &options.species;
@@ -24,6 +49,7 @@ std::string* ValueOf(std::string_view name, ExportOptions& options) {
 
 bool* SwitchOf(std::string_view name, ExportOptions& options) {
     if (name == "--heat-then-cool") return &options.heatThenCool;
+    if (name == "--memory") return &options.parameters.memory;
     if (name == "--quiet") return &options.quiet;
     if (name == "--as-window") return &options.asWindow;
     if (name == "--help") return &options.help;
@@ -71,6 +97,8 @@ std::string WindowsReading(const std::string& text) {
 std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptions& options) {
     std::set<std::string> given;
     std::string scale = "1";
+    // The model's parameters, read once the line is read, in the order given.
+    std::vector<std::pair<std::string, std::string>> numbers;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!arg.starts_with("--")) return "unexpected argument '" + arg + "'";
@@ -80,8 +108,9 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
         std::optional<std::string> value;
         if (equals != std::string::npos) value = arg.substr(equals + 1);
         std::string* target = name == "--scale" ? &scale : ValueOf(name, options);
+        const bool number = name == "--luminosity" || ParameterOf(name);
         // Which of two values the user meant is a guess we do not make.
-        if ((SwitchOf(name, options) || target) && !given.insert(name).second)
+        if ((SwitchOf(name, options) || target || number) && !given.insert(name).second)
             return name + " is given twice";
 
         if (bool* flag = SwitchOf(name, options)) {
@@ -89,7 +118,7 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
             *flag = true;
             continue;
         }
-        if (!target) return "unknown option '" + name + "'";
+        if (!target && !number) return "unknown option '" + name + "'";
         // A separate value may begin with "-", so that "--species -3" reads
         // as the window would; one that looks like an option is taken for a
         // forgotten value and has to be written with "=".
@@ -97,6 +126,10 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
             if (i + 1 == args.size() || args[i + 1].starts_with("--"))
                 return name + " needs a value";
             value = args[++i];
+        }
+        if (number) {
+            numbers.emplace_back(name, *value);
+            continue;
         }
         if (target == &options.csvPath || target == &options.pngPath ||
             target == &options.svgPath) {
@@ -108,6 +141,15 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
     if (options.svgPath == "-") return "--svg needs a file name; only --csv writes to '-'";
     if (!ReadScale(scale, options.scale))
         return "--scale: '" + scale + "' is not a number from 1 to 4";
+    for (const auto& [name, text] : numbers) {
+        const std::optional<Parameter> parameter = ParameterOf(name);
+        if (std::string problem = parameter ? ReadParameter(*parameter, text, options.parameters)
+                                            : ReadLuminosity(text, options.parameters);
+            !problem.empty())
+            return name + ": " + problem;
+    }
+    if (const std::optional<ParameterProblem> problem = CheckSweep(options.parameters))
+        return std::string(OptionName(problem->parameter)) + ": " + problem->message;
     if (!options.asWindow) {
         for (const auto& [name, text] :
              {std::pair{"--white", &options.whitest}, std::pair{"--black", &options.blackest}}) {
@@ -129,6 +171,24 @@ std::string ExportUsage() {
            "  --white TEXT       whitest albedo, 0 to 1 (default \"0.8\")\n"
            "  --black TEXT       blackest albedo, 0 to 1 (default \"0.2\")\n"
            "  --heat-then-cool   let the luminosity rise, then fall\n"
+           "  --memory           start each point from the areas the point before ended\n"
+           "                     with, not from the seed: with --heat-then-cool, the loop\n"
+           "  --death-rate R     death rate per unit time, above 0 (default 0.3)\n"
+           "  --insulation I     how far local temperatures keep apart, 0 or more\n"
+           "                     (default 2.06425e9)\n"
+           "  --optimum-temperature T\n"
+           "                     the temperature daisies grow best at, in degrees Celsius\n"
+           "                     (default 22.5)\n"
+           "  --growth-coefficient K\n"
+           "                     K in the growth rate 1 - K (optimum - T)^2, above 0\n"
+           "                     (default 0.003265)\n"
+           "  --seed-cover S     the area every species starts from and keeps at least,\n"
+           "                     above 0 and below 1 (default 0.01)\n"
+           "  --bare-albedo A    the bare ground's albedo, 0 to 1 (default 0.5)\n"
+           "  --luminosity A..B  let the luminosity factor rise from A to B, both above 0\n"
+           "                     (without it, the window's 101 points from 0.6 to 1.491)\n"
+           "  --points N         points from A to B, 2 to 100000 (default 100); back down\n"
+           "                     over N - 1 more with --heat-then-cool\n"
            "  --csv FILE         write the curves' points as CSV; '-' for standard output\n"
            "  --png FILE         write the chart, 601 x 305 pixels, as PNG\n"
            "  --svg FILE         write the chart, 601 x 305 units, as SVG\n"
@@ -143,8 +203,10 @@ std::string ExportUsage() {
            "  --version          show the version and exit\n"
            "\n"
            "Texts out of range are corrected as the window corrects them, and the corrections\n"
-           "are reported. Exit status: 0 done, 2 a text the request rejects, 64 a usage\n"
-           "error, 65 a sweep that leaves the model's domain (no file is written), 70 an\n"
-           "internal error, 71 the system refused memory or a thread, 73 a file that cannot\n"
-           "be written, 74 standard output that cannot be written to.\n";
+           "are reported; a parameter other than its default is named in the caption.\n"
+           "\n"
+           "Exit status: 0 done, 2 a text the request rejects, 64 a usage error, 65 a sweep\n"
+           "that leaves the model's domain (no file is written), 70 an internal error, 71\n"
+           "the system refused memory or a thread, 73 a file that cannot be written, 74\n"
+           "standard output that cannot be written to.\n";
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "chartscale.h"
-#include "tdaisywld.h"
+#include "sweepparameters.h"
 
 // What the command line asks of daisyworld-export. The three texts start as
 // the window's stored texts.
@@ -28,15 +28,17 @@ struct ExportOptions {
     static constexpr double MinScale = ChartScale::Min;
     static constexpr double MaxScale = ChartScale::Max;
     double scale = 1;
-    double insulation = TDaisyWld::DefaultInsulation;
-    double deathRate = TDaisyWld::DefaultDeathRate;
+    // Every parameter the window does not have; their species, albedos and
+    // heat-then-cool stay unused, as the texts above say those.
+    SweepParameters parameters{};
 };
 
 // Reads the arguments that follow the program's name into options. Returns
 // what is wrong with them, or an empty text when nothing is. Unless
 // --as-window is given, an albedo text that the window would read as some
 // other number than the one written (a decimal comma, trailing junk, a text
-// without digits) is wrong.
+// without digits) is wrong. The model's parameters are read as numbers and
+// checked as every front end checks them.
 std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptions& options);
 
 std::string ExportUsage();

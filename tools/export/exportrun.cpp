@@ -83,13 +83,11 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     TImageGrOut surface(&image);
     const std::unique_ptr<TGrData> chart = MakeDaisyChart(&surface);
     TDaisyWld world(chart.get());
-    world.SetInsulation(options.insulation);
-    world.SetDeathRate(options.deathRate);
 
     NotedInputs inputs(options.species, options.whitest, options.blackest, options.heatThenCool);
     std::string caption;
     try {
-        caption = CalculateRequest(inputs, *chart, world);
+        caption = ParameterRequest(inputs, *chart, world, options.parameters);
     } catch (const platform::Exception& error) {
         err << Printable(platform::DisplayMessage(error.Message())) << '\n';
         return ExportRejected;
@@ -123,7 +121,8 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     if (!options.svgPath.empty()) {
         // A request of its own on the texts the picture's request has accepted.
         svg = ChartSvg(
-            TextInputs(options.species, options.whitest, options.blackest, options.heatThenCool));
+            TextInputs(options.species, options.whitest, options.blackest, options.heatThenCool),
+            options.parameters);
     }
     std::vector<std::string_view> contents;
     if (!options.csvPath.empty()) contents.push_back(csv);

@@ -7,11 +7,14 @@
 #include <string_view>
 
 #include "parameter.h"
+#include "parametertext.h"
 
 namespace {
 
-constexpr Parameter ModelParameters[] = {Parameter::Species, Parameter::White, Parameter::Black,
-                                         Parameter::DeathRate, Parameter::Insulation};
+constexpr Parameter ModelParameters[] = {
+    Parameter::Species,           Parameter::White,      Parameter::Black,
+    Parameter::DeathRate,         Parameter::Insulation, Parameter::OptimumTemp,
+    Parameter::GrowthCoefficient, Parameter::SeedCover,  Parameter::BareAlbedo};
 
 constexpr std::string_view ValueOptions[] = {"--luminosity", "--steps", "--start",
                                              "--cull",       "--every", "--csv",
@@ -38,18 +41,10 @@ bool ReadNumber(std::string_view text, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-std::string ReadParameter(Parameter parameter, const std::string& text, TimeRun& run) {
-    double value = 0;
-    if (!ReadNumber(text, value)) return Quoted(text) + " is not a number";
-    if (std::string problem = CheckValue(parameter, value, text); !problem.empty()) return problem;
-    SetValue(run.parameters, parameter, value);
-    return {};
-}
-
 std::string ReadValue(const std::string& name, const std::string& value, RunOptions& options) {
     TimeRun& run = options.run;
     for (const Parameter parameter : ModelParameters)
-        if (name == OptionName(parameter)) return ReadParameter(parameter, value, run);
+        if (name == OptionName(parameter)) return ReadParameter(parameter, value, run.parameters);
     if (name == "--luminosity") return LuminositySchedule::Parse(value, run.luminosity);
     if (name == "--steps") return TimeRun::ParseSteps(value, run.steps);
     if (name == "--every") return TimeRun::ParseEvery(value, run.every);
@@ -126,8 +121,17 @@ std::string RunUsage() {
            "  --species N             number of daisy species, 0 to 10 (default 2)\n"
            "  --white A               whitest albedo, 0 to 1 (default 0.8)\n"
            "  --black A               blackest albedo, 0 to 1 (default 0.2)\n"
-           "  --death-rate R          death rate, above 0 (default 0.3)\n"
-           "  --insulation I          insulation, 0 or more (default 2.06425e9)\n"
+           "  --death-rate R          death rate per unit time, above 0 (default 0.3)\n"
+           "  --insulation I          how far local temperatures keep apart, 0 or more\n"
+           "                          (default 2.06425e9)\n"
+           "  --optimum-temperature T\n"
+           "                          the temperature daisies grow best at, in degrees\n"
+           "                          Celsius (default 22.5)\n"
+           "  --growth-coefficient K  K in the growth rate 1 - K (optimum - T)^2, above 0\n"
+           "                          (default 0.003265)\n"
+           "  --seed-cover S          the area every species starts from and keeps at\n"
+           "                          least, above 0 and below 1 (default 0.01)\n"
+           "  --bare-albedo A         the bare ground's albedo, 0 to 1 (default 0.5)\n"
            "  --luminosity SCHEDULE   the luminosity factor over the run (default 1):\n"
            "                          F constant, A..B from step 0 to the last step, or\n"
            "                          S1:F1,S2:F2,... through those steps, held outside them\n"

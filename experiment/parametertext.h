@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "parameter.h"
+#include "sweepparameters.h"
+
+// A parameter's value as a command line writes it: the whole text one
+// decimal number in C notation, then CheckValue's check. Sets the value and
+// returns an empty text, or returns what is wrong, quoting the text.
+std::string ReadParameter(Parameter parameter, std::string_view text, SweepParameters& parameters);
+
+// What a caption adds to the window's text for the parameters the window
+// does not have, each only when it differs from its default:
+// ", death rate 0.4, with memory, luminosity 0.6..1.4 over 201 points". The
+// defaults add nothing, so that the caption stays the window's.
+std::string CaptionSuffix(const SweepParameters& parameters);

@@ -1,5 +1,7 @@
 """sweep's model parameters, memory and luminosity range."""
 
+import csv
+import io
 import math
 
 import numpy as np
@@ -148,3 +150,36 @@ def test_the_result_keeps_the_new_inputs():
                                  " seed_cover=0.02, bare_albedo=0.45, luminosity=(0.7, 1.5),"
                                  " points=21)")
     assert not result.luminosity.flags.writeable and result.luminosity.flags.owndata
+
+
+# Keyword arguments, and the export tool's options for the same sweep.
+AGAINST_EXPORT = [
+    pytest.param(dict(heat_then_cool=True, memory=True, luminosity=(0.5, 2.0), points=51),
+                 ["--heat-then-cool", "--memory", "--luminosity", "0.5..2.0", "--points", "51"],
+                 id="memory-loop"),
+    pytest.param(dict(species=3, optimum_temperature=25.0, growth_coefficient=0.004,
+                      seed_cover=0.02, bare_albedo=0.45, death_rate=0.4, insulation=1e9),
+                 ["--species", "3", "--optimum-temperature", "25.0", "--growth-coefficient",
+                  "0.004", "--seed-cover", "0.02", "--bare-albedo", "0.45", "--death-rate", "0.4",
+                  "--insulation", "1e9"], id="constants"),
+    pytest.param(dict(points=11), ["--points", "11"], id="points-alone"),
+]
+
+
+@pytest.mark.parametrize("kwargs, options", AGAINST_EXPORT)
+def test_new_parameters_give_the_export_tools_numbers_and_chart(export_tool, tmp_path, kwargs,
+                                                               options):
+    png, svg = tmp_path / "chart.png", tmp_path / "chart.svg"
+    table = export_tool("--csv", "-", "--png", str(png), "--svg", str(svg), *options).decode()
+    rows = list(csv.reader(io.StringIO(table)))
+    columns = {name: np.array([float(row[i]) for row in rows[1:]])
+               for i, name in enumerate(rows[0])}
+    result = daisyworld.sweep(**kwargs)
+
+    for name, column in [("X", "x"), ("luminosity", "luminosity"), ("If no life", "if_no_life"),
+                         ("Temperature", "temperature"), ("All daisy", "all_daisy")]:
+        assert columns[name].tobytes() == getattr(result, column).tobytes(), name
+    for k in range(result.species):
+        assert columns[f"Daisy {k + 1}"].tobytes() == result.daisy[:, k].copy().tobytes()
+    assert result.png() == png.read_bytes()
+    assert result.svg().encode("utf-8") == svg.read_bytes()

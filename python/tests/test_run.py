@@ -25,6 +25,11 @@ AGAINST_RUN = [
                  ["--species", "1", "--death-rate", "0.4", "--insulation", "1e9",
                   "--luminosity", "1.2", "--steps", "30"], id="rates"),
     pytest.param(dict(species=0, steps=5), ["--species", "0", "--steps", "5"], id="no-species"),
+    pytest.param(dict(optimum_temperature=25.0, growth_coefficient=0.004, seed_cover=0.02,
+                      bare_albedo=0.45, luminosity=(0.7, 1.3), steps=300, culls=[(150, 0.5)]),
+                 ["--optimum-temperature", "25.0", "--growth-coefficient", "0.004",
+                  "--seed-cover", "0.02", "--bare-albedo", "0.45", "--luminosity", "0.7..1.3",
+                  "--steps", "300", "--cull", "150:0.5"], id="constants"),
 ]
 
 
@@ -58,7 +63,7 @@ def test_run_matches_the_run_tools_csv_bit_for_bit(run_tool, kwargs, options):
         assert same_bits(result.daisy[:, k], expected[f"Daisy {k + 1}"]), f"Daisy {k + 1}"
 
 
-@pytest.mark.parametrize("kwargs, options", [AGAINST_RUN[0], AGAINST_RUN[2]])
+@pytest.mark.parametrize("kwargs, options", [AGAINST_RUN[0], AGAINST_RUN[2], AGAINST_RUN[5]])
 def test_the_chart_is_the_run_tools(run_tool, tmp_path, kwargs, options):
     png, scaled, svg = tmp_path / "run.png", tmp_path / "run2.png", tmp_path / "run.svg"
     assert run_tool("--png", str(png), "--svg", str(svg), *options).returncode == 0
@@ -78,8 +83,9 @@ def test_the_result_keeps_the_inputs_and_read_only_arrays_of_its_own():
     assert (result.optimum_temperature, result.seed_cover) == (25.0, 0.02)
     assert (result.schedule, result.steps, result.start) == ("0:0.8,50:1.2", 60, "settled")
     assert (result.culls, result.every) == ([(40, 0.5)], 4)
-    assert result.caption == ("3 Species of Daisy between albedos 0.7 and 0.3, luminosity"
-                              " 0:0.8,50:1.2 over 60 steps, settled at the start, cull 0.5 at 40")
+    assert result.caption == ("3 Species of Daisy between albedos 0.7 and 0.3, optimum temperature"
+                              " 25, seed cover 0.02, luminosity 0:0.8,50:1.2 over 60 steps,"
+                              " settled at the start, cull 0.5 at 40")
     assert repr(result) == f"RunResult({result.caption})"
     for name in ["step", "luminosity", "if_no_life", "temperature", "all_daisy", "daisy"]:
         array = getattr(result, name)

@@ -18,12 +18,17 @@ std::string Name(Parameter parameter) {
     return std::string(ArgumentName(parameter));
 }
 
+// The counts, read from integers only.
+bool IsCount(Parameter parameter) {
+    return parameter == Parameter::Species || parameter == Parameter::Points;
+}
+
 std::string Kind(Parameter parameter) {
-    return parameter == Parameter::Species ? "an integer" : "a number";
+    return IsCount(parameter) ? "an integer" : "a number";
 }
 
 std::string Kinds(Parameter parameter) {
-    return parameter == Parameter::Species ? "integers" : "numbers";
+    return IsCount(parameter) ? "integers" : "numbers";
 }
 
 bool IsBool(const py::handle& value) {
@@ -46,14 +51,14 @@ bool IsNumber(const py::handle& value) {
 // when it is not a number of the parameter's kind.
 std::optional<std::string> NumberText(Parameter parameter, const py::handle& value) {
     if (!IsNumber(value)) return std::nullopt;
-    if (parameter == Parameter::Species || PyLong_Check(value.ptr())) {
+    if (IsCount(parameter) || PyLong_Check(value.ptr())) {
         PyObject* index = PyNumber_Index(value.ptr());
         if (index == nullptr) {
             PyErr_Clear();
-            if (parameter == Parameter::Species) return std::nullopt;
+            if (IsCount(parameter)) return std::nullopt;
         } else {
             const auto integer = py::reinterpret_steal<py::object>(index);
-            if (parameter == Parameter::Species) return py::str(integer).cast<std::string>();
+            if (IsCount(parameter)) return py::str(integer).cast<std::string>();
             // An integer beyond the doubles keeps its digits, which the
             // check then refuses as the tool would.
             const double converted = PyLong_AsDouble(integer.ptr());
@@ -95,16 +100,29 @@ double ReadValue(Parameter parameter, const py::handle& value, std::string& text
     return ParseAxis(parameter, text).At(0);
 }
 
-bool ReadSwitch(const py::handle& value) {
-    if (!IsBool(value))
-        throw py::type_error(Name(Parameter::HeatThenCool) + " must be a bool, not " +
-                             TypeName(value));
-    return py::bool_(py::reinterpret_borrow<py::object>(value));
-}
-
 bool IsSequence(const py::handle& value) {
     return PySequence_Check(value.ptr()) && !py::isinstance<py::str>(value) &&
            !py::isinstance<py::bytes>(value) && !PyByteArray_Check(value.ptr());
+}
+
+bool ReadSwitch(Parameter parameter, const py::handle& value) {
+    if (!IsBool(value))
+        throw py::type_error(Name(parameter) + " must be a bool, not " + TypeName(value));
+    return py::bool_(py::reinterpret_borrow<py::object>(value));
+}
+
+// The luminosity range's factors: None, or a pair (A, B).
+void ReadLuminosityRange(const py::handle& value, SweepParameters& parameters) {
+    if (value.is_none()) return;
+    if (!IsSequence(value) || py::len(value) != 2)
+        throw py::type_error(Name(Parameter::LuminosityFrom) +
+                             " must be a pair (A, B) of numbers or None, not " + TypeName(value));
+    std::string text;
+    const auto pair = py::reinterpret_borrow<py::sequence>(value);
+    SetValue(parameters, Parameter::LuminosityFrom,
+             ReadValue(Parameter::LuminosityFrom, pair[0], text));
+    SetValue(parameters, Parameter::LuminosityTo,
+             ReadValue(Parameter::LuminosityTo, pair[1], text));
 }
 
 // The values as the tool's list "A,B,C".
@@ -135,21 +153,45 @@ std::string Range::Repr() const {
            py::repr(stop).cast<std::string>() + ", " + py::repr(step).cast<std::string>() + ")";
 }
 
-SweepRequest ReadSweep(const py::handle& species, const py::handle& white, const py::handle& black,
-                       const py::handle& heatThenCool, const py::handle& deathRate,
-                       const py::handle& insulation) {
+SweepRequest ReadSweep(const SweepArguments& arguments) {
     SweepRequest request;
     SweepParameters& parameters = request.parameters;
+    parameters.species =
+        std::int32_t(ReadValue(Parameter::Species, arguments.species, request.speciesText));
+    parameters.white = ReadValue(Parameter::White, arguments.white, request.whiteText);
+    parameters.black = ReadValue(Parameter::Black, arguments.black, request.blackText);
+    parameters.heatThenCool = ReadSwitch(Parameter::HeatThenCool, arguments.heatThenCool);
+    ReadConstants(arguments, parameters);
+    parameters.memory = ReadSwitch(Parameter::Memory, arguments.memory);
+    ReadLuminosityRange(arguments.luminosity, parameters);
+    // Points alone run the window's factors over that many points, as the
+    // export tool's --points alone does.
+    if (!arguments.points.is_none()) {
+        std::string text;
+        SetValue(parameters, Parameter::Points,
+                 ReadValue(Parameter::Points, arguments.points, text));
+    }
+    CheckParameters(parameters);
+    return request;
+}
+
+void ReadConstants(const ModelArguments& arguments, SweepParameters& parameters) {
+    const std::pair<Parameter, const py::handle*> constants[] = {
+        {Parameter::DeathRate, &arguments.deathRate},
+        {Parameter::Insulation, &arguments.insulation},
+        {Parameter::OptimumTemp, &arguments.optimumTemp},
+        {Parameter::GrowthCoefficient, &arguments.growthCoefficient},
+        {Parameter::SeedCover, &arguments.seedCover},
+        {Parameter::BareAlbedo, &arguments.bareAlbedo},
+    };
     std::string text;
-    parameters.species = std::int32_t(ReadValue(Parameter::Species, species, request.speciesText));
-    parameters.white = ReadValue(Parameter::White, white, request.whiteText);
-    parameters.black = ReadValue(Parameter::Black, black, request.blackText);
-    parameters.heatThenCool = ReadSwitch(heatThenCool);
-    parameters.deathRate = ReadValue(Parameter::DeathRate, deathRate, text);
-    parameters.insulation = ReadValue(Parameter::Insulation, insulation, text);
+    for (const auto& [parameter, value] : constants)
+        SetValue(parameters, parameter, ReadValue(parameter, *value, text));
+}
+
+void CheckParameters(const SweepParameters& parameters) {
     if (std::optional<ParameterProblem> problem = CheckSweep(parameters))
         throw py::value_error(Name(problem->parameter) + ": " + problem->message);
-    return request;
 }
 
 ScanAxis ReadAxis(Parameter parameter, const py::handle& value) {
@@ -180,11 +222,113 @@ ScanAxis ReadAxis(Parameter parameter, const py::handle& value) {
 ScanAxis ReadScanSwitch(const py::handle& value) {
     const std::string expected =
         Name(Parameter::HeatThenCool) + " must be a bool or 'no', 'yes' or 'both', not ";
-    if (IsBool(value)) return ScanAxis(ReadSwitch(value) ? 1 : 0);
+    if (IsBool(value)) return ScanAxis(ReadSwitch(Parameter::HeatThenCool, value) ? 1 : 0);
     if (!py::isinstance<py::str>(value)) throw py::type_error(expected + TypeName(value));
     const auto text = value.cast<std::string>();
     if (text == "no") return ScanAxis(0);
     if (text == "yes") return ScanAxis(1);
     if (text == "both") return ScanAxis(std::vector<double>{0, 1});
     throw py::value_error(expected + py::repr(value).cast<std::string>());
+}
+
+namespace {
+
+// A whole number of the run's own (steps, every, a cull's step) as its text,
+// or a TypeError naming the argument.
+std::string WholeText(const char* name, const py::handle& value) {
+    if (!IsBool(value) && PyIndex_Check(value.ptr()))
+        return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())))
+            .cast<std::string>();
+    throw py::type_error(std::string(name) + " must be an integer, not " + TypeName(value));
+}
+
+// A factor of the run's schedule or a cull's fraction as the tool would
+// read it.
+std::string FactorText(const char* name, const py::handle& value) {
+    std::optional<std::string> text = NumberText(Parameter::LuminosityFrom, value);
+    if (!text)
+        throw py::type_error(std::string(name) + " must hold numbers, not " + TypeName(value));
+    return *text;
+}
+
+void Refuse(const char* name, const std::string& problem) {
+    if (!problem.empty()) throw py::value_error(std::string(name) + ": " + problem);
+}
+
+// A pair of a sequence of them, or a TypeError saying what the argument takes.
+py::sequence Pair(const py::handle& value, const char* name, const char* takes) {
+    if (!IsSequence(value) || py::len(value) != 2)
+        throw py::type_error(std::string(name) + " must be " + takes + ", not " + TypeName(value));
+    return py::reinterpret_borrow<py::sequence>(value);
+}
+
+// The schedule's text as daisyworld-run's --luminosity: "F", "A..B" or
+// "S1:F1,S2:F2,...".
+std::string ScheduleText(const py::handle& value) {
+    constexpr const char* name = "luminosity";
+    constexpr const char* takes = "a number, a pair (A, B) or a list of (step, factor) pairs";
+    if (IsNumber(value)) return FactorText(name, value);
+    if (!IsSequence(value) || py::len(value) == 0)
+        throw py::type_error(std::string(name) + " must be " + takes + ", not " + TypeName(value));
+    const auto items = py::reinterpret_borrow<py::sequence>(value);
+    if (IsNumber(items[0])) {
+        const py::sequence pair = Pair(value, name, takes);
+        return FactorText(name, pair[0]) + ".." + FactorText(name, pair[1]);
+    }
+    std::string text;
+    for (const py::handle item : items) {
+        const py::sequence point = Pair(item, name, takes);
+        if (!text.empty()) text += ',';
+        text += WholeText(name, point[0]) + ':' + FactorText(name, point[1]);
+    }
+    return text;
+}
+
+// The option a message of TimeRun::Check names, as this module names it.
+std::string ArgumentOf(std::string_view option) {
+    for (std::size_t i = 0; i < ParameterCount; ++i)
+        if (OptionName(Parameter(i)) == option) return Name(Parameter(i));
+    if (option == "--cull") return "culls";
+    return std::string(option.substr(2));
+}
+
+}  // namespace
+
+TimeRun ReadRun(const RunArguments& arguments) {
+    TimeRun run;
+    SweepParameters& parameters = run.parameters;
+    std::string text;
+    parameters.species = std::int32_t(ReadValue(Parameter::Species, arguments.species, text));
+    parameters.white = ReadValue(Parameter::White, arguments.white, text);
+    parameters.black = ReadValue(Parameter::Black, arguments.black, text);
+    ReadConstants(arguments, parameters);
+    CheckParameters(parameters);
+
+    Refuse("luminosity",
+           LuminositySchedule::Parse(ScheduleText(arguments.luminosity), run.luminosity));
+    Refuse("steps", TimeRun::ParseSteps(WholeText("steps", arguments.steps), run.steps));
+    Refuse("every", TimeRun::ParseEvery(WholeText("every", arguments.every), run.every));
+    if (!py::isinstance<py::str>(arguments.start))
+        throw py::type_error("start must be 'seed' or 'settled', not " + TypeName(arguments.start));
+    Refuse("start", TimeRun::ParseStart(arguments.start.cast<std::string>(), run.start));
+
+    constexpr const char* takes = "a list of (step, fraction) pairs";
+    if (!IsSequence(arguments.culls))
+        throw py::type_error(std::string("culls must be ") + takes + ", not " +
+                             TypeName(arguments.culls));
+    for (const py::handle item : py::iter(arguments.culls)) {
+        const py::sequence pair = Pair(item, "culls", takes);
+        TimeRun::Cull cull;
+        Refuse("culls",
+               TimeRun::ParseCull(WholeText("culls", pair[0]) + ':' + FactorText("culls", pair[1]),
+                                  cull));
+        run.culls.push_back(cull);
+    }
+
+    if (const std::string problem = run.Check(); !problem.empty()) {
+        const std::size_t colon = problem.find(": ");
+        throw py::value_error(ArgumentOf(std::string_view(problem).substr(0, colon)) +
+                              problem.substr(colon));
+    }
+    return run;
 }

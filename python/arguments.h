@@ -8,8 +8,9 @@
 #include "scanaxis.h"
 #include "sweepparameters.h"
 #include "sweeprequest.h"
+#include "timerun.h"
 
-// How the module reads its arguments, one rule for sweep and scan: a bool is
+// How the module reads its arguments, one rule for sweep, run and scan: a bool is
 // not a number, a switch takes a bool, and every refusal names the
 // argument. Each number is read as the text Python's repr writes for it (the
 // shortest text that reads back to it), through the experiment library's
@@ -26,12 +27,53 @@ struct Range {
     std::string Repr() const;
 };
 
+// The model's constants, as sweep and run take them.
+struct ModelArguments {
+    pybind11::handle deathRate;
+    pybind11::handle insulation;
+    pybind11::handle optimumTemp;
+    pybind11::handle growthCoefficient;
+    pybind11::handle seedCover;
+    pybind11::handle bareAlbedo;
+};
+
+// What sweep takes.
+struct SweepArguments : ModelArguments {
+    pybind11::handle species;
+    pybind11::handle white;
+    pybind11::handle black;
+    pybind11::handle heatThenCool;
+    pybind11::handle memory;
+    pybind11::handle luminosity;  // None or (A, B)
+    pybind11::handle points;      // None or N
+};
+
 // One sweep's parameters, each value checked in its domain and black not
 // above white, and the texts of the window's boxes. Throws TypeError or
 // ValueError naming the argument.
-SweepRequest ReadSweep(const pybind11::handle& species, const pybind11::handle& white,
-                       const pybind11::handle& black, const pybind11::handle& heatThenCool,
-                       const pybind11::handle& deathRate, const pybind11::handle& insulation);
+SweepRequest ReadSweep(const SweepArguments& arguments);
+
+// Reads the constants into parameters, each checked in its domain.
+void ReadConstants(const ModelArguments& arguments, SweepParameters& parameters);
+
+// CheckSweep's verdict as Python's ValueError, naming the argument.
+void CheckParameters(const SweepParameters& parameters);
+
+// What run takes.
+struct RunArguments : ModelArguments {
+    pybind11::handle species;
+    pybind11::handle white;
+    pybind11::handle black;
+    pybind11::handle luminosity;  // F, (A, B) or [(S1, F1), (S2, F2), ...]
+    pybind11::handle steps;
+    pybind11::handle start;  // 'seed' or 'settled'
+    pybind11::handle culls;  // [(step, fraction), ...]
+    pybind11::handle every;
+};
+
+// A run through time, checked as daisyworld-run checks it, with its
+// messages after the argument's name. Throws TypeError or ValueError.
+TimeRun ReadRun(const RunArguments& arguments);
 
 // A scan's axis: a number, a 1-D sequence of numbers, or a Range.
 ScanAxis ReadAxis(Parameter parameter, const pybind11::handle& value);

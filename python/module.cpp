@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "arguments.h"
+#include "runresult.h"
 #include "scanrequest.h"
 #include "sweeprequest.h"
 #include "sweepresult.h"
 #include "sweepsummary.h"
+#include "timerun.h"
 
 namespace py = pybind11;
 
@@ -20,15 +22,19 @@ DaisyWorld window and ``daisyworld-export``.
 
 A star's luminosity rises over 101 points (or rises, then falls). At each
 point up to ten species of daisy, their albedos spread evenly between a
-blackest and a whitest value, grow from a seed to a steady state. The
-planet's temperature with and without life, the total daisy cover and the
-cover of each species come back as NumPy arrays, bit for bit the numbers
-that ``daisyworld-export --csv`` writes.
+blackest and a whitest value, grow from a seed (or, with memory, from the
+point before) to a steady state. The planet's temperature with and without
+life, the total daisy cover and the cover of each species come back as
+NumPy arrays, bit for bit the numbers that ``daisyworld-export --csv``
+writes. A run follows one planet through time instead, one pass of the
+growth rule per step, as ``daisyworld-run`` does.
 
 Functions
 ---------
 sweep
     Run one sweep of the model; returns a `SweepResult`.
+run
+    Run one planet through time; returns a `RunResult`.
 scan
     Run a sweep for every combination of many inputs, on every processor
     or in shards on a Dask cluster; returns the measures of each sweep as
@@ -39,12 +45,15 @@ Classes
 SweepResult
     The points of one sweep as NumPy arrays, the inputs it ran with, and
     its chart as PNG and SVG (shown by Jupyter).
+RunResult
+    The rows of one run as NumPy arrays, the inputs it ran with, and its
+    chart as PNG and SVG.
 Range
     A range of values for `scan`, as the scan tool's ``start..stop:step``.
 
 Notes
 -----
-Both functions read their arguments by one rule, and check them as the
+The functions read their arguments by one rule, and check them as the
 command-line tools do, with the same messages: a bool is not a number, the
 switch takes a bool, and a `TypeError` or `ValueError` names the argument
 (``white: '1.5' is not between 0 and 1``).
@@ -79,13 +88,16 @@ within about 4 degrees, where a lifeless planet's would change by 36:
 )";
 
 const char* const SweepDoc =
-    R"(sweep(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3, insulation=2064250000.0)
+    R"(sweep(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3, insulation=2064250000.0, memory=False, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None, points=None)
 --
 
 Run one sweep of the DaisyWorld model.
 
-The Python thread lock (GIL) is released while the model runs, so sweeps
-in several threads run at once.
+Without `luminosity` and `points` the sweep is the window's: 101 points
+from factor 0.6 to 1.491 of the model's reference luminosity, points 0 and
+1 both at 0.6. The defaults of every other parameter give the window's
+numbers bit for bit. The Python thread lock (GIL) is released while the
+model runs, so sweeps in several threads run at once.
 
 Parameters
 ----------
@@ -104,11 +116,34 @@ death_rate : float, default 0.3
 insulation : float, default 2064250000.0
     How far a species' local temperature moves from the planet's with the
     difference of their albedos; 0 or more.
+memory : bool, default False
+    Start each point after the first from the species' areas the point
+    before ended with, instead of from the seed. With `heat_then_cool` this
+    draws the hysteresis loop: life holds on, on the way up, to brighter
+    stars than it can take hold at on the way down.
+optimum_temperature : float, default 22.5
+    The temperature daisies grow best at, degrees Celsius.
+growth_coefficient : float, default 0.003265
+    k in the growth rate 1 - k (optimum - T)**2; above 0.
+seed_cover : float, default 0.01
+    The area every species starts from and keeps at least; above 0 and
+    below 1.
+bare_albedo : float, default 0.5
+    Albedo of the bare ground, 0 to 1.
+luminosity : pair of float, or None, default None
+    The factors (A, B) the luminosity rises from and to, both above 0, B
+    above A; with `heat_then_cool` it falls back to A over `points` - 1 more
+    points. None for the window's sweep.
+points : int or None, default None
+    Points from A to B, 2 to 100000; None gives 100 with `luminosity`. Alone,
+    as the export tool's ``--points``, it runs the window's factors 0.6 to
+    1.491 over that many points.
 
 Returns
 -------
 SweepResult
-    The 101 points and the inputs as used.
+    The points (101 for the window's sweep; `points`, or 2 `points` - 1
+    with `heat_then_cool`, for a range) and the inputs as used.
 
 Raises
 ------
@@ -123,9 +158,10 @@ ValueError
     point, and the message names it, as the scan's note does
     (``invalid floating point operation at point 0``).
 TypeError
-    When `species` is not an integer, another argument not a number (a
-    bool, a string or an array is not one), or `heat_then_cool` not a bool;
-    the message names the argument.
+    When `species` or `points` is not an integer, another argument not a
+    number (a bool, a string or an array is not one), `heat_then_cool` or
+    `memory` not a bool, or `luminosity` not a pair; the message names the
+    argument.
 
 Examples
 --------
@@ -135,6 +171,9 @@ Examples
 ((101,), (101, 2))
 >>> daisyworld.sweep(species=10, white=0.9, black=0.1, heat_then_cool=True).passes.dtype
 dtype('int32')
+>>> loop = daisyworld.sweep(heat_then_cool=True, memory=True, luminosity=(0.6, 1.6), points=51)
+>>> loop.luminosity.shape, float(loop.luminosity[50])
+((101,), 1.6)
 >>> daisyworld.sweep(white=1.5)
 Traceback (most recent call last):
     ...
@@ -142,7 +181,7 @@ ValueError: white: '1.5' is not between 0 and 1
 )";
 
 const char* const ResultDoc =
-    R"(The result of `sweep`: 101 points of each curve, and the inputs it ran with.
+    R"(The result of `sweep`: the points of each curve, and the inputs it ran with.
 
 The arrays own their data and are read-only, so that they always show what
 the chart shows; take ``.copy()`` to change one. In Jupyter the result
@@ -150,22 +189,30 @@ shows itself as its chart.
 
 Attributes
 ----------
-x : numpy.ndarray of float64, shape (101,)
-    The X of each point: the luminosity factor less its starting 0.6, times
-    0.9426846.
-if_no_life : numpy.ndarray of float64, shape (101,)
+x : numpy.ndarray of float64, shape (n,)
+    The X of each point, on the window's axis: the luminosity factor less
+    0.6, times 0.9426846. n is 101 for the window's sweep.
+luminosity : numpy.ndarray of float64, shape (n,)
+    Each point's luminosity factor (1 is the model's reference luminosity).
+if_no_life : numpy.ndarray of float64, shape (n,)
     Temperature of a lifeless planet, degrees Celsius.
-temperature : numpy.ndarray of float64, shape (101,)
+temperature : numpy.ndarray of float64, shape (n,)
     Temperature of the planet with its daisies, degrees Celsius.
-all_daisy : numpy.ndarray of float64, shape (101,)
+all_daisy : numpy.ndarray of float64, shape (n,)
     Cover of all species together, per cent.
-daisy : numpy.ndarray of float64, shape (101, species)
+daisy : numpy.ndarray of float64, shape (n, species)
     Cover of each species, per cent; column k is "Daisy k+1", from the
     blackest species to the whitest.
-passes : numpy.ndarray of int32, shape (101,)
+passes : numpy.ndarray of int32, shape (n,)
     Passes each point took to settle.
-species, white, black, heat_then_cool, death_rate, insulation
+species, white, black, heat_then_cool, death_rate, insulation, memory
     The inputs as used.
+optimum_temperature, growth_coefficient, seed_cover, bare_albedo
+    The model's constants as used.
+luminosity_range : tuple of float, or None
+    The `luminosity` argument (A, B), or None for the window's factors.
+points : int or None
+    Points from A to B, or None for the window's sweep.
 
 See Also
 --------
@@ -176,8 +223,9 @@ const char* const PngDoc = R"(png($self, /, scale=1)
 --
 
 The chart as PNG bytes: the picture that ``daisyworld-export --png`` writes
-for the same species, albedos and switch, caption included; 601 x 305 at a
-scale of 1.
+for the same inputs, caption included; 601 x 305 at a scale of 1. The
+caption is the window's, followed by each parameter off its default
+(", death rate 0.4", ", with memory").
 
 The caption shows the albedos as Python writes them (``repr``), so
 ``white=0.8`` reads "0.8" and ``white=1`` reads "1.0". The first chart of a
@@ -212,7 +260,7 @@ const char* const SvgDoc = R"(svg($self, /)
 --
 
 The chart as SVG text: what ``daisyworld-export --svg`` writes for the same
-species, albedos and switch, character for character.
+inputs, character for character.
 
 Its text is laid out by the measures of the window's bitmap, so drawing it
 starts Qt's GUI on the offscreen platform like `png`; see the module's notes.
@@ -392,6 +440,165 @@ Range(0, 0.4, 0.05)
 0.3
 )";
 
+const char* const RunDoc =
+    R"(run(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1)
+--
+
+Run one planet through time under a star whose luminosity may change, as
+``daisyworld-run`` does, with the same numbers bit for bit.
+
+A step is one pass of the growth rule, the very pass that settling a
+sweep's point makes. Row 0 is the start; row k the state after k steps:
+the areas after the k-th pass (and any cull at k), with the temperatures
+and covers worked out from them at step k's luminosity. The Python thread
+lock (GIL) is released while the model runs.
+
+Parameters
+----------
+species, white, black, death_rate, insulation : optional
+    As for `sweep`.
+optimum_temperature, growth_coefficient, seed_cover, bare_albedo : optional
+    As for `sweep`.
+luminosity : float, pair of float, or list of (int, float) pairs, default 1.0
+    The luminosity factor over the run, each factor 0 or more: a number
+    holds it constant; a pair (A, B) runs a straight line from A at step 0
+    to B at the last step; pairs (step, factor), their steps rising, are
+    joined by straight lines and held before the first and after the last.
+steps : int, default 1000
+    Steps of the run, 1 to 1000000.
+start : {'seed', 'settled'}, default 'seed'
+    'seed' starts every species at the seed cover; 'settled' at the steady
+    state of the first luminosity, settled from the seed as a sweep's point.
+culls : list of (int, float) pairs, default []
+    Remove the fraction (0 to 1) of every species' area after that step's
+    pass, down to the seed cover; the steps 0 to `steps`.
+every : int, default 1
+    Keep every k-th row, and the last; 1 to 1000000.
+
+Returns
+-------
+RunResult
+    The rows kept and the inputs as used.
+
+Raises
+------
+ValueError
+    When an argument lies outside its range, with daisyworld-run's message
+    after the argument's name (``steps: '0' is not a whole number from 1 to
+    1000000``); or when the run leaves the model's domain, with the tool's
+    message naming the step (``invalid floating point operation at step
+    0``).
+TypeError
+    When `species`, `steps`, `every` or a step is not an integer, another
+    value not a number, `start` not a string, or `luminosity` or `culls`
+    not of the forms above; the message names the argument.
+
+Examples
+--------
+A cull of 90 per cent at step 200; the planet has recovered 100 steps
+later:
+
+>>> import daisyworld
+>>> result = daisyworld.run(steps=400, culls=[(200, 0.9)])
+>>> result.daisy.shape
+(401, 2)
+>>> result.all_daisy[199] > 50, result.all_daisy[200] < 10, result.all_daisy[300] > 50
+(True, True, True)
+>>> daisyworld.run(luminosity=[(0, 0.8), (500, 1.2)], every=100).step
+array([   0,  100,  200,  300,  400,  500,  600,  700,  800,  900, 1000])
+>>> daisyworld.run(steps=0)
+Traceback (most recent call last):
+    ...
+ValueError: steps: '0' is not a whole number from 1 to 1000000
+)";
+
+const char* const RunResultDoc =
+    R"(The result of `run`: a row per step kept, and the inputs it ran with.
+
+The arrays own their data and are read-only; take ``.copy()`` to change
+one. In Jupyter the result shows itself as its chart.
+
+Attributes
+----------
+step : numpy.ndarray of int64, shape (rows,)
+    The step of each row: 0, `every`, 2 `every`, ..., and the last.
+luminosity : numpy.ndarray of float64, shape (rows,)
+    Each row's luminosity factor.
+if_no_life : numpy.ndarray of float64, shape (rows,)
+    Temperature of a lifeless planet, degrees Celsius.
+temperature : numpy.ndarray of float64, shape (rows,)
+    Temperature of the planet with its daisies, degrees Celsius.
+all_daisy : numpy.ndarray of float64, shape (rows,)
+    Cover of all species together, per cent.
+daisy : numpy.ndarray of float64, shape (rows, species)
+    Cover of each species, per cent, from the blackest to the whitest.
+species, white, black, death_rate, insulation
+    The inputs as used.
+optimum_temperature, growth_coefficient, seed_cover, bare_albedo
+    The model's constants as used.
+schedule : str
+    The luminosity as ``daisyworld-run --luminosity`` writes it ("1",
+    "0.6..1.4", "0:0.8,500:1.2").
+steps, start, culls, every
+    The inputs as used; `culls` as (step, fraction) pairs.
+caption : str
+    The chart's caption.
+
+See Also
+--------
+run : makes a RunResult.
+)";
+
+const char* const RunPngDoc = R"(png($self, /, scale=1)
+--
+
+The chart as PNG bytes: the picture that ``daisyworld-run --png`` writes
+for the same inputs, byte for byte; the window's page and layout with the
+step on the X axis, 601 x 305 at a scale of 1. Its caption writes numbers
+as the tool does, in the shortest form that reads back to them (``1``, not
+``1.0``).
+
+Parameters
+----------
+scale : float, default 1
+    Device pixels per pixel of the window's chart, from 1 to 4, as
+    ``daisyworld-run --scale``.
+
+Returns
+-------
+bytes
+    The PNG file's bytes.
+
+Raises
+------
+ValueError
+    For a scale that is not a number from 1 to 4.
+
+Examples
+--------
+>>> import daisyworld
+>>> daisyworld.run(steps=10).png()[:8]
+b'\x89PNG\r\n\x1a\n'
+)";
+
+const char* const RunSvgDoc = R"(svg($self, /)
+--
+
+The chart as SVG text: what ``daisyworld-run --svg`` writes for the same
+inputs, character for character.
+
+Returns
+-------
+str
+    The SVG document.
+
+Examples
+--------
+>>> import daisyworld
+>>> daisyworld.run(steps=10).svg().startswith("<")
+True
+)";
+
 const char* const ReprPngDoc = R"(_repr_png_($self, /)
 --
 
@@ -423,8 +630,25 @@ def _scan_shard(shard, shards, species, white, black, heat_then_cool, death_rate
 
 SweepResult Sweep(const py::object& species, const py::object& white, const py::object& black,
                   const py::object& heatThenCool, const py::object& deathRate,
-                  const py::object& insulation) {
-    SweepRequest request = ReadSweep(species, white, black, heatThenCool, deathRate, insulation);
+                  const py::object& insulation, const py::object& memory,
+                  const py::object& optimumTemp, const py::object& growthCoefficient,
+                  const py::object& seedCover, const py::object& bareAlbedo,
+                  const py::object& luminosity, const py::object& points) {
+    SweepArguments arguments;
+    arguments.species = species;
+    arguments.white = white;
+    arguments.black = black;
+    arguments.heatThenCool = heatThenCool;
+    arguments.deathRate = deathRate;
+    arguments.insulation = insulation;
+    arguments.memory = memory;
+    arguments.optimumTemp = optimumTemp;
+    arguments.growthCoefficient = growthCoefficient;
+    arguments.seedCover = seedCover;
+    arguments.bareAlbedo = bareAlbedo;
+    arguments.luminosity = luminosity;
+    arguments.points = points;
+    SweepRequest request = ReadSweep(arguments);
     TSweep sweep;
     {
         py::gil_scoped_release unlocked;
@@ -436,6 +660,96 @@ SweepResult Sweep(const py::object& species, const py::object& white, const py::
     if (const std::int32_t point = FirstInvalidPoint(sweep); point >= 0)
         throw py::value_error(InvalidPointNote(point));
     return SweepResult(std::move(request), sweep);
+}
+
+RunResult Run(const py::object& species, const py::object& white, const py::object& black,
+              const py::object& deathRate, const py::object& insulation,
+              const py::object& optimumTemp, const py::object& growthCoefficient,
+              const py::object& seedCover, const py::object& bareAlbedo,
+              const py::object& luminosity, const py::object& steps, const py::object& start,
+              const py::object& culls, const py::object& every) {
+    RunArguments arguments;
+    arguments.species = species;
+    arguments.white = white;
+    arguments.black = black;
+    arguments.deathRate = deathRate;
+    arguments.insulation = insulation;
+    arguments.optimumTemp = optimumTemp;
+    arguments.growthCoefficient = growthCoefficient;
+    arguments.seedCover = seedCover;
+    arguments.bareAlbedo = bareAlbedo;
+    arguments.luminosity = luminosity;
+    arguments.steps = steps;
+    arguments.start = start;
+    arguments.culls = culls;
+    arguments.every = every;
+    TimeRun run = ReadRun(arguments);
+    RunTable table;
+    {
+        py::gil_scoped_release unlocked;
+        table = run.Run();
+    }
+    // The rows stop before a step that left the model's domain, as the
+    // tool's run does.
+    if (table.invalidStep) throw py::value_error(InvalidStepNote(*table.invalidStep));
+    return RunResult(std::move(run), table);
+}
+
+// What a sweep's and a run's results share: the curves, the model's inputs
+// and the chart.
+template <class Result>
+void DefCurves(py::class_<Result>& result, const char* luminosityDoc) {
+    result.def_property_readonly("luminosity", &Result::Luminosity, luminosityDoc)
+        .def_property_readonly("if_no_life", &Result::IfNoLife,
+                               "Temperature of a lifeless planet, degrees Celsius.")
+        .def_property_readonly("temperature", &Result::Temperature,
+                               "Temperature of the planet with its daisies, degrees Celsius.")
+        .def_property_readonly("all_daisy", &Result::AllDaisy,
+                               "Cover of all species together, per cent.")
+        .def_property_readonly("daisy", &Result::Daisy,
+                               "Cover of each species, per cent: one column per species.");
+}
+
+template <class Result>
+void DefModelInputs(py::class_<Result>& result) {
+    result
+        .def_property_readonly(
+            "species", [](const Result& r) { return r.Parameters().species; },
+            "Number of daisy species.")
+        .def_property_readonly(
+            "white", [](const Result& r) { return r.Parameters().white; },
+            "Albedo of the whitest species.")
+        .def_property_readonly(
+            "black", [](const Result& r) { return r.Parameters().black; },
+            "Albedo of the blackest species.")
+        .def_property_readonly(
+            "death_rate", [](const Result& r) { return r.Parameters().deathRate; },
+            "How fast daisies died.")
+        .def_property_readonly(
+            "insulation", [](const Result& r) { return r.Parameters().insulation; },
+            "How far local temperatures moved from the planet's.")
+        .def_property_readonly(
+            "optimum_temperature", [](const Result& r) { return r.Parameters().optimumTemp; },
+            "The temperature daisies grew best at, degrees Celsius.")
+        .def_property_readonly(
+            "growth_coefficient", [](const Result& r) { return r.Parameters().growthCoefficient; },
+            "k in the growth rate 1 - k (optimum - T)**2.")
+        .def_property_readonly(
+            "seed_cover", [](const Result& r) { return r.Parameters().seedCover; },
+            "The area every species started from and kept at least.")
+        .def_property_readonly(
+            "bare_albedo", [](const Result& r) { return r.Parameters().bareAlbedo; },
+            "The bare ground's albedo.");
+}
+
+template <class Result>
+void DefChart(py::class_<Result>& result, const char* pngDoc, const char* svgDoc) {
+    result.def("png", &Result::Png, py::arg("scale") = 1.0, pngDoc)
+        .def(
+            "_repr_png_", [](Result& r) { return r.Png(1); }, ReprPngDoc)
+        .def("svg", &Result::Svg, svgDoc)
+        .def(
+            "_repr_svg_", [](Result& r) { return r.Svg(); }, ReprSvgDoc);
 }
 
 }  // namespace
@@ -451,43 +765,63 @@ PYBIND11_MODULE(daisyworld, m) {
     // An SPDX identifier, as the packages' metadata and CITATION.cff give it.
     m.attr("__license__") = "MIT";
 
-    py::class_<SweepResult>(m, "SweepResult", ResultDoc)
-        .def_property_readonly("x", &SweepResult::X, "Luminosity of each point (the X axis).")
-        .def_property_readonly("if_no_life", &SweepResult::IfNoLife,
-                               "Temperature of a lifeless planet, degrees Celsius.")
-        .def_property_readonly("temperature", &SweepResult::Temperature,
-                               "Temperature of the planet with its daisies, degrees Celsius.")
-        .def_property_readonly("all_daisy", &SweepResult::AllDaisy,
-                               "Cover of all species together, per cent.")
-        .def_property_readonly("daisy", &SweepResult::Daisy,
-                               "Cover of each species, per cent: one column per species.")
+    py::class_<SweepResult> sweepResult(m, "SweepResult", ResultDoc);
+    sweepResult.def_property_readonly("x", &SweepResult::X,
+                                      "Luminosity of each point (the X axis).");
+    DefCurves(sweepResult, "Each point's luminosity factor (1: the model's reference).");
+    sweepResult
         .def_property_readonly("passes", &SweepResult::Passes, "Passes each point took to settle.")
         .def_property_readonly(
-            "species", [](const SweepResult& r) { return r.Request().parameters.species; },
-            "Number of daisy species.")
-        .def_property_readonly(
-            "white", [](const SweepResult& r) { return r.Request().parameters.white; },
-            "Albedo of the whitest species.")
-        .def_property_readonly(
-            "black", [](const SweepResult& r) { return r.Request().parameters.black; },
-            "Albedo of the blackest species.")
-        .def_property_readonly(
-            "heat_then_cool",
-            [](const SweepResult& r) { return r.Request().parameters.heatThenCool; },
+            "heat_then_cool", [](const SweepResult& r) { return r.Parameters().heatThenCool; },
             "Whether the luminosity rose, then fell.")
         .def_property_readonly(
-            "death_rate", [](const SweepResult& r) { return r.Request().parameters.deathRate; },
-            "How fast daisies died.")
+            "memory", [](const SweepResult& r) { return r.Parameters().memory; },
+            "Whether each point started from the areas of the point before.")
         .def_property_readonly(
-            "insulation", [](const SweepResult& r) { return r.Request().parameters.insulation; },
-            "How far local temperatures moved from the planet's.")
-        .def("png", &SweepResult::Png, py::arg("scale") = 1.0, PngDoc)
-        .def(
-            "_repr_png_", [](SweepResult& r) { return r.Png(1); }, ReprPngDoc)
-        .def("svg", &SweepResult::Svg, SvgDoc)
-        .def(
-            "_repr_svg_", [](SweepResult& r) { return r.Svg(); }, ReprSvgDoc)
+            "luminosity_range",
+            [](const SweepResult& r) -> py::object {
+                const auto& range = r.Parameters().luminosity;
+                if (!range) return py::none();
+                return py::make_tuple(range->From, range->To);
+            },
+            "The factors (A, B) the luminosity rose from and to, or None for the window's.")
+        .def_property_readonly(
+            "points",
+            [](const SweepResult& r) -> py::object {
+                const auto& range = r.Parameters().luminosity;
+                if (!range) return py::none();
+                return py::int_(range->Points);
+            },
+            "Points from A to B, or None for the window's sweep.")
         .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
+    DefModelInputs(sweepResult);
+    DefChart(sweepResult, PngDoc, SvgDoc);
+
+    py::class_<RunResult> runResult(m, "RunResult", RunResultDoc);
+    runResult.def_property_readonly("step", &RunResult::Step, "The step of each row.");
+    DefCurves(runResult, "Each row's luminosity factor.");
+    runResult
+        .def_property_readonly(
+            "schedule", [](const RunResult& r) { return r.Run().luminosity.Text(); },
+            "The luminosity schedule as daisyworld-run's --luminosity writes it.")
+        .def_property_readonly(
+            "steps", [](const RunResult& r) { return r.Run().steps; }, "Steps the run took.")
+        .def_property_readonly(
+            "start",
+            [](const RunResult& r) {
+                return r.Run().start == TimeRun::Start::Settled ? "settled" : "seed";
+            },
+            "'seed' or 'settled'.")
+        .def_property_readonly("culls", &RunResult::Culls,
+                               "The culls as (step, fraction) pairs, in the order given.")
+        .def_property_readonly(
+            "every", [](const RunResult& r) { return r.Run().every; },
+            "Every how many steps a row was kept (and the last).")
+        .def_property_readonly(
+            "caption", [](const RunResult& r) { return r.Run().Caption(); }, "The chart's caption.")
+        .def("__repr__", &RunResult::Repr, "The run's caption.");
+    DefModelInputs(runResult);
+    DefChart(runResult, RunPngDoc, RunSvgDoc);
 
     py::class_<Range>(m, "Range", RangeDoc)
         .def(py::init<py::object, py::object, py::object>(), py::arg("start"), py::arg("stop"),
@@ -505,9 +839,21 @@ PYBIND11_MODULE(daisyworld, m) {
                             return Range(state[0], state[1], state[2]);
                         }));
 
+    const SweepParameters defaults;
     m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
-          py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,
-          py::arg("insulation") = 2.06425e9, SweepDoc);
+          py::arg("heat_then_cool") = false, py::arg("death_rate") = defaults.deathRate,
+          py::arg("insulation") = defaults.insulation, py::arg("memory") = false,
+          py::arg("optimum_temperature") = defaults.optimumTemp,
+          py::arg("growth_coefficient") = defaults.growthCoefficient,
+          py::arg("seed_cover") = defaults.seedCover, py::arg("bare_albedo") = defaults.bareAlbedo,
+          py::arg("luminosity") = py::none(), py::arg("points") = py::none(), SweepDoc);
+    m.def("run", &Run, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
+          py::arg("death_rate") = defaults.deathRate, py::arg("insulation") = defaults.insulation,
+          py::arg("optimum_temperature") = defaults.optimumTemp,
+          py::arg("growth_coefficient") = defaults.growthCoefficient,
+          py::arg("seed_cover") = defaults.seedCover, py::arg("bare_albedo") = defaults.bareAlbedo,
+          py::arg("luminosity") = 1.0, py::arg("steps") = TimeRun::DefaultSteps,
+          py::arg("start") = "seed", py::arg("culls") = py::list(), py::arg("every") = 1, RunDoc);
     m.def("scan", &Scan, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
           py::arg("heat_then_cool") = "no", py::arg("death_rate") = 0.3,
           py::arg("insulation") = 2.06425e9, py::arg("jobs") = py::none(),

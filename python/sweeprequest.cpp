@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "calculaterequest.h"
 #include "chartsvg.h"
@@ -17,19 +18,15 @@
 
 namespace {
 
-void SetRates(TDaisyWld& world, const SweepRequest& request) {
-    world.SetDeathRate(request.parameters.deathRate);
-    world.SetInsulation(request.parameters.insulation);
+TextInputs Inputs(const SweepRequest& request) {
+    return TextInputs(request.speciesText, request.whiteText, request.blackText,
+                      request.parameters.heatThenCool);
 }
 
 }  // namespace
 
 TSweep RunSweep(const SweepRequest& request) {
-    TDaisyWld world(nullptr);
-    SetRates(world, request);
-    const SweepParameters& parameters = request.parameters;
-    world.Run(parameters.species, parameters.heatThenCool, parameters.white, parameters.black);
-    return world.GetSweep();
+    return RunSweep(request.parameters);
 }
 
 std::string ChartPng(const SweepRequest& request, double scale) {
@@ -37,19 +34,13 @@ std::string ChartPng(const SweepRequest& request, double scale) {
     TImageGrOut surface(&image);
     const std::unique_ptr<TGrData> chart = MakeDaisyChart(&surface);
     TDaisyWld world(chart.get());
-    SetRates(world, request);
-
-    TextInputs inputs(request.speciesText, request.whiteText, request.blackText,
-                      request.parameters.heatThenCool);
-    CalculateRequest(inputs, *chart, world);
-
+    TextInputs inputs = Inputs(request);
+    ParameterRequest(inputs, *chart, world, request.parameters);
     const std::optional<QByteArray> png = PngBytes(image.Picture());
     if (!png) throw std::runtime_error("the chart cannot be encoded as PNG");
     return png->toStdString();
 }
 
 std::string ChartSvg(const SweepRequest& request) {
-    return ::ChartSvg(TextInputs(request.speciesText, request.whiteText, request.blackText,
-                                 request.parameters.heatThenCool),
-                      request.parameters.deathRate, request.parameters.insulation);
+    return ::ChartSvg(Inputs(request), request.parameters);
 }

@@ -20,8 +20,9 @@ struct SweepRequest {
 // The model's sweep for the request, without a chart.
 TSweep RunSweep(const SweepRequest& request);
 
-// The chart the export tool writes for the same boxes at this scale, as PNG
-// bytes, drawn through the window's "Calculate" request. Needs a
+// The chart the export tool writes for the same inputs at this scale, as PNG
+// bytes, drawn through the window's "Calculate" request on a world given the
+// other parameters first; the caption adds those off their defaults. Needs a
 // QGuiApplication; throws std::runtime_error (Python's RuntimeError) when
 // the picture cannot be encoded.
 std::string ChartPng(const SweepRequest& request, double scale);

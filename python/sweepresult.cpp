@@ -11,8 +11,6 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr py::ssize_t PointCount = TSweep::LastPoint + 1;
-
 template <class T>
 py::array_t<T> Frozen(py::array_t<T> array) {
     array.attr("setflags")(py::arg("write") = false);
@@ -28,12 +26,36 @@ py::array_t<T> Column(const std::vector<T>& points) {
 
 // Point by point, a column per species.
 py::array_t<double> Species(const TSweep& sweep) {
-    py::array_t<double> array({PointCount, py::ssize_t(sweep.NumSpecies)});
+    const py::ssize_t points = sweep.PointCount();
+    py::array_t<double> array({points, py::ssize_t(sweep.NumSpecies)});
     auto cells = array.mutable_unchecked<2>();
-    for (py::ssize_t i = 0; i < PointCount; ++i)
+    for (py::ssize_t i = 0; i < points; ++i)
         for (py::ssize_t k = 0; k < sweep.NumSpecies; ++k)
             cells(i, k) = sweep.DaisyCover[std::size_t(k)][std::size_t(i)];
     return Frozen(std::move(array));
+}
+
+// The inputs beyond the window's and the rates, only those off their
+// defaults, so that a plain sweep reads as it always has.
+std::string NewInputs(const SweepParameters& parameters) {
+    const SweepParameters defaults;
+    std::string text;
+    if (parameters.memory) text += ", memory=True";
+    const struct {
+        double value, standard;
+        const char* name;
+    } constants[] = {
+        {parameters.optimumTemp, defaults.optimumTemp, ", optimum_temperature="},
+        {parameters.growthCoefficient, defaults.growthCoefficient, ", growth_coefficient="},
+        {parameters.seedCover, defaults.seedCover, ", seed_cover="},
+        {parameters.bareAlbedo, defaults.bareAlbedo, ", bare_albedo="},
+    };
+    for (const auto& constant : constants)
+        if (constant.value != constant.standard) text += constant.name + ::Repr(constant.value);
+    if (const auto& range = parameters.luminosity)
+        text += ", luminosity=(" + ::Repr(range->From) + ", " + ::Repr(range->To) +
+                "), points=" + std::to_string(range->Points);
+    return text;
 }
 
 }  // namespace
@@ -41,6 +63,7 @@ py::array_t<double> Species(const TSweep& sweep) {
 SweepResult::SweepResult(SweepRequest request, const TSweep& sweep)
     : request(std::move(request)),
       x(Column(sweep.X)),
+      luminosity(Column(sweep.Luminosity)),
       ifNoLife(Column(sweep.IfNoLifeTemp)),
       temperature(Column(sweep.PlanetTemp)),
       allDaisy(Column(sweep.AllDaisyCover)),
@@ -71,5 +94,6 @@ std::string SweepResult::Repr() const {
            ", black=" + request.blackText +
            ", heat_then_cool=" + (request.parameters.heatThenCool ? "True" : "False") +
            ", death_rate=" + ::Repr(request.parameters.deathRate) +
-           ", insulation=" + ::Repr(request.parameters.insulation) + ")";
+           ", insulation=" + ::Repr(request.parameters.insulation) + NewInputs(request.parameters) +
+           ")";
 }

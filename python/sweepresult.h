@@ -17,7 +17,9 @@ public:
     SweepResult(SweepRequest request, const TSweep& sweep);
 
     const SweepRequest& Request() const { return request; }
+    const SweepParameters& Parameters() const { return request.parameters; }
     const pybind11::array_t<double>& X() const { return x; }
+    const pybind11::array_t<double>& Luminosity() const { return luminosity; }
     const pybind11::array_t<double>& IfNoLife() const { return ifNoLife; }
     const pybind11::array_t<double>& Temperature() const { return temperature; }
     const pybind11::array_t<double>& AllDaisy() const { return allDaisy; }
@@ -36,6 +38,7 @@ public:
 private:
     SweepRequest request;
     pybind11::array_t<double> x;
+    pybind11::array_t<double> luminosity;
     pybind11::array_t<double> ifNoLife;
     pybind11::array_t<double> temperature;
     pybind11::array_t<double> allDaisy;

@@ -44,3 +44,17 @@ def python_child():
                               timeout=120, **kwargs)
 
     return run
+
+
+@pytest.fixture(scope="session")
+def run_tool():
+    """Runs daisyworld-run with the given options; returns the finished process (text)."""
+    path = os.environ.get("DAISY_RUN")
+    if not path:
+        pytest.fail("DAISY_RUN must name the built daisyworld-run (CTest sets it)")
+
+    def run(*args):
+        return subprocess.run([path, "--quiet", *args], capture_output=True, text=True,
+                              timeout=120)
+
+    return run

@@ -18,20 +18,29 @@ README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
 
 def test_docstring_examples_run():
     finder = doctest.DocTestFinder()
-    tests = finder.find(daisyworld) + finder.find(daisyworld.SweepResult.png, "png",
-                                                  globs={}) + finder.find(
-        daisyworld.SweepResult.svg, "svg", globs={})
+    tests = finder.find(daisyworld)
+    for result in (daisyworld.SweepResult, daisyworld.RunResult):
+        for method in (result.png, result.svg):
+            tests += finder.find(method, f"{result.__name__}.{method.__name__}", globs={})
     runner = doctest.DocTestRunner()
     for test in tests:
         runner.run(test)
     results = runner.summarize(verbose=False)
     assert results.attempted >= 3 and results.failed == 0
+    assert {test.name.split(".")[-1] for test in tests} >= {"sweep", "run", "png", "svg"}
 
 
 def test_signatures_read_as_written():
     assert str(inspect.signature(daisyworld.sweep)) == (
         "(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3,"
-        " insulation=2064250000.0)")
+        " insulation=2064250000.0, memory=False, optimum_temperature=22.5,"
+        " growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None,"
+        " points=None)")
+    assert str(inspect.signature(daisyworld.run)) == (
+        "(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0,"
+        " optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01,"
+        " bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1)")
+    assert str(inspect.signature(daisyworld.RunResult.png)) == "(scale=1)"
     assert str(inspect.signature(daisyworld.SweepResult.png)) == "(scale=1)"
     assert str(inspect.signature(daisyworld.Range)) == "(start, stop, step)"
     assert str(inspect.signature(daisyworld.scan)) == (

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <string>
+
+#include "timerun.h"
+
+// What daisyworld.run returns: the run as it was asked for, and its rows as
+// NumPy arrays that own their buffers, read-only so that they always match
+// the chart drawn for the run.
+class RunResult {
+public:
+    // Makes Python objects: call with the GIL held.
+    RunResult(TimeRun run, const RunTable& table);
+
+    const TimeRun& Run() const { return run; }
+    const SweepParameters& Parameters() const { return run.parameters; }
+    const pybind11::array_t<std::int64_t>& Step() const { return step; }
+    const pybind11::array_t<double>& Luminosity() const { return luminosity; }
+    const pybind11::array_t<double>& IfNoLife() const { return ifNoLife; }
+    const pybind11::array_t<double>& Temperature() const { return temperature; }
+    const pybind11::array_t<double>& AllDaisy() const { return allDaisy; }
+    const pybind11::array_t<double>& Daisy() const { return daisy; }
+
+    // The culls as (step, fraction) pairs, in the order given.
+    pybind11::list Culls() const;
+
+    // daisyworld-run's PNG bytes at a scale from 1 to 4, drawn once for each
+    // scale and kept.
+    pybind11::bytes Png(double scale);
+
+    // daisyworld-run's SVG text, drawn once and kept.
+    pybind11::str Svg();
+
+    std::string Repr() const;
+
+private:
+    TimeRun run;
+    RunTable table;
+    pybind11::array_t<std::int64_t> step;
+    pybind11::array_t<double> luminosity;
+    pybind11::array_t<double> ifNoLife;
+    pybind11::array_t<double> temperature;
+    pybind11::array_t<double> allDaisy;
+    pybind11::array_t<double> daisy;
+    pybind11::dict pngs;  // by scale
+    pybind11::object svg;
+};

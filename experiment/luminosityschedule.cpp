@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "floatchars.h"
 #include "parameter.h"
 #include "sweepparameters.h"
 
@@ -12,7 +13,7 @@ namespace {
 // meaning.
 std::string ReadFactor(std::string_view text, double& factor) {
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, factor);
+    const auto [ptr, ec] = platform::FromChars(text.data(), end, factor);
     if (ec != std::errc() || ptr != end || !std::isfinite(factor))
         return Quoted(text) + " is not a number";
     if (factor < 0) return Quoted(text) + " is negative";

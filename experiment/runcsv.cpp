@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "floatchars.h"
 #include "timerun.h"
 #include "tsweep.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 void AppendNumber(std::string& out, double value) {
     std::array<char, 32> buffer;
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    const auto end = platform::ToChars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
     out.append(buffer.data(), end);
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "floatchars.h"
 #include "parameter.h"
 #include "physics.h"
 #include "tdaisywld.h"
@@ -84,7 +85,7 @@ std::string TimeRun::ParseCull(std::string_view text, Cull& cull) {
         return Quoted(text) + " is not STEP:FRACTION with a whole STEP, 0 or more";
     const std::string_view fraction = text.substr(colon + 1);
     const char* end = fraction.data() + fraction.size();
-    const auto [ptr, ec] = std::from_chars(fraction.data(), end, read.fraction);
+    const auto [ptr, ec] = platform::FromChars(fraction.data(), end, read.fraction);
     if (ec != std::errc() || ptr != end || !(read.fraction >= 0 && read.fraction <= 1))
         return Quoted(text) + " has a fraction that is not between 0 and 1";
     cull = read;

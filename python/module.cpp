@@ -1,3 +1,4 @@
+#include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
@@ -29,8 +30,9 @@ Functions
 sweep
     Run one sweep of the model; returns a `SweepResult`.
 scan
-    Run a sweep for every combination of many inputs, on every processor;
-    returns the measures of each sweep as columns, like ``daisyworld-scan``.
+    Run a sweep for every combination of many inputs, on every processor
+    or in shards on a Dask cluster; returns the measures of each sweep as
+    columns, like ``daisyworld-scan``.
 
 Classes
 -------
@@ -234,7 +236,7 @@ The chart as SVG text, for Jupyter and IPython; the same as ``svg()``.
 )";
 
 const char* const ScanDoc =
-    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, jobs=None, as_frame=False)
+    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, jobs=None, as_frame=False, client=None, shards=None)
 --
 
 Run one sweep for every combination of the inputs' values and measure each,
@@ -251,6 +253,12 @@ in the tool's order: species slowest, then white, black, heat_then_cool,
 death_rate, and insulation fastest. Ctrl-C (``KeyboardInterrupt``) stops
 the scan and its threads within a fraction of a second.
 
+Given a Dask `client`, the scan is cut into `shards` contiguous blocks of
+that order, as ``daisyworld-scan --shard`` cuts it, and the cluster's
+workers run them, each with this module's own code on its own pool of
+threads; the blocks' columns are joined in order, so that the result is
+the one this process would give, bit for bit.
+
 Parameters
 ----------
 species : int, sequence of int, or Range, default 2
@@ -266,10 +274,21 @@ death_rate : float, sequence of float, or Range, default 0.3
 insulation : float, sequence of float, or Range, default 2064250000.0
     How far local temperatures move from the planet's; 0 or more.
 jobs : int or None, default None
-    Sweeps run at once, 1 to 1024; None for one per processor. The result
-    is the same for any number.
+    Sweeps run at once, 1 to 1024; None for one per processor. With a
+    `client`, the sweeps each shard runs at once on its worker; None for
+    one per processor of the worker's machine. The result is the same for
+    any number.
 as_frame : bool, default False
     Return a pandas DataFrame instead of a dict.
+client : distributed.Client or None, default None
+    A client of the Dask cluster to run the scan on; None runs it in this
+    process, and Dask is not imported. The workers must be able to import
+    this module.
+shards : int or None, default None
+    How many blocks to cut the scan into, 1 or more, with a `client` only;
+    None for 4 per worker of the cluster. Never more than the scan's
+    combinations: a block has at least one, though all of a block's may
+    have black above white.
 
 Returns
 -------
@@ -292,15 +311,21 @@ ValueError
     scan tool's message after the argument's name
     (``white: '1.5' is not between 0 and 1``); when every combination has
     black above white, so that no sweep is left to run; or when the scan
-    has more than 10000000 combinations.
+    has more than 10000000 combinations; when `shards` is below 1, or
+    given without a `client`.
 TypeError
     When a value is not a number (a bool, a string, a 0-d or 2-d array is
-    not one), `species` not an integer, or `heat_then_cool` neither a bool
-    nor 'no', 'yes' or 'both'; the message names the argument.
+    not one), `species` not an integer, `heat_then_cool` neither a bool
+    nor 'no', 'yes' or 'both', `jobs` or `shards` not an integer, or
+    `client` not a Dask client; the message names the argument. Every
+    argument is checked before anything is sent to a cluster.
 KeyboardInterrupt
     On Ctrl-C, once the threads have stopped.
 ImportError
     When `as_frame` is true and pandas cannot be imported.
+Exception
+    With a `client`, what a worker raised, such as an `ImportError` when
+    it cannot import this module; the shards still to run are cancelled.
 
 Examples
 --------
@@ -311,6 +336,16 @@ Examples
 16
 >>> daisyworld.scan(white=daisyworld.Range(0.7, 0.9, 0.1))["white"]
 array([0.7, 0.8, 0.9])
+
+On a Dask cluster (in a script, under ``if __name__ == "__main__":``, as
+Dask's worker processes start by importing the script):
+
+>>> from distributed import Client, LocalCluster      # doctest: +SKIP
+>>> with LocalCluster(n_workers=2) as cluster, Client(cluster) as client:  # doctest: +SKIP
+...     table = daisyworld.scan(species=daisyworld.Range(0, 10, 1),
+...                             white=daisyworld.Range(0.5, 1, 0.01), client=client)
+>>> len(table["white"])                               # doctest: +SKIP
+561
 )";
 
 const char* const RangeInitDoc = R"(__init__(self, start, stop, step)
@@ -361,6 +396,29 @@ const char* const ReprPngDoc = R"(_repr_png_($self, /)
 --
 
 The chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.
+)";
+
+const char* const ScanBlockDoc =
+    R"(_scan_block(shard, shards, species, white, black, heat_then_cool, death_rate, insulation, jobs)
+--
+
+The columns of block `shard` (from 0) of `shards` contiguous blocks of the
+scan order, as `scan` returns them; empty when the block's every
+combination has black above white. For `_scan_shard`.
+)";
+
+const char* const ScanShardSource = R"(
+def _scan_shard(shard, shards, species, white, black, heat_then_cool, death_rate, insulation,
+                jobs):
+    """Run block `shard` (from 0) of `shards` of a scan on a Dask worker.
+
+    What ``scan(client=...)`` sends to the cluster's workers; the arguments
+    are those of `scan`, read and checked again, and the columns come back
+    as `scan` returns them, empty when the block's every combination has
+    black above white.
+    """
+    return _scan_block(shard, shards, species, white, black, heat_then_cool, death_rate,
+                       insulation, jobs)
 )";
 
 SweepResult Sweep(const py::object& species, const py::object& white, const py::object& black,
@@ -438,7 +496,14 @@ PYBIND11_MODULE(daisyworld, m) {
         .def_readonly("stop", &Range::stop,
                       "The end: the last value when a whole step lands on it.")
         .def_readonly("step", &Range::step, "The distance between successive values; above 0.")
-        .def("__repr__", &Range::Repr);
+        .def("__repr__", &Range::Repr)
+        // A scan on a Dask cluster sends its arguments to the workers.
+        .def(py::pickle([](const Range& r) { return py::make_tuple(r.start, r.stop, r.step); },
+                        [](const py::tuple& state) {
+                            if (state.size() != 3)
+                                throw py::value_error("a Range's state holds 3 values");
+                            return Range(state[0], state[1], state[2]);
+                        }));
 
     m.def("sweep", &Sweep, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
           py::arg("heat_then_cool") = false, py::arg("death_rate") = 0.3,
@@ -446,5 +511,13 @@ PYBIND11_MODULE(daisyworld, m) {
     m.def("scan", &Scan, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
           py::arg("heat_then_cool") = "no", py::arg("death_rate") = 0.3,
           py::arg("insulation") = 2.06425e9, py::arg("jobs") = py::none(),
-          py::arg("as_frame") = false, ScanDoc);
+          py::arg("as_frame") = false, py::arg("client") = py::none(),
+          py::arg("shards") = py::none(), ScanDoc);
+    m.def("_scan_block", &ScanShard, py::arg("shard"), py::arg("shards"), py::arg("species"),
+          py::arg("white"), py::arg("black"), py::arg("heat_then_cool"), py::arg("death_rate"),
+          py::arg("insulation"), py::arg("jobs"), ScanBlockDoc);
+    // Dask sends a task's function to its worker by pickling it, and pickle
+    // refuses pybind11's functions; a Python function of this module is
+    // sent by its name and found again on the worker.
+    py::exec(ScanShardSource, m.attr("__dict__"));
 }

@@ -179,13 +179,15 @@ constexpr std::chrono::milliseconds SignalCheck{100};
 // Runs the scan with the GIL released, taking it back between waits to let
 // Python's signal handlers run. When one raises (KeyboardInterrupt), the
 // pool stops its threads as it goes, and the exception propagates.
-py::dict RunGrid(const ScanGrid& grid, std::uint64_t count, std::uint64_t kept, unsigned jobs) {
+py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, std::uint64_t kept,
+                 unsigned jobs) {
     SummaryColumns columns(kept);
+    const std::uint64_t count = end - first;
     const auto workers = std::size_t(std::clamp<std::uint64_t>(jobs ? jobs : ProcessorCount(), 1,
                                                                std::max<std::uint64_t>(count, 1)));
     std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
     auto work = [&](std::size_t worker, std::uint64_t index, ScanRow& row) {
-        row.point = grid.At(index);
+        row.point = grid.At(first + index);
         row.kept = row.point.Kept();
         if (!row.kept) return;
         TDaisyWld& world = worlds[worker];
@@ -217,11 +219,11 @@ py::dict RunGrid(const ScanGrid& grid, std::uint64_t count, std::uint64_t kept, 
     return columns.Dict();
 }
 
-}  // namespace
-
-py::object Scan(const py::object& species, const py::object& white, const py::object& black,
-                const py::object& heatThenCool, const py::object& deathRate,
-                const py::object& insulation, const py::object& jobs, bool asFrame) {
+// The scan's grid, each argument read and checked; throws TypeError or
+// ValueError naming the argument.
+ScanGrid ReadGrid(const py::object& species, const py::object& white, const py::object& black,
+                  const py::object& heatThenCool, const py::object& deathRate,
+                  const py::object& insulation, std::uint64_t& count) {
     ScanGrid grid;
     grid.SetAxis(Parameter::Species, ReadAxis(Parameter::Species, species));
     grid.SetAxis(Parameter::White, ReadAxis(Parameter::White, white));
@@ -229,11 +231,103 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
     grid.SetAxis(Parameter::HeatThenCool, ReadScanSwitch(heatThenCool));
     grid.SetAxis(Parameter::DeathRate, ReadAxis(Parameter::DeathRate, deathRate));
     grid.SetAxis(Parameter::Insulation, ReadAxis(Parameter::Insulation, insulation));
-    const unsigned jobCount = ReadJobs(jobs);
-    std::uint64_t count = 0;
     if (!grid.Count(count) || count > ScanGrid::MaxSweeps)
         throw py::value_error("the scan has more than " + std::to_string(ScanGrid::MaxSweeps) +
                               " combinations; split it into smaller scans");
+    return grid;
+}
+
+// None, or a whole number of shards from 1; 0 for None.
+std::uint64_t ReadShards(const py::object& value) {
+    if (value.is_none()) return 0;
+    PyObject* index = PyNumber_Index(value.ptr());
+    if (!index || py::isinstance<py::bool_>(value)) {
+        if (index) Py_DECREF(index);
+        PyErr_Clear();
+        throw py::type_error("shards must be an integer or None, not " + TypeName(value));
+    }
+    const auto number = py::reinterpret_steal<py::int_>(index);
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (overflow < 0 || (overflow == 0 && n < 1))
+        throw py::value_error("shards must be 1 or more, not " +
+                              py::repr(number).cast<std::string>());
+    // More shards than combinations would only add empty ones.
+    return overflow > 0 ? std::numeric_limits<std::uint64_t>::max() : std::uint64_t(n);
+}
+
+// Block `shard` (from 0) of `shards` contiguous blocks of the scan order, as
+// the scan tool's --shard cuts it: the first (count mod shards) blocks hold
+// one combination more.
+std::pair<std::uint64_t, std::uint64_t> ShardBlock(std::uint64_t count, std::uint64_t shard,
+                                                   std::uint64_t shards) {
+    const std::uint64_t size = count / shards;
+    const std::uint64_t extra = count % shards;
+    const std::uint64_t first = shard * size + std::min(shard, extra);
+    return {first, first + size + (shard < extra ? 1 : 0)};
+}
+
+// The cluster's workers run the shards; their columns are joined in scan
+// order. What a worker raises, or Ctrl-C while waiting, cancels the shards
+// still to run.
+py::dict RunOnCluster(const py::object& client, std::uint64_t shards, const py::object& species,
+                      const py::object& white, const py::object& black,
+                      const py::object& heatThenCool, const py::object& deathRate,
+                      const py::object& insulation, const py::object& jobs) {
+    using namespace pybind11::literals;
+    py::list indices;
+    for (std::uint64_t shard = 0; shard < shards; ++shard) indices.append(shard);
+    const py::object futures = client.attr("map")(
+        py::module_::import("daisyworld").attr("_scan_shard"), indices, "shards"_a = shards,
+        "species"_a = species, "white"_a = white, "black"_a = black,
+        "heat_then_cool"_a = heatThenCool, "death_rate"_a = deathRate, "insulation"_a = insulation,
+        "jobs"_a = jobs);
+    py::list parts;
+    try {
+        parts = client.attr("gather")(futures);
+    } catch (py::error_already_set&) {
+        try {
+            client.attr("cancel")(futures);
+        } catch (py::error_already_set&) {
+            // The error that stopped the scan is the one to report.
+        }
+        throw;
+    }
+
+    const py::object concatenate = py::module_::import("numpy").attr("concatenate");
+    py::dict columns;
+    for (const auto& column : py::dict(parts[0])) {
+        const py::handle name = column.first;
+        py::list pieces;
+        for (const py::handle part : parts) pieces.append(part[name]);
+        if (name.cast<std::string>() == "note") {
+            py::list notes;
+            for (const py::handle piece : pieces)
+                for (const py::handle note : piece) notes.append(note);
+            columns[name] = notes;
+        } else {
+            columns[name] = concatenate(pieces);
+        }
+    }
+    return columns;
+}
+
+}  // namespace
+
+py::object Scan(const py::object& species, const py::object& white, const py::object& black,
+                const py::object& heatThenCool, const py::object& deathRate,
+                const py::object& insulation, const py::object& jobs, bool asFrame,
+                const py::object& client, const py::object& shards) {
+    std::uint64_t count = 0;
+    const ScanGrid grid =
+        ReadGrid(species, white, black, heatThenCool, deathRate, insulation, count);
+    const unsigned jobCount = ReadJobs(jobs);
+    std::uint64_t shardCount = ReadShards(shards);
+    if (client.is_none() && shardCount != 0)
+        throw py::value_error("shards needs a client: without one the scan runs in this process");
+    if (!client.is_none() && (!py::hasattr(client, "map") || !py::hasattr(client, "gather")))
+        throw py::type_error("client must be a Dask distributed.Client or None, not " +
+                             TypeName(client));
     std::uint64_t kept = 0;
     {
         py::gil_scoped_release unlocked;
@@ -252,7 +346,44 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
         }
     }
 
-    py::dict columns = RunGrid(grid, count, kept, jobCount);
+    py::dict columns;
+    if (client.is_none()) {
+        columns = RunGrid(grid, 0, count, kept, jobCount);
+    } else {
+        if (shardCount == 0) {
+            // A few shards a worker, so that one slow shard leaves the
+            // others' workers something to do.
+            const auto workers = py::len(client.attr("scheduler_info")()["workers"]);
+            shardCount = 4 * std::max<std::uint64_t>(workers, 1);
+        }
+        columns = RunOnCluster(client, std::min(shardCount, count), species, white, black,
+                               heatThenCool, deathRate, insulation, jobs);
+    }
     if (asFrame) return frameType(columns);
     return columns;
+}
+
+py::dict ScanShard(const py::object& shard, const py::object& shards, const py::object& species,
+                   const py::object& white, const py::object& black, const py::object& heatThenCool,
+                   const py::object& deathRate, const py::object& insulation,
+                   const py::object& jobs) {
+    std::uint64_t count = 0;
+    const ScanGrid grid =
+        ReadGrid(species, white, black, heatThenCool, deathRate, insulation, count);
+    const unsigned jobCount = ReadJobs(jobs);
+    const auto n = shards.cast<std::uint64_t>();
+    const auto k = shard.cast<std::uint64_t>();
+    if (n < 1 || k >= n)
+        throw py::value_error("shard " + std::to_string(k) + " of " + std::to_string(n) +
+                              " does not exist");
+    const auto [first, end] = ShardBlock(count, k, n);
+    // A block need not hold whole planes of white and black, which
+    // KeptCount counts; counting its combinations costs little beside
+    // their sweeps.
+    std::uint64_t kept = 0;
+    {
+        py::gil_scoped_release unlocked;
+        for (std::uint64_t index = first; index < end; ++index) kept += grid.At(index).Kept();
+    }
+    return RunGrid(grid, first, end, kept, jobCount);
 }

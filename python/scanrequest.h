@@ -3,9 +3,19 @@
 #include <pybind11/pybind11.h>
 
 // daisyworld.scan: reads the Python arguments into the scan tool's grid,
-// runs its sweeps on the tool's pool of threads without the GIL, and
-// returns the summary's columns.
+// runs its sweeps on the tool's pool of threads without the GIL, or in
+// shards on a Dask cluster, and returns the summary's columns.
 pybind11::object Scan(const pybind11::object& species, const pybind11::object& white,
                       const pybind11::object& black, const pybind11::object& heatThenCool,
                       const pybind11::object& deathRate, const pybind11::object& insulation,
-                      const pybind11::object& jobs, bool asFrame);
+                      const pybind11::object& jobs, bool asFrame, const pybind11::object& client,
+                      const pybind11::object& shards);
+
+// One shard of a scan, as a cluster's worker runs it: block `shard` (from
+// 0) of `shards` contiguous blocks of the scan order, on `jobs` threads.
+// Returns its columns, empty when the block's every combination is left out.
+pybind11::dict ScanShard(const pybind11::object& shard, const pybind11::object& shards,
+                         const pybind11::object& species, const pybind11::object& white,
+                         const pybind11::object& black, const pybind11::object& heatThenCool,
+                         const pybind11::object& deathRate, const pybind11::object& insulation,
+                         const pybind11::object& jobs);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page (build-web/) and drives it in Debian's Chromium, comparing
-# its CSV with build/'s daisyworld-export. The test prints what it measured
-# and leaves it in build-web/page-report.txt.
+# its CSVs with build/'s daisyworld-export and daisyworld-run. The test
+# prints what it measured and leaves it in build-web/page-report.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -31,5 +31,6 @@ echo "The page's float conversions: the same as the standard library's in $(wc -
 (cd web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 rm -f build-web/page-report.txt
 DAISY_WEB_SITE=build-web/site DAISY_EXPORT=build/tools/daisyworld-export \
+    DAISY_RUN=build/tools/daisyworld-run \
     DAISY_WEB_REPORT=build-web/page-report.txt \
     node --test --test-reporter=tap web/test/page.test.mjs

@@ -2,11 +2,14 @@
 
 import contextlib
 import doctest
+import importlib.util
 import inspect
 import io
 import pathlib
 import re
 import textwrap
+
+import pytest
 
 import daisyworld
 
@@ -33,9 +36,10 @@ def test_signatures_read_as_written():
     assert str(inspect.signature(daisyworld.Range)) == "(start, stop, step)"
     assert str(inspect.signature(daisyworld.scan)) == (
         "(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3,"
-        " insulation=2064250000.0, jobs=None, as_frame=False)")
+        " insulation=2064250000.0, jobs=None, as_frame=False, client=None, shards=None)")
 
 
+@pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
 def test_readme_python_examples_run_as_written():
     section = README.read_text(encoding="utf-8").split("\n## From Python\n", 1)[1]
     section = section.split("\n## ", 1)[0]
@@ -44,6 +48,9 @@ def test_readme_python_examples_run_as_written():
     sessions = [block for block in blocks if block.startswith(">>>")]
     notebooks = [block for block in blocks if block not in sessions]
     assert sessions and notebooks
+    # The cluster's example needs Dask, which the module itself does not.
+    if importlib.util.find_spec("distributed") is None:
+        sessions = [block for block in sessions if "distributed" not in block]
 
     parser = doctest.DocTestParser()
     runner = doctest.DocTestRunner()

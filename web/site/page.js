@@ -1,6 +1,9 @@
 // The window as a page: the boxes, the switch and the buttons run the
 // window's "Calculate" request in DaisyWorld's WebAssembly, and the chart
 // it records is painted here on the canvas at the screen's device pixels.
+// Two more views share the boxes: a planet run through time, stepped here
+// frame by frame while the reader moves the star's luminosity, and the
+// hysteresis loop of a sweep with memory.
 // Where the window's chart does not fit across the screen, the chart is laid
 // out afresh for the width there is, as the window lays it out on a screen
 // of another scale, and painted pixel for pixel.
@@ -24,6 +27,15 @@
     const caption = document.getElementById('caption');
     const boxes = ['species', 'whitest', 'blackest'].map((id) => document.getElementById(id));
     const heat = document.getElementById('heat');
+    const memory = document.getElementById('memory');
+    const tabs = [...document.querySelectorAll('.views [role="tab"]')];
+    const runPanel = document.getElementById('run-panel');
+    const slider = document.getElementById('luminosity');
+    const sliderValue = document.getElementById('luminosity-value');
+    const playButton = document.getElementById('play');
+    const cullButton = document.getElementById('cull');
+    const speed = document.getElementById('speed');
+    const startChoice = document.getElementById('start');
     const calculateButton = document.getElementById('calculate');
     const copyButton = document.getElementById('copy');
     const csvLink = document.getElementById('csv');
@@ -44,6 +56,12 @@
     let opsStore = new Int32Array(0);  // its commands, copied out of the WebAssembly
     // The last request's time in the WebAssembly and in painting, in ms.
     const times = { request: 0, paint: 0 };
+    // The view on show, and the module's number for each (TWebPage::View).
+    let shownView = 'sweep';
+    const ViewNumbers = { sweep: 0, time: 1, loop: 2 };
+    const CsvNames = { sweep: 'daisyworld.csv', time: 'daisyworld-run.csv', loop: 'daisyworld-loop.csv' };
+    // What the run has of a cull: half of every species' area.
+    const CullFraction = 0.5;
 
     // --- Text, measured and drawn by the browser --------------------------
 
@@ -326,8 +344,8 @@
 
     // --- The requests ----------------------------------------------------
 
-    // Calls an entry point with the three texts and the switch.
-    function withTexts(name) {
+    // Calls an entry point with the three texts and the values after them.
+    function withTexts(name, ...rest) {
         const texts = boxes.map((box) => box.value);
         const pointers = texts.map((t) => {
             const size = wasm.lengthBytesUTF8(t) + 1;
@@ -336,7 +354,7 @@
             return p;
         });
         try {
-            return wasm[name](...pointers, heat.checked ? 1 : 0);
+            return wasm[name](...pointers, ...rest);
         } finally {
             pointers.forEach((p) => wasm._free(p));
         }
@@ -353,23 +371,170 @@
     function calculate() {
         if (!wasm) return false;
         const start = performance.now();
-        const failed = withTexts('_daisy_calculate') !== 0;
+        const failed = withTexts('_daisy_calculate', heat.checked ? 1 : 0, memory.checked ? 1 : 0) !== 0;
         times.request = performance.now() - start;
-        boxes.forEach((box, i) => {
-            const corrected = wasm.UTF8ToString(wasm._daisy_box(i));
-            if (box.value !== corrected) box.value = corrected;
-        });
+        return drawn(failed);
+    }
+
+    // After a request: the boxes take their corrections, then the chart
+    // recorded is painted, or the error is shown.
+    function drawn(failed) {
+        takeCorrections();
         if (failed) {
             showError(wasm.UTF8ToString(wasm._daisy_error()));
             return false;
         }
+        showPicture();
+        return true;
+    }
+
+    function takeCorrections() {
+        boxes.forEach((box, i) => {
+            const corrected = wasm.UTF8ToString(wasm._daisy_box(i));
+            if (box.value !== corrected) box.value = corrected;
+        });
+    }
+
+    function showPicture() {
         takePicture();
         const painting = performance.now();
         paint();
         times.paint = performance.now() - painting;
         const text = wasm.UTF8ToString(wasm._daisy_caption());
         if (caption.textContent !== text) caption.textContent = text;
+    }
+
+    // The loop of the sweep with memory, heating then cooling.
+    function calculateLoop() {
+        if (!wasm) return false;
+        return drawn(withTexts('_daisy_loop') !== 0);
+    }
+
+    // --- The run through time --------------------------------------------
+
+    const run = {
+        playing: false,
+        frame: 0,
+        // When the input not yet on screen came, and the times from input
+        // to frame painted, in ms.
+        inputAt: null,
+        latencies: [],
+    };
+
+    function factor() {
+        return Number(slider.value);
+    }
+
+    function showFactor() {
+        sliderValue.value = factor().toFixed(3);
+    }
+
+    // A run from the boxes as they stand, at the slider's luminosity.
+    function startRun() {
+        if (!wasm) return false;
+        pause();
+        const failed = withTexts('_daisy_run_start', startChoice.value === 'settled' ? 1 : 0,
+            factor()) !== 0;
+        takeCorrections();
+        if (failed) {
+            showError(wasm.UTF8ToString(wasm._daisy_error()));
+            return false;
+        }
+        drawRun();
         return true;
+    }
+
+    function drawRun() {
+        wasm._daisy_run_draw();
+        showPicture();
+        if (run.inputAt !== null) {
+            run.latencies.push(performance.now() - run.inputAt);
+            run.inputAt = null;
+        }
+    }
+
+    // n steps at the slider's luminosity (none: the luminosity only taken).
+    function step(n) {
+        if (wasm._daisy_run_step(n, factor()) === 0) return true;
+        pause();
+        showError(wasm.UTF8ToString(wasm._daisy_error()));
+        return false;
+    }
+
+    function runFrame() {
+        run.frame = 0;
+        // A frame asked for before the reader left the view.
+        if (shownView !== 'time') return;
+        if (run.playing) step(Number(speed.value));
+        drawRun();
+        if (run.playing) run.frame = requestAnimationFrame(runFrame);
+    }
+
+    function requestFrame() {
+        if (!run.frame) run.frame = requestAnimationFrame(runFrame);
+    }
+
+    function play() {
+        run.playing = true;
+        playButton.textContent = 'Pause';
+        requestFrame();
+    }
+
+    function pause() {
+        run.playing = false;
+        playButton.textContent = 'Play';
+    }
+
+    // The slider's new luminosity takes effect at the next step; at the
+    // run's start it starts the run again there.
+    function slide(event) {
+        showFactor();
+        if (!wasm || shownView !== 'time') return;
+        if (run.inputAt === null) run.inputAt = event.timeStamp;
+        if (!run.playing) step(0);
+        requestFrame();
+    }
+
+    function cull() {
+        if (!wasm || shownView !== 'time') return;
+        wasm._daisy_run_cull(CullFraction);
+        requestFrame();
+    }
+
+    // The state now: step, luminosity, if no life, temperature, all daisy
+    // and each species, as the run's CSV has them.
+    function runState() {
+        const at = wasm._daisy_run_state() >>> 3;
+        return Array.from(wasm.HEAPF64.subarray(at, at + 5 + wasm._daisy_run_species()));
+    }
+
+    // --- The views -------------------------------------------------------
+
+    function showView(name) {
+        if (!wasm || name === shownView) return;
+        if (shownView === 'time') pause();
+        shownView = name;
+        document.body.dataset.view = name;
+        tabs.forEach((tab) => tab.setAttribute('aria-selected', String(tab.dataset.view === name)));
+        runPanel.hidden = name !== 'time';
+        csvLink.download = CsvNames[name];
+        // A view is drawn at its first showing; after that it shows what it
+        // last drew, laid out for the page as it is now.
+        if (wasm._daisy_show(ViewNumbers[name]) !== 0) {
+            if (name === 'time') startRun();
+            else if (name === 'loop') calculateLoop();
+            else calculate();
+            return;
+        }
+        wasm._daisy_redraw(view.width, view.height);
+        showPicture();
+    }
+
+    // "Calculate", and Enter in a box: the view's own request.
+    function request() {
+        if (shownView === 'time') return startRun();
+        if (shownView === 'loop') return calculateLoop();
+        return calculate();
     }
 
     function downloadCsv(event) {
@@ -377,7 +542,10 @@
             event.preventDefault();
             return;
         }
-        if (withTexts('_daisy_csv') !== 0) {
+        const failed = shownView === 'time' ? wasm._daisy_run_csv() !== 0
+            : shownView === 'loop' ? withTexts('_daisy_csv', 1, 1) !== 0
+                : withTexts('_daisy_csv', heat.checked ? 1 : 0, memory.checked ? 1 : 0) !== 0;
+        if (failed) {
             event.preventDefault();
             showError(wasm.UTF8ToString(wasm._daisy_error()));
             return;
@@ -432,7 +600,8 @@
     // through the module are disabled, so that none looks as though it works.
     function showStartFailure(error) {
         const reason = error instanceof Error ? error.message : String(error);
-        [heat, calculateButton, copyButton].forEach((control) => { control.disabled = true; });
+        [heat, memory, calculateButton, copyButton, ...tabs, slider, playButton, cullButton, speed,
+            startChoice].forEach((control) => { control.disabled = true; });
         csvLink.removeAttribute('href');
         csvLink.setAttribute('aria-disabled', 'true');
         showError(`The page could not start: ${reason}`);
@@ -466,10 +635,17 @@
             // An Enter in a box does nothing else; let it not go on to press
             // the OK of the message this request may show.
             event.preventDefault();
-            calculate();
+            request();
         }));
         heat.addEventListener('change', calculate);
-        calculateButton.addEventListener('click', calculate);
+        memory.addEventListener('change', calculate);
+        calculateButton.addEventListener('click', request);
+        tabs.forEach((tab) => tab.addEventListener('click', () => showView(tab.dataset.view)));
+        slider.addEventListener('input', slide);
+        playButton.addEventListener('click', () => (run.playing ? pause() : play()));
+        cullButton.addEventListener('click', cull);
+        startChoice.addEventListener('change', startRun);
+        showFactor();
         copyButton.addEventListener('click', copyChart);
         csvLink.addEventListener('click', downloadCsv);
         // The window's value tip: the point under the pointer, as a tooltip.
@@ -507,5 +683,16 @@
         });
     }
 
-    window.daisyPage = { ready, calculate, times };
+    // The run's own hooks, for the page's test: its state, a number of steps
+    // made at once, its arguments to daisyworld-run, and the times from
+    // slider input to frame.
+    const runHooks = {
+        state: () => runState(),
+        step: (n) => { step(n); drawRun(); },
+        arguments: () => wasm.UTF8ToString(wasm._daisy_run_arguments()),
+        latencies: run.latencies,
+        playing: () => run.playing,
+    };
+
+    window.daisyPage = { ready, calculate, times, run: runHooks };
 })();

@@ -51,8 +51,7 @@ void TWebGrOut::MoveTo(std::int32_t x, std::int32_t y) {
 void TWebGrOut::TextOut(std::int32_t x, std::int32_t y, std::int32_t colour,
                         const std::string& text) {
     ChooseFontColor(colour);
-    ops.insert(ops.end(),
-               {TextOp, x, y, std::int32_t(FontColor), textCount++, 0, 0});
+    ops.insert(ops.end(), {TextOp, x, y, std::int32_t(FontColor), textCount++, 0, 0});
     // As the C string the page reads: up to a NUL inside it, if any.
     textBlock.append(text.c_str());
     textBlock.push_back('\0');

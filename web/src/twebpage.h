@@ -6,41 +6,77 @@
 
 #include "tdaisywld.h"
 #include "twebgrout.h"
+#include "twebrun.h"
 
 class TGrData;
 class TextInputs;
 
-// What the page computes: its chart, drawn by the window's "Calculate"
-// request on a world of its own, and the export tool's CSV for any texts.
+// What the page computes: its sweep, drawn by the window's "Calculate"
+// request on a world of its own, the loop of a sweep with memory, a run
+// through time, and the tools' CSV of each. The three charts share one
+// surface; the one on show is drawn there.
 class TWebPage {
 public:
+    enum View : std::int32_t { SweepView, RunView, LoopView };
+
     explicit TWebPage(char decimalSeparator);
     ~TWebPage();
 
-    // Runs the request with the texts and the switch, correcting the texts
-    // in place. Returns the message the error display would show, or an
-    // empty text when the chart was drawn.
-    std::string Calculate(TextInputs& inputs, std::string& caption);
+    // Runs the request with the texts and the switches, correcting the
+    // texts in place. Returns the message the error display would show, or
+    // an empty text when the chart was drawn.
+    std::string Calculate(TextInputs& inputs, bool memory, std::string& caption);
 
     // The CSV daisyworld-export writes for these texts, from a world and a
     // chart apart from the page's; the same message as Calculate on error.
-    std::string Csv(TextInputs inputs, std::string& csv) const;
+    std::string Csv(TextInputs inputs, bool memory, std::string& csv) const;
 
-    // Lays the chart out afresh at width x height pixels of its surface
-    // (text measured by the page at the size that goes with them), from the
-    // curves and caption it already holds: nothing is recalculated. False
-    // while no chart has been drawn.
+    // The loop of the memory sweep, heating then cooling, for these texts,
+    // corrected in place as the request corrects them; its CSV is Csv's for
+    // the same texts with both switches on.
+    std::string CalculateLoop(TextInputs& inputs, std::string& caption);
+
+    // A run through time from the boxes' values as the request corrects
+    // them, started at factor.
+    std::string StartRun(TextInputs& inputs, bool settled, double factor);
+    TWebRun& Run() { return run; }
+    // The run's chart drawn afresh from its rows.
+    void DrawRun(std::string& caption);
+    // daisyworld-run's CSV of the run so far; a message when it has no step.
+    std::string RunCsv(std::string& csv) const;
+
+    // Which chart Redraw and Tip are about; false while that one has never
+    // been drawn.
+    bool Show(View view);
+
+    // Lays the chart on show out afresh at width x height pixels of its
+    // surface (text measured by the page at the size that goes with them),
+    // from the curves and caption it already holds: nothing is
+    // recalculated. False while no chart has been drawn.
     bool Redraw(std::int32_t width, std::int32_t height);
 
-    // The window's value tip for pixel (x, y) of the chart as last drawn.
+    // The caption of the chart on show, as last drawn.
+    const std::string& ShownCaption() { return Of(view).caption; }
+
+    // The window's value tip for pixel (x, y) of the sweep as last drawn.
     std::string Tip(std::int32_t x, std::int32_t y);
 
     const TWebGrOut& Surface() const { return surface; }
 
 private:
+    // The view's chart and the caption it was last drawn with.
+    struct ViewChart {
+        std::unique_ptr<TGrData> chart;
+        std::string caption;
+    };
+    ViewChart& Of(View view);
+
     char decimalSeparator;
     TWebGrOut surface;
-    std::unique_ptr<TGrData> chart;
-    std::string caption;  // of the chart as last drawn
+    ViewChart sweep;
+    ViewChart loop;
+    ViewChart runChart;
+    View view = SweepView;
     TDaisyWld world;
+    TWebRun run;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "textinputs.h"
+#include "tsweep.h"
 #include "twebpage.h"
 
 namespace {
@@ -21,11 +22,22 @@ struct Result {
     TextInputs::Texts boxes;
     std::string csv;
     std::string tip;
+    std::string runArguments;
+    // The run's state: step, luminosity factor, if no life, temperature,
+    // all daisy, then each species.
+    std::array<double, 5 + TSweep::MaxSpecies> state{};
 };
 Result result;
 
 TextInputs Inputs(const char* species, const char* whitest, const char* blackest, int heat) {
     return TextInputs(species, whitest, blackest, heat != 0);
+}
+
+// The boxes' texts as corrected, for daisy_box(), and 0 or 1 as the entry
+// points return them.
+int Finish(const TextInputs& inputs) {
+    result.boxes = inputs.AllTexts();
+    return result.error.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -39,24 +51,95 @@ EMSCRIPTEN_KEEPALIVE void daisy_start(int decimalSeparator) {
 // 0: drawn; 1: an error, in daisy_error(). The boxes' texts as corrected are
 // in daisy_box() either way.
 EMSCRIPTEN_KEEPALIVE int daisy_calculate(const char* species, const char* whitest,
-                                         const char* blackest, int heat) {
+                                         const char* blackest, int heat, int memory) {
     TextInputs inputs = Inputs(species, whitest, blackest, heat);
     result.caption.clear();
-    result.error = page->Calculate(inputs, result.caption);
-    result.boxes = inputs.AllTexts();
-    return result.error.empty() ? 0 : 1;
+    result.error = page->Calculate(inputs, memory != 0, result.caption);
+    return Finish(inputs);
 }
 
 EMSCRIPTEN_KEEPALIVE int daisy_csv(const char* species, const char* whitest, const char* blackest,
-                                   int heat) {
+                                   int heat, int memory) {
     result.csv.clear();
-    result.error = page->Csv(Inputs(species, whitest, blackest, heat), result.csv);
+    result.error = page->Csv(Inputs(species, whitest, blackest, heat), memory != 0, result.csv);
     return result.error.empty() ? 0 : 1;
 }
 
-// 0: the chart drawn again at the new size; 1: none drawn yet, the next
-// request lays out at it.
+// The loop of the memory sweep for the texts, drawn as daisy_calculate
+// draws; its CSV is daisy_csv's with both switches on.
+EMSCRIPTEN_KEEPALIVE int daisy_loop(const char* species, const char* whitest,
+                                    const char* blackest) {
+    TextInputs inputs = Inputs(species, whitest, blackest, 1);
+    result.caption.clear();
+    result.error = page->CalculateLoop(inputs, result.caption);
+    return Finish(inputs);
+}
+
+// Which chart the page shows (TWebPage::View); 1 while that one has never
+// been drawn.
+EMSCRIPTEN_KEEPALIVE int daisy_show(int view) {
+    return page->Show(TWebPage::View(view)) ? 0 : 1;
+}
+
+// A run through time from the texts, corrected as a request corrects them,
+// at the luminosity factor; settled starts it settled there.
+EMSCRIPTEN_KEEPALIVE int daisy_run_start(const char* species, const char* whitest,
+                                         const char* blackest, int settled, double factor) {
+    TextInputs inputs = Inputs(species, whitest, blackest, 0);
+    result.error = page->StartRun(inputs, settled != 0, factor);
+    return Finish(inputs);
+}
+
+// Up to n steps at the factor (none: only the factor taken); 1 when the run
+// stopped early, the reason in daisy_error().
+EMSCRIPTEN_KEEPALIVE int daisy_run_step(int n, double factor) {
+    result.error = page->Run().Step(n, factor);
+    return result.error.empty() ? 0 : 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void daisy_run_cull(double fraction) {
+    page->Run().Cull(fraction);
+}
+
+// The run's chart, drawn; its caption in daisy_caption().
+EMSCRIPTEN_KEEPALIVE void daisy_run_draw() {
+    page->DrawRun(result.caption);
+}
+
+// The state now, as Result::state lays it out.
+EMSCRIPTEN_KEEPALIVE const double* daisy_run_state() {
+    const RunTable::Row& row = page->Run().State();
+    result.state.fill(0);
+    result.state[0] = double(row.step);
+    result.state[1] = row.luminosity;
+    result.state[2] = row.ifNoLife;
+    result.state[3] = row.temperature;
+    result.state[4] = row.allDaisy;
+    for (std::int32_t i = 0; i < page->Run().Species(); ++i)
+        result.state[std::size_t(5 + i)] = row.daisy[std::size_t(i)];
+    return result.state.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_run_species() {
+    return page->Run().Species();
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_run_csv() {
+    result.csv.clear();
+    result.error = page->RunCsv(result.csv);
+    return result.error.empty() ? 0 : 1;
+}
+
+// The run so far as daisyworld-run's arguments.
+EMSCRIPTEN_KEEPALIVE const char* daisy_run_arguments() {
+    result.runArguments = page->Run().Arguments();
+    return result.runArguments.c_str();
+}
+
+// 0: the chart on show drawn again at the new size, its caption in
+// daisy_caption(); 1: none drawn yet, the next request lays out at it.
 EMSCRIPTEN_KEEPALIVE int daisy_redraw(int width, int height) {
+    result.caption = page->ShownCaption();
     return page->Redraw(width, height) ? 0 : 1;
 }
 

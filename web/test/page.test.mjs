@@ -1,7 +1,8 @@
 // The page in Debian's Chromium: start-up, the three ways to recalculate,
 // the window's corrections and messages, the CSV against daisyworld-export,
 // the clipboard, the drawing at twice the pixels, the page on phones and
-// tablets, and the page installed and offline. Measures the page's
+// tablets, and the page installed and offline; the memory switch, the run
+// through time against daisyworld-run and the hysteresis loop. Measures the page's
 // load and requests and writes them to the report; no check here depends
 // on time.
 //
@@ -19,10 +20,14 @@ import { chromium } from 'playwright-core';
 
 const site = path.resolve(process.env.DAISY_WEB_SITE ?? 'build-web/site');
 const exportTool = path.resolve(process.env.DAISY_EXPORT ?? 'build/tools/daisyworld-export');
+const runTool = path.resolve(process.env.DAISY_RUN ?? path.join(path.dirname(exportTool), 'daisyworld-run'));
 const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-report.txt');
 const PageBudgetBytes = 400 * 1000;
 // The page on a phone, for the README.
 const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.url));
+// The run through time and the loop, for the README.
+const timeShot = fileURLToPath(new URL('../../docs/web-time.png', import.meta.url));
+const loopShot = fileURLToPath(new URL('../../docs/web-loop.png', import.meta.url));
 
 const Types = {
     '.html': 'text/html; charset=utf-8',
@@ -190,14 +195,40 @@ async function referenceChart(texts, heat) {
 
 // The page reads its boxes as the window does, texts that are no number
 // included; so does the export tool when asked.
-function exportCsv(texts, heat) {
+function exportCsv(texts, heat, memory = false) {
     const args = ['--quiet', '--as-window', '--csv', '-', '--species', texts[0],
         '--white', texts[1], '--black', texts[2]];
     if (heat) args.push('--heat-then-cool');
+    if (memory) args.push('--memory');
     return execFileSync(exportTool, args, {
         env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
         stdio: ['ignore', 'pipe', 'ignore'],
     });
+}
+
+function runCsv(args) {
+    return execFileSync(runTool, ['--quiet', '--csv', '-', ...args], {
+        env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
+        stdio: ['ignore', 'pipe', 'ignore'],
+    });
+}
+
+// Whether the export tool has grown memory sweeps yet.
+function exportHasMemory() {
+    return execFileSync(exportTool, ['--help'], {
+        env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
+    }).toString().includes('--memory');
+}
+
+// The bytes the CSV link downloads as the page stands.
+async function downloadedCsv(page) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#csv')]);
+    return { bytes: fs.readFileSync(await download.path()), name: download.suggestedFilename() };
+}
+
+// The slider moved to a factor, as a reader's drag leaves it.
+async function slideTo(page, factor) {
+    await page.locator('#luminosity').fill(String(factor));
 }
 
 // The CSV link's file for each case, against daisyworld-export's; then a
@@ -271,9 +302,12 @@ async function measureRequests(page) {
 // Where each control and its label stand, the canvas's size in CSS and
 // device pixels, and whether the page scrolls sideways. Each control is
 // first scrolled into view, as a reader would scroll to it.
-const controlIds = ['species', 'whitest', 'blackest', 'heat', 'calculate', 'copy', 'csv'];
+const controlIds = ['species', 'whitest', 'blackest', 'heat', 'memory', 'calculate', 'copy', 'csv',
+    'view-sweep', 'view-time', 'view-loop'];
+const runControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
+    'view-time', 'view-loop', 'luminosity', 'play', 'cull', 'speed', 'start'];
 
-function layoutOf(page) {
+function layoutOf(page, ids = controlIds) {
     return page.evaluate((ids) => {
         const edges = (element) => {
             const r = element.getBoundingClientRect();
@@ -296,7 +330,7 @@ function layoutOf(page) {
             height: window.innerHeight,
             ratio: window.devicePixelRatio,
         };
-    }, controlIds);
+    }, ids);
 }
 
 // The page's layout on a screen: nothing sideways, every control reachable
@@ -377,11 +411,15 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         '2 Species of Daisy between albedos 0.8 and 0.2');
         const labels = {
             'Num Daisies': 'species', 'Whitest Albedo': 'whitest', 'Blackest Albedo': 'blackest',
-            'Heat then cool': 'heat',
+            'Heat then cool': 'heat', 'With memory': 'memory',
+            'Steps per frame': 'speed', Start: 'start',
         };
         for (const [label, id] of Object.entries(labels)) {
             assert.equal(await page.getByLabel(label, { exact: true }).getAttribute('id'), id, label);
             assert.equal(await page.locator(`label[for="${id}"]`).textContent(), label);
+        }
+        for (const name of ['Sweep', 'Through time', 'Hysteresis loop']) {
+            assert.equal(await page.getByRole('tab', { name, exact: true }).count(), 1, name);
         }
         for (const name of ['Calculate', 'ToClipBrd']) {
             assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
@@ -444,6 +482,13 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
                 }
             }
             if (screen.name === 'phone') await page.screenshot({ path: phoneShot });
+            // The other views, with the controls each shows.
+            await page.click('#view-time');
+            checkLayout(await layoutOf(page, runControlIds), `${name}, through time`);
+            await page.click('#view-loop');
+            checkLayout(await layoutOf(page, controlIds.filter((id) => !['heat', 'memory'].includes(id))),
+                `${name}, the loop`);
+            assert.ok((await chart(page)).ink > 1000, `${name}: the loop is blank`);
             await closePage(page);
         }
     });
@@ -824,6 +869,177 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         assert.ok(Math.abs(rows[top] - 2 * rows1[axis1]) <= 4, `${rows[top]} vs ${rows1[axis1]}`);
         assert.ok(Math.abs(rows[top + 1] - 2 * rows1[axis1]) <= 4);
         assert.ok(rows[top - 1] < rows[top] / 4 && rows[top + 2] < rows[top] / 4);
+        await closePage(page);
+    });
+
+    test('the memory switch sweeps with memory, and its CSV is daisyworld-export --memory', async (t) => {
+        const page = await openPage();
+        await page.click('#heat');
+        const seeded = await downloadedCsv(page);
+        await page.click('#memory');
+        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2, with memory');
+        const remembered = await downloadedCsv(page);
+        // Without memory the way down retraces the way up, point 10 as point
+        // 88; with it the established cover holds on the way down.
+        const row = (csv, i) => csv.bytes.toString().split('\n')[i + 1].split(',').slice(2).join(',');
+        assert.equal(row(seeded, 10), row(seeded, 88));
+        assert.notEqual(row(remembered, 10), row(remembered, 88));
+        await page.click('#memory');
+        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2');
+        assert.ok((await downloadedCsv(page)).bytes.equals(seeded.bytes));
+        await closePage(page);
+        if (!exportHasMemory()) {
+            t.skip('daisyworld-export has no --memory yet');
+            return;
+        }
+        assert.ok(remembered.bytes.equals(exportCsv(['2', '0.8', '0.2'], true, true)), 'the CSV differs');
+    });
+
+    // A script of slider moves, steps and culls, and the run the tool makes
+    // of what the page recorded. The page steps through its test hook so
+    // that the steps between moves are known; the slider, the cull and the
+    // CSV link are the reader's.
+    test('the run through time: its CSV is daisyworld-run\'s for the slider moves and culls made', async () => {
+        const cases = [
+            {
+                name: 'seed, moves and culls while it runs',
+                texts: ['3', '0.7', '0.1'], after: ['3', '0.7', '0.1'], start: 'seed',
+                script: [['step', 50], ['slide', 1.2], ['step', 30], ['cull'], ['step', 1],
+                    ['slide', 0.9], ['slide', 0.95], ['step', 40], ['cull'], ['cull'], ['step', 20]],
+                args: '--species 3 --white 0.7 --black 0.1 --luminosity 0:1,50:1,51:1.2,81:1.2,82:0.95 ' +
+                    '--steps 141 --cull 80:0.5 --cull 121:0.5 --cull 121:0.5',
+            },
+            {
+                // At the start a move starts the run again there, keeping its culls.
+                name: 'settled, corrected boxes, moves at the start',
+                texts: ['11', '1.5', '0.2'], after: ['10', '1.0', '0.2'], start: 'settled',
+                script: [['slide', 1.1], ['cull'], ['slide', 1.15], ['step', 10], ['step', 1]],
+                args: '--species 10 --white 1 --black 0.2 --luminosity 1.15 --steps 11 --start settled ' +
+                    '--cull 0:0.5',
+            },
+        ];
+        const page = await openPage();
+        await page.click('#view-time');
+        for (const c of cases) {
+            await slideTo(page, 1);
+            await setBoxes(page, c.texts);
+            await page.selectOption('#start', c.start);
+            await page.click('#calculate');
+            assert.deepEqual(await boxes(page), c.after, c.name);
+            for (const [what, value] of c.script) {
+                if (what === 'step') await page.evaluate((n) => window.daisyPage.run.step(n), value);
+                if (what === 'slide') await slideTo(page, value);
+                if (what === 'cull') await page.click('#cull');
+            }
+            assert.equal(await page.evaluate(() => window.daisyPage.run.arguments()), c.args, c.name);
+            const { bytes, name } = await downloadedCsv(page);
+            const expected = runCsv(c.args.split(' '));
+            assert.ok(bytes.equals(expected), `${c.name}: the CSV differs`);
+            assert.equal(name, 'daisyworld-run.csv');
+            // What the page shows now is the tool's last row.
+            const last = expected.toString().trim().split('\n').pop().split(',').map(Number);
+            assert.deepEqual(await page.evaluate(() => window.daisyPage.run.state()), last, c.name);
+        }
+        await closePage(page);
+    });
+
+    test('the run plays, pauses, and a run without a step has no CSV', async () => {
+        const page = await openPage();
+        await page.click('#view-time');
+        let downloads = 0;
+        page.on('download', () => ++downloads);
+        await page.click('#csv');
+        assert.equal((await dialogShown(page))?.text, 'The run has no step yet: play it first.');
+        await page.getByRole('button', { name: 'OK' }).click();
+        assert.equal(downloads, 0);
+        await page.click('#play');
+        await page.waitForFunction(() => window.daisyPage.run.state()[0] >= 100);
+        await page.click('#play');
+        const paused = (await page.evaluate(() => window.daisyPage.run.state()))[0];
+        await page.waitForTimeout(200);
+        assert.equal((await page.evaluate(() => window.daisyPage.run.state()))[0], paused);
+        assert.match(await caption(page), /^2 Species of Daisy between albedos 0.8 and 0.2, step \d+ at luminosity 1$/);
+        // Another view pauses nothing it does not show, and coming back shows the run as it was.
+        const before = await chart(page);
+        await page.click('#view-sweep');
+        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2');
+        await page.click('#view-time');
+        assert.deepEqual(await chart(page), before);
+        await closePage(page);
+    });
+
+    test('the loop view draws the memory sweep heating then cooling; its CSV is the export tool\'s', async (t) => {
+        const page = await openPage();
+        await setBoxes(page, ['2', '0.8', '0.2']);
+        await page.click('#view-loop');
+        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2, with memory');
+        // Heating in red and green, cooling in blue and dark olive.
+        const colours = await page.evaluate(() => {
+            const c = document.getElementById('chart');
+            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+            const count = (v) => px.filter((p) => p === v).length;
+            return [count(0xff0000ff), count(0xffff0000), count(0xff008000), count(0xff004040)];
+        });
+        colours.forEach((n) => assert.ok(n > 50, `colours ${colours}`));
+        const loop = await downloadedCsv(page);
+        assert.equal(loop.name, 'daisyworld-loop.csv');
+        // The loop's file is the sweep's with both switches on.
+        await page.click('#view-sweep');
+        await page.click('#heat');
+        await page.click('#memory');
+        assert.ok((await downloadedCsv(page)).bytes.equals(loop.bytes));
+        await page.click('#view-loop');
+        await page.screenshot({ path: loopShot, clip: { x: 0, y: 0, width: 686, height: 412 } });
+        await closePage(page);
+        if (!exportHasMemory()) {
+            t.skip('daisyworld-export has no --memory yet');
+            return;
+        }
+        assert.ok(loop.bytes.equals(exportCsv(['2', '0.8', '0.2'], true, true)), 'the CSV differs');
+    });
+
+    // From the slider's input event to the frame painted with the steps made
+    // at the new luminosity, while the run plays, for 10 species.
+    test('measures the slider while the run plays', async () => {
+        const page = await openPage();
+        await setBoxes(page, ['10', '1', '0']);
+        await page.click('#view-time');
+        await page.selectOption('#speed', '5');
+        await page.click('#play');
+        await page.waitForFunction(() => window.daisyPage.run.state()[0] >= 1000);
+        const box = await page.locator('#luminosity').boundingBox();
+        const y = box.y + box.height / 2;
+        await page.mouse.move(box.x + box.width * 0.4, y);
+        await page.mouse.down();
+        await page.evaluate(() => { window.daisyPage.run.latencies.length = 0; });
+        for (let i = 0; i < 120; ++i) {
+            const along = 0.4 + 0.3 * Math.sin(i / 10);
+            await page.mouse.move(box.x + box.width * along, y);
+            await page.waitForTimeout(16);
+        }
+        await page.mouse.up();
+        await page.waitForTimeout(100);
+        const latencies = await page.evaluate(() => [...window.daisyPage.run.latencies]);
+        assert.ok(latencies.length > 20, `${latencies.length} frames after input`);
+        const sorted = [...latencies].sort((a, b) => a - b);
+        const steps = (await page.evaluate(() => window.daisyPage.run.state()))[0];
+        report.push(`slider input to frame painted while the run plays (${page.module}), 10 species, ` +
+            `5 steps a frame: median ${median(latencies).toFixed(2)} ms, ` +
+            `95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(2)} ms, ` +
+            `longest ${sorted[sorted.length - 1].toFixed(2)} ms of ${latencies.length} frames (budget 16 ms)`);
+        await page.click('#play');
+
+        // For the README: a run that recovers from a cull, then is heated.
+        await setBoxes(page, ['2', '0.8', '0.2']);
+        await slideTo(page, 1);
+        await page.click('#calculate');
+        await page.evaluate(() => window.daisyPage.run.step(150));
+        await page.click('#cull');
+        await page.evaluate(() => window.daisyPage.run.step(150));
+        await slideTo(page, 1.3);
+        await page.evaluate(() => window.daisyPage.run.step(200));
+        await page.screenshot({ path: timeShot, clip: { x: 0, y: 0, width: 686, height: 480 } });
+        assert.ok(steps > 1000);
         await closePage(page);
     });
 

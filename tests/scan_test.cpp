@@ -916,4 +916,45 @@ TEST(OrderedPoolTest, PassesOnWhatTheWorkThrew) {
     EXPECT_EQ(thrown, "index 40");
 }
 
+// The README's sections on scans and on the loop: each command of a sh
+// block of one scan command, followed by a plain block, prints that block.
+// (The sections' other commands run on clusters, or time the scan.)
+TEST(ScanReadmeTest, TheSectionsScansPrintWhatTheyShow) {
+    const std::string program = "build/tools/daisyworld-scan";
+    std::size_t shown = 0;
+    for (const char* title : {"## Scanning many sweeps", "## Memory and the hysteresis loop"}) {
+        std::ifstream readme(DAISY_README);
+        ASSERT_TRUE(readme) << DAISY_README;
+        std::vector<std::string> section;
+        bool inSection = false;
+        for (std::string line; std::getline(readme, line);) {
+            if (line.starts_with("## ")) inSection = line == title;
+            if (inSection) section.push_back(line);
+        }
+        ASSERT_FALSE(section.empty()) << title;
+        for (std::size_t i = 0; i + 4 < section.size(); ++i) {
+            if (section[i] != "```sh" || section[i + 2] != "```" || section[i + 4] != "```" ||
+                !section[i + 1].starts_with(program))
+                continue;
+            std::string expected;
+            std::size_t end = i + 5;
+            for (; end < section.size() && section[end] != "```"; ++end)
+                expected += section[end] + '\n';
+            std::string command = section[i + 1];
+            command.replace(0, program.size(), DAISY_SCAN);
+            SCOPED_TRACE(command);
+            FILE* pipe = popen(command.c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            std::string out;
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                out.append(buffer, n);
+            EXPECT_EQ(pclose(pipe), 0);
+            EXPECT_EQ(out, expected);
+            ++shown;
+        }
+    }
+    EXPECT_EQ(shown, 2u) << "a section no longer shows its scan and what it prints";
+}
+
 }  // namespace

@@ -185,6 +185,10 @@ TEST(ScanAxisTest, NamesTheValueThatIsWrong) {
     } cases[] = {
         {"", Parameter::White, "'' is not a number"},
         {"abc", Parameter::White, "'abc' is not a number"},
+        // A switch's range would pass through values between off and on.
+        {"0..1:1e-14", Parameter::HeatThenCool,
+         "'0..1:1e-14' has a step that is not a whole number"},
+        {"0..1:0.5", Parameter::Memory, "'0..1:0.5' has a step that is not a whole number"},
         {"0.8,", Parameter::White, "'' is not a number"},
         {"0.8x", Parameter::White, "'0.8x' is not a number"},
         {"nan", Parameter::White, "'nan' is not a number"},

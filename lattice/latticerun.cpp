@@ -188,10 +188,15 @@ LatticeTable LatticeRun::Run(const Frame& frame) const {
 }
 
 std::string LatticeRun::Caption() const {
-    std::string caption = run.Caption() + ", on a " + std::to_string(shape.width) + "x" +
-                          std::to_string(shape.height) + " lattice, neighbourhood " +
-                          (shape.radius ? std::to_string(*shape.radius) : std::string("global"));
+    // Like the run's, it names only what differs from the defaults, so that
+    // it fits under the chart.
+    std::string caption = run.Caption() + ", lattice " + std::to_string(shape.width) + "x" +
+                          std::to_string(shape.height);
+    if (!shape.radius)
+        caption += ", global";
+    else if (*shape.radius != 1)
+        caption += ", neighbourhood " + std::to_string(*shape.radius);
     if (shape.barren > 0) caption += ", barren " + ShortestText(shape.barren);
-    caption += ", random seed " + std::to_string(shape.seed);
+    if (shape.seed != 0) caption += ", seed " + std::to_string(shape.seed);
     return caption;
 }

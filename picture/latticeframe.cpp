@@ -17,7 +17,7 @@ QRgb Rgb(platform::TColor colour) {
 QList<QRgb> Palette() {
     QList<QRgb> palette(256, qRgb(0, 0, 0));
     palette[0] = qRgb(0xE6, 0xD9, 0xB0);    // bare ground: sand
-    palette[255] = qRgb(0x9C, 0x8A, 0x7A);  // barren ground: rock
+    palette[255] = qRgb(0xF4, 0xF4, 0xF4);  // barren ground: white, as bare as it gets
     for (std::int32_t k = 1; k <= TSweep::MaxSpecies; ++k)
         palette[k] = Rgb(GrColors[std::size_t(TSweep::AllDaisy + k + 2)]);
     return palette;

@@ -425,8 +425,8 @@ TEST(LatticeOptionsTest, BadSizesRadiiAndFractionsAreUsageErrors) {
     EXPECT_EQ(options.shape.radius, 2);
     EXPECT_EQ(options.shape.seed, 18446744073709551615u);
     EXPECT_EQ(options.LatticeOf().Caption(),
-              "2 Species of Daisy between albedos 0.8 and 0.2, luminosity 1 over 1000 steps, on a "
-              "5x9 lattice, neighbourhood 2, barren 1, random seed 18446744073709551615");
+              "2 Species of Daisy between albedos 0.8 and 0.2, luminosity 1 over 1000 steps, "
+              "lattice 5x9, neighbourhood 2, barren 1, seed 18446744073709551615");
 }
 
 }  // namespace

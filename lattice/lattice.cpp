@@ -143,7 +143,7 @@ void Lattice::NextColumns(std::int32_t y, std::vector<std::int64_t>& down) const
 
 std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
                                  const std::vector<std::int64_t>& down, BandTally& tally) const {
-    const std::size_t w = std::size_t(W);
+    const auto w = std::size_t(W);
     const std::uint8_t* up = Cell.data() + std::size_t(y == 0 ? H - 1 : y - 1) * w;
     const std::uint8_t* here = Cell.data() + std::size_t(y) * w;
     const std::uint8_t* below = Cell.data() + std::size_t(y == H - 1 ? 0 : y + 1) * w;

@@ -66,11 +66,10 @@ std::string LatticeRun::ParseSize(std::string_view text, Lattice::Shape& shape) 
     const std::size_t x = text.find('x');
     std::int32_t width = 0;
     std::int32_t height = 0;
-    const std::string problem = Quoted(text) + " is not WxH with W and H whole numbers from " +
-                                std::to_string(MinSide) + " to " + std::to_string(MaxSide);
     if (x == std::string_view::npos || !ReadWhole(text.substr(0, x), width) ||
         !ReadWhole(text.substr(x + 1), height) || !SizeProblem(width, height).empty())
-        return problem;
+        return Quoted(text) + " is not WxH with W and H whole numbers from " +
+               std::to_string(MinSide) + " to " + std::to_string(MaxSide);
     shape.width = width;
     shape.height = height;
     return {};

@@ -19,7 +19,7 @@ QList<QRgb> Palette() {
     palette[0] = qRgb(0xE6, 0xD9, 0xB0);    // bare ground: sand
     palette[255] = qRgb(0xF4, 0xF4, 0xF4);  // barren ground: white, as bare as it gets
     for (std::int32_t k = 1; k <= TSweep::MaxSpecies; ++k)
-        palette[k] = Rgb(GrColors[std::size_t(TSweep::AllDaisy + k + 2)]);
+        palette[k] = Rgb(GrColors[std::size_t(TSweep::AllDaisy) + std::size_t(k) + 2]);
     return palette;
 }
 

@@ -102,7 +102,7 @@ TEST(LatticeStepTest, BirthsAndDeathsFollowTheirProbabilities) {
             const double death = 0.25 * constants.DeathRate;
             for (std::int32_t y = 0; y < h; ++y)
                 for (std::int32_t x = 0; x < w; ++x) {
-                    const std::uint8_t code = c[std::size_t(y * w + x)];
+                    const std::uint8_t code = c[std::size_t(y) * std::size_t(w) + std::size_t(x)];
                     if (code == Lattice::Barren) continue;
                     if (code != Lattice::Bare) {
                         diedMean += death;
@@ -118,7 +118,8 @@ TEST(LatticeStepTest, BirthsAndDeathsFollowTheirProbabilities) {
                             for (std::int32_t dx = -1; dx <= 1; ++dx) {
                                 if (dx == 0 && dy == 0) continue;
                                 const std::uint8_t n =
-                                    c[std::size_t((y + dy + h) % h * w + (x + dx + w) % w)];
+                                    c[std::size_t((y + dy + h) % h) * std::size_t(w) +
+                                      std::size_t((x + dx + w) % w)];
                                 if (n != Lattice::Bare && n != Lattice::Barren)
                                     around[n] += 1.0 / 8;
                             }
@@ -333,7 +334,7 @@ TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
     for (const std::string& name : Entries(frames)) {
         SCOPED_TRACE(name);
         QImage frame;
-        ASSERT_TRUE(frame.load(QString::fromStdString(frames + "/" + name)));
+        ASSERT_TRUE(frame.load(QString::fromStdString(folder / ("frames/" + name))));
         ASSERT_EQ(frame.size(), QSize(90, 60));
         std::array<std::int32_t, 5> count{};  // bare, species 1 to 3, barren
         for (std::int32_t y = 0; y < 60; y += 3)
@@ -358,7 +359,7 @@ TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
     // The species' colours are the chart's: species k is series 3 + k, drawn
     // in colour 5 + k.
     for (std::int32_t k = 1; k <= 3; ++k) {
-        const platform::TColor c = GrColors[std::size_t(5 + k)];
+        const platform::TColor c = GrColors[std::size_t(k) + 5];
         EXPECT_EQ(empty.pixel(k, 0), qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
     }
     EXPECT_NE(empty.pixel(0, 0), empty.pixel(4, 0));

@@ -330,7 +330,7 @@ TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
     std::istringstream rows(ReadFile(csv));
     std::string row;
     std::getline(rows, row);
-    const QImage empty = LatticeFrame(std::vector<std::uint8_t>{0, 1, 2, 3, 255, 0}, 6, 1, 1);
+    const QImage palette = LatticeFrame(std::vector<std::uint8_t>{0, 1, 2, 3, 255, 0}, 6, 1, 1);
     for (const std::string& name : Entries(frames)) {
         SCOPED_TRACE(name);
         QImage frame;
@@ -343,7 +343,7 @@ TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
                 for (std::int32_t d = 0; d < 9; ++d)
                     ASSERT_EQ(frame.pixel(x + d % 3, y + d / 3), colour) << x << ',' << y;
                 std::int32_t which = 0;
-                while (which < 5 && empty.pixel(which, 0) != colour) ++which;
+                while (which < 5 && palette.pixel(which, 0) != colour) ++which;
                 ASSERT_LT(which, 5) << "an unknown colour at " << x << ',' << y;
                 ++count[std::size_t(which)];
             }
@@ -360,9 +360,9 @@ TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
     // in colour 5 + k.
     for (std::int32_t k = 1; k <= 3; ++k) {
         const platform::TColor c = GrColors[std::size_t(k) + 5];
-        EXPECT_EQ(empty.pixel(k, 0), qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
+        EXPECT_EQ(palette.pixel(k, 0), qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
     }
-    EXPECT_NE(empty.pixel(0, 0), empty.pixel(4, 0));
+    EXPECT_NE(palette.pixel(0, 0), palette.pixel(4, 0));
 }
 
 TEST_F(LatticeToolTest, StopsWithoutFilesAtATemperatureThatIsNotANumber) {

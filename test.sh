@@ -65,7 +65,7 @@ lint() {
     CC=clang CXX=clang++ cmake -S . -B build-lint -DCMAKE_BUILD_TYPE=Release \
         -DDAISY_FUZZ=ON -DDAISY_SANITIZE=ON -DDAISY_BENCH=ON >/dev/null
     # Our sources only: not the build trees, not the files moc generates.
-    local ours="^$PWD/(bench|chart|conversions|experiment|fuzz|model|picture|platform|request|tests|tools|window)/"
+    local ours="^$PWD/(bench|chart|conversions|experiment|fuzz|lattice|model|picture|platform|request|tests|tools|window)/"
     local files
     mapfile -t files < <(grep -o '"file": "[^"]*"' build-lint/compile_commands.json |
         cut -d'"' -f4 | grep -E "$ours" | sort -u)

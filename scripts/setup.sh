@@ -5,7 +5,7 @@ DAISY_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libgtest-dev li
                 libbenchmark-dev fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool x11-utils
                 python3-dev python3-pybind11 python3-numpy python3-pytest python3-distributed
                 parallel librsvg2-bin groff-base appstream desktop-file-utils dpkg-dev file
-                lintian slurm-wlm munge)
+                lintian slurm-wlm munge librandom123-dev)
 # The web page's build (Emscripten, the font cut to Latin-1) and its test's
 # browser.
 DAISY_WEB_PACKAGES=(emscripten node-acorn fonttools python3-brotli)

@@ -24,7 +24,8 @@ int Run(int argc, char** argv) {
 
     // Only a chart needs Qt.
     std::optional<OffscreenGui> gui;
-    if (!options.pngPath.empty() || !options.svgPath.empty()) gui.emplace(argv[0], options.quiet);
+    if (!options.pngPath.empty() || !options.svgPath.empty() || !options.framesPath.empty())
+        gui.emplace(argv[0], options.quiet);
     return RunTool(options, std::cerr);
 }
 

@@ -1,5 +1,6 @@
 #include "runoptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "parameter.h"
 #include "parametertext.h"
+#include "processorcount.h"
 
 namespace {
 
@@ -16,9 +18,14 @@ constexpr Parameter ModelParameters[] = {
     Parameter::DeathRate,         Parameter::Insulation, Parameter::OptimumTemp,
     Parameter::GrowthCoefficient, Parameter::SeedCover,  Parameter::BareAlbedo};
 
-constexpr std::string_view ValueOptions[] = {"--luminosity", "--steps", "--start",
-                                             "--cull",       "--every", "--csv",
-                                             "--png",        "--svg",   "--scale"};
+constexpr std::string_view ValueOptions[] = {
+    "--luminosity",  "--steps",   "--start",  "--cull",     "--every",         "--csv",
+    "--png",         "--svg",     "--scale",  "--lattice",  "--neighbourhood", "--barren",
+    "--random-seed", "--threads", "--frames", "--cell-size"};
+
+// What only a run on a lattice reads.
+constexpr std::string_view LatticeOptions[] = {"--neighbourhood", "--barren", "--random-seed",
+                                               "--threads",       "--frames", "--cell-size"};
 
 bool* SwitchOf(std::string_view name, RunOptions& options) {
     if (name == "--quiet") return &options.quiet;
@@ -55,12 +62,37 @@ std::string ReadValue(const std::string& name, const std::string& value, RunOpti
         if (problem.empty()) run.culls.push_back(cull);
         return problem;
     }
+    Lattice::Shape& shape = options.shape;
+    if (name == "--lattice") {
+        options.lattice = true;
+        return LatticeRun::ParseSize(value, shape);
+    }
+    if (name == "--neighbourhood") return LatticeRun::ParseNeighbourhood(value, shape);
+    if (name == "--barren") return LatticeRun::ParseBarren(value, shape);
+    if (name == "--random-seed") return LatticeRun::ParseSeed(value, shape);
+    if (name == "--threads") return LatticeRun::ParseThreads(value, shape);
+    if (name == "--cell-size") {
+        std::int32_t size = 0;
+        const char* end = value.data() + value.size();
+        const auto [ptr, ec] = std::from_chars(value.data(), end, size);
+        if (ec != std::errc() || ptr != end || value.empty() || size < 1 ||
+            size > RunOptions::MaxCellSize)
+            return Quoted(value) + " is not a whole number from 1 to " +
+                   std::to_string(RunOptions::MaxCellSize);
+        options.cellSize = size;
+        return {};
+    }
     if (name == "--scale") {
         double scale = 0;
         if (!ReadNumber(value, scale) ||
             !(scale >= RunOptions::MinScale && scale <= RunOptions::MaxScale))
             return Quoted(value) + " is not a number from 1 to 4";
         options.scale = scale;
+        return {};
+    }
+    if (name == "--frames") {
+        if (value.empty() || value == "-") return "needs a folder name";
+        options.framesPath = value;
         return {};
     }
     if (value.empty()) return "needs a file name";
@@ -110,7 +142,21 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& op
             return name + ": " + std::move(problem);
     }
     if (options.help || options.version) return {};
-    return options.run.Check();
+    if (!options.lattice) {
+        for (std::string_view option : LatticeOptions)
+            if (given.contains(std::string(option)))
+                return std::string(option) + " needs --lattice";
+        return options.run.Check();
+    }
+    if (!given.contains("--threads"))
+        options.shape.threads =
+            std::int32_t(std::min<unsigned>(ProcessorCount(), LatticeRun::MaxThreads));
+    const std::int64_t side = std::max(options.shape.width, options.shape.height);
+    if (!options.framesPath.empty() && side * options.cellSize > RunOptions::MaxFrameSide)
+        return "--cell-size: " + Quoted(std::to_string(options.cellSize)) +
+               " makes frames of more than " + std::to_string(RunOptions::MaxFrameSide) +
+               " pixels a side";
+    return options.LatticeOf().Check();
 }
 
 std::string RunUsage() {
@@ -146,12 +192,29 @@ std::string RunUsage() {
            "  --svg FILE              write the chart, 601 x 305 units, as SVG\n"
            "  --scale F               draw the PNG as the window does on a screen scaled by F,\n"
            "                          1 to 4 (default 1)\n"
+           "  --lattice WxH           run on a torus of W x H cells, 3 to 4096 each, instead\n"
+           "                          of the model's areas: a cell is bare or one daisy\n"
+           "  --neighbourhood R       the local albedo is the mean of the (2R + 1)^2 cells\n"
+           "                          around a cell (default 1); global: the planet's\n"
+           "  --barren F              this share of cells, 0 to 1, never holds a daisy\n"
+           "                          (default 0)\n"
+           "  --random-seed N         the key of the lattice's random numbers, 0 to\n"
+           "                          2^64 - 1 (default 0)\n"
+           "  --threads N             rows split between N threads, 1 to 256, the same\n"
+           "                          result for any N (default: the processors)\n"
+           "  --frames DIR            write the lattice of every row kept as DIR/00000.png,\n"
+           "                          DIR/00001.png, ...; DIR is made when missing\n"
+           "  --cell-size N           a cell's side in a frame, in pixels, 1 to 64 (default 1)\n"
            "  --quiet                 do not report the caption on standard error\n"
            "  --help                  show this help and exit\n"
            "  --version               show the version and exit\n"
            "\n"
            "Factor 1 is the model's reference luminosity; the window's sweep runs from 0.6\n"
            "to 1.491. Row 0 is the start; row K the state after K steps, the chart's X.\n"
+           "On a lattice the covers are shares of all cells, the temperature the planet's\n"
+           "from their mean albedo, and the CSV adds \"Mean local temperature\", the mean\n"
+           "of each cell's own local temperature; --cull removes that share of each\n"
+           "species' daisies.\n"
            "\n"
            "Exit status: 0 done, 64 a usage error, 65 a run that leaves the model's domain,\n"
            "73 a file that cannot be written, 74 this help or the version that cannot be\n"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chartscale.h"
+#include "latticerun.h"
 #include "timerun.h"
 
 // What the command line asks of daisyworld-run.
@@ -19,6 +20,16 @@ struct RunOptions {
     static constexpr double MinScale = ChartScale::Min;
     static constexpr double MaxScale = ChartScale::Max;
     double scale = 1;
+
+    // --lattice: the run on a lattice of cells, with the lattice's shape.
+    bool lattice = false;
+    Lattice::Shape shape{};
+    std::string framesPath{};  // empty: no frames
+    static constexpr std::int32_t MaxCellSize = 64;
+    static constexpr std::int32_t MaxFrameSide = 16384;  // pixels
+    std::int32_t cellSize = 1;
+
+    LatticeRun LatticeOf() const { return {run, shape}; }
 };
 
 // Reads the arguments that follow the program's name into options. Returns

@@ -1,0 +1,327 @@
+#include "lattice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "physics.h"
+
+using namespace physics;
+
+namespace {
+
+std::int32_t RadiusOf(const Lattice::Shape& shape) {
+    return shape.radius ? *shape.radius : -1;
+}
+
+// Cells in the order of their 64-bit numbers, the index breaking a tie.
+void ChooseFirst(std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed, std::size_t count) {
+    if (count < keyed.size())
+        std::nth_element(keyed.begin(), keyed.begin() + std::ptrdiff_t(count), keyed.end());
+}
+
+}  // namespace
+
+Lattice::Lattice(const Shape& shape, const TModelConstants& constants, std::int32_t species,
+                 const std::array<double, MaxSpecies + 1>& albedos)
+    : W(shape.width),
+      H(shape.height),
+      R(RadiusOf(shape)),
+      NumSpecies(species),
+      Constants(constants),
+      Random(shape.seed),
+      Albedo(albedos),
+      Pool(shape.threads, shape.height) {
+    if (W < 3 || H < 3 || std::int64_t(W) * H > std::int64_t(1) << 30)
+        throw std::invalid_argument("a lattice is at least 3 x 3 cells and at most 2^30");
+    if (R >= 0 && 2 * std::int64_t(R) + 1 > std::min(W, H))
+        throw std::invalid_argument("a neighbourhood is wider than the lattice");
+    if (!(shape.barren >= 0 && shape.barren <= 1))
+        throw std::invalid_argument("the barren share lies outside 0 to 1");
+    if (species < 0 || species > MaxSpecies)
+        throw std::invalid_argument("a lattice holds 0 to 10 species");
+
+    for (std::int32_t k = 0; k <= NumSpecies; ++k)
+        Weight[std::size_t(k)] = std::llround(std::ldexp(Albedo[std::size_t(k)], 32));
+    Weight[Barren] = Weight[Bare];
+    if (R >= 0) WindowScale = AlbedoUnit / double((2 * R + 1) * (2 * R + 1));
+    Left.resize(std::size_t(W));
+    Right.resize(std::size_t(W));
+    for (std::int32_t x = 0; x < W; ++x) {
+        Left[std::size_t(x)] = x == 0 ? W - 1 : x - 1;
+        Right[std::size_t(x)] = x == W - 1 ? 0 : x + 1;
+    }
+
+    const auto n = std::size_t(W) * std::size_t(H);
+    Cell.assign(n, Bare);
+    Next.assign(n, Bare);
+    if (R >= 0) Across.assign(n, 0);
+    RowSum.assign(std::size_t(H), 0);
+    Bands.resize(std::size_t(Pool.Threads()));
+    for (BandTally& band : Bands) band.down.assign(std::size_t(W), 0);
+
+    const auto barren = std::size_t(std::llround(shape.barren * double(n)));
+    if (barren > 0) {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(n);
+        for (std::uint32_t i = 0; i < n; ++i) keyed[i] = {Random.Wide(CellRandom::Barren, 0, i), i};
+        ChooseFirst(keyed, barren);
+        for (std::size_t j = 0; j < barren; ++j) Cell[keyed[j].second] = Barren;
+    }
+    BarrenCells = std::int64_t(barren);
+    Recount();
+}
+
+void Lattice::Sow(const std::array<double, MaxSpecies>& areas) {
+    for (std::uint32_t i = 0; i < Cell.size(); ++i) {
+        if (Cell[i] == Barren) continue;
+        const double u = CellRandom::Uniform(Random.At(CellRandom::Start, 0, i));
+        std::uint8_t code = Bare;
+        double cumulative = 0;
+        for (std::int32_t k = 1; k <= NumSpecies; ++k) {
+            cumulative = cumulative + areas[std::size_t(k - 1)];
+            if (u < cumulative) {
+                code = std::uint8_t(k);
+                break;
+            }
+        }
+        Cell[i] = code;
+    }
+    StepCount = 0;
+    Recount();
+}
+
+void Lattice::Recount() {
+    Counts.fill(0);
+    for (const std::uint8_t c : Cell) ++Counts[c == Barren ? 0 : c];
+}
+
+double Lattice::PlanetAlbedo() const {
+    double sum = 0;
+    for (std::int32_t k = 0; k <= NumSpecies; ++k)
+        sum = sum + double(Counts[std::size_t(k)]) * Albedo[std::size_t(k)];
+    return sum / double(Cell.size());
+}
+
+double Lattice::PlanetT4(double lum) const {
+    return FluxPerLum * lum * (1 - PlanetAlbedo()) / StefanBoltzmann;
+}
+
+double Lattice::LocalTemperature(double albedoAround, double albedo, double t4) const {
+    return FourthRoot((albedoAround - albedo) * Constants.Insulation + t4) - Kelvin;
+}
+
+void Lattice::SumRows(std::int32_t first, std::int32_t end) {
+    for (std::int32_t y = first; y < end; ++y) {
+        const std::uint8_t* row = Cell.data() + std::size_t(y) * std::size_t(W);
+        std::int64_t* out = Across.data() + std::size_t(y) * std::size_t(W);
+        std::int64_t sum = 0;
+        for (std::int32_t dx = -R; dx <= R; ++dx) sum += Weight[row[(dx + W) % W]];
+        out[0] = sum;
+        for (std::int32_t x = 1; x < W; ++x) {
+            const std::int32_t in = x + R < W ? x + R : x + R - W;
+            const std::int32_t gone = x - 1 - R >= 0 ? x - 1 - R : x - 1 - R + W;
+            sum += Weight[row[in]] - Weight[row[gone]];
+            out[x] = sum;
+        }
+    }
+}
+
+void Lattice::StartColumns(std::int32_t y, std::vector<std::int64_t>& down) const {
+    std::fill(down.begin(), down.end(), 0);
+    for (std::int32_t dy = -R; dy <= R; ++dy) {
+        const std::int64_t* row = Across.data() + std::size_t((y + dy + H) % H) * std::size_t(W);
+        for (std::int32_t x = 0; x < W; ++x) down[std::size_t(x)] += row[x];
+    }
+}
+
+void Lattice::NextColumns(std::int32_t y, std::vector<std::int64_t>& down) const {
+    const std::int64_t* in = Across.data() + std::size_t((y + R) % H) * std::size_t(W);
+    const std::int64_t* gone = Across.data() + std::size_t((y - 1 - R + H) % H) * std::size_t(W);
+    for (std::int32_t x = 0; x < W; ++x) down[std::size_t(x)] += in[x] - gone[x];
+}
+
+std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
+                                 const std::vector<std::int64_t>& down, BandTally& tally) const {
+    const auto w = std::size_t(W);
+    const std::uint8_t* up = Cell.data() + std::size_t(y == 0 ? H - 1 : y - 1) * w;
+    const std::uint8_t* here = Cell.data() + std::size_t(y) * w;
+    const std::uint8_t* below = Cell.data() + std::size_t(y == H - 1 ? 0 : y + 1) * w;
+    const std::int32_t l = Left[std::size_t(x)];
+    const std::int32_t r = Right[std::size_t(x)];
+    // Bare ground (0) and barren ground (15 after the mask) hold no species.
+    std::array<std::uint8_t, 16> around{};
+    for (const std::uint8_t c :
+         {up[l], up[x], up[r], here[l], here[r], below[l], below[x], below[r]})
+        ++around[c & 15];
+
+    // Growth is at most 1, so no species can take the cell when u lies above
+    // the sum of the shares: most bare cells need no temperature at all.
+    double shares = 0;
+    for (std::int32_t k = 1; k <= NumSpecies; ++k) shares = shares + Share[around[std::size_t(k)]];
+    if (u >= TimeStep * shares) return Bare;
+
+    const double albedoAround = double(down[std::size_t(x)]) * WindowScale;
+    double cumulative = 0;
+    for (std::int32_t k = 1; k <= NumSpecies; ++k) {
+        const double t4 = (albedoAround - Albedo[std::size_t(k)]) * Constants.Insulation + StepT4;
+        if (!(t4 >= 0)) {
+            tally.undefined = true;
+            return Bare;
+        }
+        const double distance = Constants.OptimumTemp - (FourthRoot(t4) - Kelvin);
+        double growth = 1 - distance * distance * Constants.GrowthCoefficient;
+        if (growth < 0) growth = 0;
+        cumulative = cumulative + TimeStep * growth * Share[around[std::size_t(k)]];
+        if (u < cumulative) {
+            ++tally.born[std::size_t(k)];
+            return std::uint8_t(k);
+        }
+    }
+    return Bare;
+}
+
+void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally) {
+    const double death = TimeStep * Constants.DeathRate;
+    for (std::int32_t y = first; y < end; ++y) {
+        if (R >= 0) {
+            if (y == first)
+                StartColumns(y, tally.down);
+            else
+                NextColumns(y, tally.down);
+        }
+        const std::uint32_t base = std::uint32_t(y) * std::uint32_t(W);
+        r123::Philox4x32::ctr_type group = Random.Group(CellRandom::Step, StepCount, base >> 2);
+        for (std::int32_t x = 0; x < W; ++x) {
+            const std::uint32_t i = base + std::uint32_t(x);
+            if ((i & 3) == 0 && x > 0) group = Random.Group(CellRandom::Step, StepCount, i >> 2);
+            const double u = CellRandom::Uniform(group[i & 3]);
+            const std::uint8_t c = Cell[i];
+            std::uint8_t next = c;
+            if (c == Barren) {
+            } else if (c != Bare) {
+                if (u < death) {
+                    next = Bare;
+                    ++tally.died;
+                }
+            } else if (R < 0) {
+                for (std::int32_t k = 1; k <= NumSpecies; ++k)
+                    if (u < GlobalCumulative[std::size_t(k)]) {
+                        next = std::uint8_t(k);
+                        ++tally.born[std::size_t(k)];
+                        break;
+                    }
+            } else {
+                next = UpdateBare(x, y, u, tally.down, tally);
+            }
+            Next[i] = next;
+            ++tally.counts[next == Barren ? 0 : next];
+        }
+    }
+}
+
+void Lattice::Step(double lum) {
+    ++StepCount;
+    StepT4 = PlanetT4(lum);
+    const double seed = Constants.SeedCover;
+    bool undefined = false;
+    if (R < 0) {
+        const double a = PlanetAlbedo();
+        const auto cells = double(Cell.size());
+        double cumulative = 0;
+        for (std::int32_t k = 1; k <= NumSpecies; ++k) {
+            const double t4 = (a - Albedo[std::size_t(k)]) * Constants.Insulation + StepT4;
+            if (!(t4 >= 0)) undefined = true;
+            const double distance = Constants.OptimumTemp - (FourthRoot(t4) - Kelvin);
+            double growth = 1 - distance * distance * Constants.GrowthCoefficient;
+            if (!(growth >= 0)) growth = 0;
+            const double share = std::max(double(Counts[std::size_t(k)]) / cells, seed);
+            cumulative = cumulative + TimeStep * growth * share;
+            GlobalCumulative[std::size_t(k)] = cumulative;
+        }
+    } else {
+        for (std::size_t n = 0; n < Share.size(); ++n) Share[n] = std::max(double(n) / 8, seed);
+    }
+
+    for (BandTally& band : Bands) {
+        band.counts.fill(0);
+        band.born.fill(0);
+        band.died = 0;
+        band.undefined = false;
+    }
+    const auto update = [this](std::int32_t band, std::int32_t first, std::int32_t end) {
+        UpdateRows(first, end, Bands[std::size_t(band)]);
+    };
+    if (R >= 0)
+        Pool.Run(
+            {[this](std::int32_t, std::int32_t first, std::int32_t end) { SumRows(first, end); },
+             update});
+    else
+        Pool.Run({update});
+
+    Counts.fill(0);
+    Born.fill(0);
+    Died = 0;
+    Undefined = undefined;
+    for (const BandTally& band : Bands) {
+        for (std::size_t k = 0; k < Counts.size(); ++k) {
+            Counts[k] += band.counts[k];
+            Born[k] += band.born[k];
+        }
+        Died += band.died;
+        Undefined = Undefined || band.undefined;
+    }
+    Cell.swap(Next);
+}
+
+void Lattice::Cull(double fraction) {
+    if (!(fraction >= 0 && fraction <= 1))
+        throw std::invalid_argument("a cull's fraction lies outside 0 to 1");
+    ++Culls;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    for (std::int32_t k = 1; k <= NumSpecies; ++k) {
+        keyed.clear();
+        for (std::uint32_t i = 0; i < Cell.size(); ++i)
+            if (Cell[i] == k) keyed.emplace_back(Random.Wide(CellRandom::Cull, Culls, i), i);
+        const auto count = std::size_t(std::llround(fraction * double(keyed.size())));
+        ChooseFirst(keyed, count);
+        for (std::size_t j = 0; j < count; ++j) Cell[keyed[j].second] = Bare;
+    }
+    Recount();
+}
+
+void Lattice::LocalTemperatureRows(std::int32_t first, std::int32_t end, BandTally& tally) {
+    for (std::int32_t y = first; y < end; ++y) {
+        if (y == first)
+            StartColumns(y, tally.down);
+        else
+            NextColumns(y, tally.down);
+        const std::uint8_t* row = Cell.data() + std::size_t(y) * std::size_t(W);
+        double sum = 0;
+        for (std::int32_t x = 0; x < W; ++x) {
+            const std::uint8_t c = row[x];
+            const double around = double(tally.down[std::size_t(x)]) * WindowScale;
+            sum = sum + LocalTemperature(around, Albedo[c == Barren ? 0 : c], StepT4);
+        }
+        RowSum[std::size_t(y)] = sum;
+    }
+}
+
+double Lattice::MeanLocalTemperature(double lum) {
+    StepT4 = PlanetT4(lum);
+    if (R < 0) {
+        const double a = PlanetAlbedo();
+        double sum = 0;
+        for (std::int32_t k = 0; k <= NumSpecies; ++k)
+            sum = sum + double(Counts[std::size_t(k)]) *
+                            LocalTemperature(a, Albedo[std::size_t(k)], StepT4);
+        return sum / double(Cell.size());
+    }
+    Pool.Run({[this](std::int32_t, std::int32_t first, std::int32_t end) { SumRows(first, end); },
+              [this](std::int32_t band, std::int32_t first, std::int32_t end) {
+                  LocalTemperatureRows(first, end, Bands[std::size_t(band)]);
+              }});
+    double sum = 0;
+    for (const double row : RowSum) sum = sum + row;
+    return sum / double(Cell.size());
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "bandpool.h"
+#include "cellrandom.h"
+#include "tmodelconstants.h"
+
+// A planet of Width x Height cells on a torus, each bare ground or one
+// daisy of a species, all updated at once in each step from the state
+// before it:
+// - a daisy dies with probability TimeStep x the death rate;
+// - a bare cell becomes species k with probability TimeStep x growth_k x
+//   max(f_k, seed cover), f_k the share of species k among its 8
+//   neighbours (among all cells when global), growth_k the growth curve at
+//   the species' local temperature, floored at 0. One uniform number picks
+//   among the species in order and "stays bare"; should the probabilities
+//   add up to more than 1, the later species get what is left.
+// A species' local temperature is (q (A_c - a_k) + T_e^4)^1/4 - 273, with
+// A_c the mean albedo of the (2R + 1)^2 cells around the cell, or the
+// planet's albedo when global. Barren cells are bare ground that never
+// holds a daisy.
+//
+// With global, the expected change of a species' cover in one step is the
+// pass's change, so a large global lattice follows the model's run.
+class Lattice {
+public:
+    static constexpr std::int32_t MaxSpecies = 10;
+    static constexpr std::uint8_t Bare = 0;
+    static constexpr std::uint8_t Barren = 0xFF;
+    // The window sums of albedos are exact integers in units of 2^-32, so
+    // that they do not depend on where a band of rows starts.
+    static constexpr double AlbedoUnit = 0x1p-32;
+
+    struct Shape {
+        std::int32_t width = 256;
+        std::int32_t height = 256;
+        std::optional<std::int32_t> radius = 1;  // nothing: global
+        double barren = 0;                       // the share of cells, 0 to 1
+        std::uint64_t seed = 0;
+        std::int32_t threads = 1;
+    };
+
+    // albedos[k] is species k's, albedos[0] the bare ground's; constants
+    // gives the growth rule. All cells bare, the barren ones chosen.
+    Lattice(const Shape& shape, const TModelConstants& constants, std::int32_t species,
+            const std::array<double, MaxSpecies + 1>& albedos);
+
+    // Every habitable cell becomes species k with probability areas[k - 1],
+    // bare with what is left: the start, at step 0.
+    void Sow(const std::array<double, MaxSpecies>& areas);
+    // One step at the luminosity lum (the model's, not the factor).
+    void Step(double lum);
+    // Removes round(fraction x count) of each species' daisies, the cells
+    // chosen by the generator.
+    void Cull(double fraction);
+
+    std::int64_t GetStep() const { return StepCount; }
+    std::int32_t Width() const { return W; }
+    std::int32_t Height() const { return H; }
+    std::int32_t Species() const { return NumSpecies; }
+    const std::vector<std::uint8_t>& Cells() const { return Cell; }
+    // Cells holding species k (1 to Species), bare (0, barren included).
+    std::int64_t Count(std::int32_t k) const { return Counts[std::size_t(k)]; }
+    std::int64_t BarrenCount() const { return BarrenCells; }
+    // Of the last step: daisies of species k born, and daisies that died.
+    std::int64_t Births(std::int32_t k) const { return Born[std::size_t(k)]; }
+    std::int64_t Deaths() const { return Died; }
+    // Whether the last step met a local temperature that is not a number.
+    bool Invalid() const { return Undefined; }
+
+    double PlanetAlbedo() const;
+    // T_e^4 at lum for the planet's albedo.
+    double PlanetT4(double lum) const;
+    // The mean over all cells of the local temperature of what each holds
+    // (bare ground with its own albedo), degrees Celsius.
+    double MeanLocalTemperature(double lum);
+
+private:
+    struct BandTally {
+        std::array<std::int64_t, MaxSpecies + 1> counts{};
+        std::array<std::int64_t, MaxSpecies + 1> born{};
+        std::int64_t died = 0;
+        bool undefined = false;
+        std::vector<std::int64_t> down;  // the window sums down the band's current row
+    };
+
+    // Window sums of the albedo weights: across each row, then down.
+    void SumRows(std::int32_t first, std::int32_t end);
+    void StartColumns(std::int32_t y, std::vector<std::int64_t>& down) const;
+    void NextColumns(std::int32_t y, std::vector<std::int64_t>& down) const;
+    void UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally);
+    void LocalTemperatureRows(std::int32_t first, std::int32_t end, BandTally& tally);
+    double LocalTemperature(double albedoAround, double albedo, double t4) const;
+    void Tally(const std::vector<BandTally>& bands);
+    std::uint8_t UpdateBare(std::int32_t x, std::int32_t y, double u,
+                            const std::vector<std::int64_t>& down, BandTally& tally) const;
+    void Recount();
+
+    std::int32_t W;
+    std::int32_t H;
+    std::int32_t R;  // -1: global
+    std::int32_t NumSpecies;
+    TModelConstants Constants;
+    CellRandom Random;
+    std::array<double, MaxSpecies + 1> Albedo{};
+    std::array<std::int64_t, 256> Weight{};  // an albedo in AlbedoUnit, by cell code
+    double WindowScale = 0;                  // from a window sum to A_c
+    std::vector<std::int32_t> Left;          // x - 1 and x + 1 on the torus
+    std::vector<std::int32_t> Right;
+
+    std::vector<std::uint8_t> Cell;
+    std::vector<std::uint8_t> Next;
+    std::vector<std::int64_t> Across;  // each row's window sums
+    std::vector<double> RowSum;        // for the mean local temperature
+    std::int64_t StepCount = 0;
+    std::array<std::int64_t, MaxSpecies + 1> Counts{};
+    std::int64_t BarrenCells = 0;
+    std::array<std::int64_t, MaxSpecies + 1> Born{};
+    std::int64_t Died = 0;
+    bool Undefined = false;
+    std::int64_t Culls = 0;
+
+    // What one step shares between the bands.
+    double StepT4 = 0;
+    std::array<double, MaxSpecies + 1> GlobalCumulative{};  // global: the birth thresholds
+    std::array<double, 9> Share{};  // max(n / 8, seed cover) for n neighbours
+
+    BandPool Pool;
+    std::vector<BandTally> Bands;
+};

@@ -1,0 +1,32 @@
+#include "latticecsv.h"
+
+#include <array>
+#include <charconv>
+
+#include "floatchars.h"
+#include "latticerun.h"
+#include "runcsv.h"
+
+std::string LatticeCsv(const LatticeTable& table) {
+    const std::string run = RunCsv(table.run);
+    std::string out;
+    out.reserve(run.size() + 24 * (table.meanLocalTemperature.size() + 1));
+    std::size_t start = 0;
+    for (std::size_t line = 0; start < run.size(); ++line) {
+        const std::size_t end = run.find('\n', start);
+        out.append(run, start, end - start);
+        if (line == 0) {
+            out += ",Mean local temperature";
+        } else {
+            std::array<char, 32> buffer;
+            const auto last = platform::ToChars(buffer.data(), buffer.data() + buffer.size(),
+                                                table.meanLocalTemperature[line - 1])
+                                  .ptr;
+            out += ',';
+            out.append(buffer.data(), last);
+        }
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}

@@ -1,0 +1,201 @@
+#include "latticerun.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "floatchars.h"
+#include "parameter.h"
+#include "physics.h"
+#include "sweepparameters.h"
+#include "tdaisywld.h"
+
+namespace {
+
+template <typename Whole>
+bool ReadWhole(std::string_view text, Whole& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::string SizeProblem(std::int32_t width, std::int32_t height) {
+    if (width < LatticeRun::MinSide || width > LatticeRun::MaxSide ||
+        height < LatticeRun::MinSide || height > LatticeRun::MaxSide)
+        return Quoted(std::to_string(width) + 'x' + std::to_string(height)) +
+               " is not WxH with W and H whole numbers from " +
+               std::to_string(LatticeRun::MinSide) + " to " + std::to_string(LatticeRun::MaxSide);
+    return {};
+}
+
+bool Finite(const RunTable::Row& row, std::int32_t species, double meanLocal) {
+    if (!std::isfinite(row.luminosity) || !std::isfinite(row.ifNoLife) ||
+        !std::isfinite(row.temperature) || !std::isfinite(row.allDaisy) ||
+        !std::isfinite(meanLocal))
+        return false;
+    for (std::int32_t i = 0; i < species; ++i)
+        if (!std::isfinite(row.daisy[std::size_t(i)])) return false;
+    return true;
+}
+
+RunTable::Row State(Lattice& lattice, const TModelConstants& constants, std::int64_t step,
+                    double factor, double& meanLocal) {
+    using namespace physics;
+    const double lum = factor * LumPerFactor;
+    RunTable::Row row;
+    row.step = step;
+    row.luminosity = factor;
+    row.ifNoLife =
+        FourthRoot(FluxPerLum * lum * (1 - constants.BareAlbedo) / StefanBoltzmann) - Kelvin;
+    row.temperature = FourthRoot(lattice.PlanetT4(lum)) - Kelvin;
+    const std::size_t cells = lattice.Cells().size();
+    double total = 0;
+    for (std::int32_t k = 1; k <= lattice.Species(); ++k) {
+        const double cover = double(lattice.Count(k)) / double(cells);
+        row.daisy[std::size_t(k - 1)] = 100 * cover;
+        total = total + cover;
+    }
+    row.allDaisy = 100 * total;
+    meanLocal = lattice.MeanLocalTemperature(lum);
+    return row;
+}
+
+}  // namespace
+
+std::string LatticeRun::ParseSize(std::string_view text, Lattice::Shape& shape) {
+    const std::size_t x = text.find('x');
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    if (x == std::string_view::npos || !ReadWhole(text.substr(0, x), width) ||
+        !ReadWhole(text.substr(x + 1), height) || !SizeProblem(width, height).empty())
+        return Quoted(text) + " is not WxH with W and H whole numbers from " +
+               std::to_string(MinSide) + " to " + std::to_string(MaxSide);
+    shape.width = width;
+    shape.height = height;
+    return {};
+}
+
+std::string LatticeRun::ParseNeighbourhood(std::string_view text, Lattice::Shape& shape) {
+    if (text == "global") {
+        shape.radius.reset();
+        return {};
+    }
+    std::int32_t radius = 0;
+    if (!ReadWhole(text, radius) || radius < 0 || radius > MaxSide / 2)
+        return Quoted(text) + " is not global or a whole number, 0 or more";
+    shape.radius = radius;
+    return {};
+}
+
+std::string LatticeRun::ParseBarren(std::string_view text, Lattice::Shape& shape) {
+    double fraction = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = platform::FromChars(text.data(), end, fraction);
+    if (ec != std::errc() || ptr != end || text.empty() || !(fraction >= 0 && fraction <= 1))
+        return Quoted(text) + " is not a fraction between 0 and 1";
+    shape.barren = fraction;
+    return {};
+}
+
+std::string LatticeRun::ParseSeed(std::string_view text, Lattice::Shape& shape) {
+    std::uint64_t seed = 0;
+    if (!ReadWhole(text, seed))
+        return Quoted(text) + " is not a whole number from 0 to 18446744073709551615";
+    shape.seed = seed;
+    return {};
+}
+
+std::string LatticeRun::ParseThreads(std::string_view text, Lattice::Shape& shape) {
+    std::int32_t threads = 0;
+    if (!ReadWhole(text, threads) || threads < 1 || threads > MaxThreads)
+        return Quoted(text) + " is not a whole number from 1 to " + std::to_string(MaxThreads);
+    shape.threads = threads;
+    return {};
+}
+
+std::string LatticeRun::Check() const {
+    if (std::string problem = run.Check(); !problem.empty()) return problem;
+    if (std::string problem = SizeProblem(shape.width, shape.height); !problem.empty())
+        return "--lattice: " + problem;
+    if (shape.radius && (*shape.radius < 0 ||
+                         2 * std::int64_t(*shape.radius) + 1 > std::min(shape.width, shape.height)))
+        return "--neighbourhood: " + Quoted(std::to_string(*shape.radius)) +
+               " is wider than the lattice: 2R + 1 cells must fit across and down";
+    if (!(shape.barren >= 0 && shape.barren <= 1))
+        return "--barren: " + Quoted(ShortestText(shape.barren)) +
+               " is not a fraction between 0 and 1";
+    if (shape.threads < 1 || shape.threads > MaxThreads)
+        return "--threads: " + Quoted(std::to_string(shape.threads)) +
+               " is not a whole number from 1 to " + std::to_string(MaxThreads);
+    return {};
+}
+
+LatticeTable LatticeRun::Run(const Frame& frame) const {
+    LatticeTable out;
+    RunTable& table = out.run;
+    TDaisyWld world(nullptr);
+    Apply(run.parameters, world);
+    world.Setup(run.parameters.species, run.parameters.white, run.parameters.black);
+    const std::int32_t species = world.GetNumSpecies();
+    table.species = species;
+    const TModelConstants constants = world.GetConstants();
+
+    std::array<double, Lattice::MaxSpecies + 1> albedos{};
+    albedos[0] = constants.BareAlbedo;
+    std::array<double, Lattice::MaxSpecies> areas{};
+    if (run.start == TimeRun::Start::Settled) {
+        world.SetLum(run.luminosity.At(0, run.steps) * physics::LumPerFactor);
+        world.Settle();
+    }
+    for (std::int32_t k = 1; k <= species; ++k) {
+        albedos[std::size_t(k)] = world.GetCover(k).Albedo;
+        areas[std::size_t(k - 1)] =
+            run.start == TimeRun::Start::Settled ? world.GetCover(k).Area : constants.SeedCover;
+    }
+
+    Lattice lattice(shape, constants, species, albedos);
+    lattice.Sow(areas);
+
+    std::vector<TimeRun::Cull> due = run.culls;
+    std::stable_sort(due.begin(), due.end(), [](const TimeRun::Cull& a, const TimeRun::Cull& b) {
+        return a.step < b.step;
+    });
+    auto next = due.cbegin();
+
+    table.rows.reserve(std::size_t(run.steps / run.every + 2));
+    for (std::int64_t step = 0; step <= run.steps; ++step) {
+        const double factor = run.luminosity.At(step, run.steps);
+        if (step > 0) lattice.Step(factor * physics::LumPerFactor);
+        for (; next != due.cend() && next->step <= step; ++next)
+            if (next->step == step) lattice.Cull(next->fraction);
+        if (lattice.Invalid()) {
+            table.invalidStep = step;
+            break;
+        }
+        if (step % run.every != 0 && step != run.steps) continue;
+        double meanLocal = 0;
+        const RunTable::Row row = State(lattice, constants, step, factor, meanLocal);
+        if (!Finite(row, species, meanLocal)) {
+            table.invalidStep = step;
+            break;
+        }
+        table.rows.push_back(row);
+        out.meanLocalTemperature.push_back(meanLocal);
+        if (frame) frame(step, lattice);
+    }
+    return out;
+}
+
+std::string LatticeRun::Caption() const {
+    // Like the run's, it names only what differs from the defaults, so that
+    // it fits under the chart.
+    std::string caption = run.Caption() + ", lattice " + std::to_string(shape.width) + "x" +
+                          std::to_string(shape.height);
+    if (!shape.radius)
+        caption += ", global";
+    else if (*shape.radius != 1)
+        caption += ", neighbourhood " + std::to_string(*shape.radius);
+    if (shape.barren > 0) caption += ", barren " + ShortestText(shape.barren);
+    if (shape.seed != 0) caption += ", seed " + std::to_string(shape.seed);
+    return caption;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lattice.h"
+#include "timerun.h"
+
+// What a run on a lattice computed: the run's rows (covers as shares of the
+// planet in per cent, the planet's temperature from its albedo) and, for
+// each row, the mean local temperature of the cells.
+struct LatticeTable {
+    RunTable run;
+    std::vector<double> meanLocalTemperature;  // degrees Celsius, one per row
+};
+
+// A run through time, its schedule, culls and kept rows as TimeRun has
+// them, on a lattice of cells instead of the model's areas. Row 0 is the
+// lattice sown from the run's start: each cell a species with the
+// probability of its area. A cull removes that share of each species'
+// daisies, without the seed cover's floor: seeds keep arriving instead.
+class LatticeRun {
+public:
+    static constexpr std::int32_t MinSide = 3;
+    static constexpr std::int32_t MaxSide = 4096;
+    static constexpr std::int32_t MaxThreads = 256;
+
+    TimeRun run{};
+    Lattice::Shape shape{};
+
+    // Readers of the lattice's own values, each returning what is wrong with
+    // the text, quoting it, or an empty text when nothing is.
+    static std::string ParseSize(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseNeighbourhood(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseBarren(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseSeed(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseThreads(std::string_view text, Lattice::Shape& shape);
+
+    // What is wrong with the run as a whole, as "--OPTION: message", or an
+    // empty text when nothing is.
+    std::string Check() const;
+
+    // Called at each row kept, with the lattice in that row's state.
+    using Frame = std::function<void(std::int64_t step, const Lattice& lattice)>;
+    // Runs a run that Check accepts. A row whose values are not finite
+    // numbers, or a step that meets a local temperature that is not one,
+    // stops it, as TimeRun's runs stop.
+    LatticeTable Run(const Frame& frame = {}) const;
+
+    // The run's caption with the lattice's shape.
+    std::string Caption() const;
+};

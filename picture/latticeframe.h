@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A lattice's cells as a picture: cell (x, y) a square of cellSize pixels,
+// row by row from the top. A cell's code is 0 for bare ground, k for a daisy
+// of species k (1 to 10), in the colour of its curve on the chart, and 255
+// for barren ground.
+QImage LatticeFrame(const std::vector<std::uint8_t>& cells, std::int32_t width, std::int32_t height,
+                    std::int32_t cellSize);
+
+// The same as PNG bytes, or nothing when Qt cannot encode it.
+std::optional<QByteArray> LatticeFramePng(const std::vector<std::uint8_t>& cells,
+                                          std::int32_t width, std::int32_t height,
+                                          std::int32_t cellSize);

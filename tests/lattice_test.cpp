@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lattice.h"
+#include "latticecsv.h"
+#include "latticeframe.h"
+#include "latticerun.h"
+#include "runoptions.h"
+#include "runtool.h"
+#include "scratchfolder.h"
+#include "tgrout.h"
+#include "timerun.h"
+
+namespace {
+
+LatticeRun ConstantLattice(double factor, std::int64_t steps, std::int32_t side) {
+    LatticeRun run;
+    run.run.luminosity = LuminositySchedule(factor);
+    run.run.steps = steps;
+    run.shape.width = side;
+    run.shape.height = side;
+    run.shape.threads = 2;
+    return run;
+}
+
+// Each species' cover as a share, averaged over the rows after step from.
+std::vector<double> MeanCovers(const RunTable& table, std::int64_t from) {
+    std::vector<double> mean(std::size_t(table.species), 0);
+    std::int64_t rows = 0;
+    for (const RunTable::Row& row : table.rows) {
+        if (row.step <= from) continue;
+        ++rows;
+        for (std::size_t k = 0; k < mean.size(); ++k) mean[k] += row.daisy[k] / 100;
+    }
+    for (double& m : mean) m /= double(rows);
+    return mean;
+}
+
+// With global, a step's expected change of each cover is the model's pass,
+// so a large lattice stays within its fluctuations of the model's run. With
+// 65,536 cells a cover of x fluctuates by about sqrt(x / 65536) < 0.004 a
+// step, and the mean of 1,000 steps far less.
+TEST(LatticeMeanFieldTest, AGlobalLatticeFollowsTheModelsRun) {
+    const struct {
+        std::int32_t species;
+        double white, black, factor;
+    } cases[] = {{2, 0.8, 0.2, 1.0}, {2, 0.8, 0.2, 0.8}, {5, 0.8, 0.2, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.species) + " species at factor " + std::to_string(c.factor));
+        LatticeRun lattice = ConstantLattice(c.factor, 4000, 256);
+        lattice.shape.radius.reset();
+        lattice.run.parameters = {.species = c.species, .white = c.white, .black = c.black};
+        const LatticeTable cells = lattice.Run();
+        ASSERT_FALSE(cells.run.invalidStep);
+        const RunTable model = lattice.run.Run();
+        ASSERT_FALSE(model.invalidStep);
+
+        const std::vector<double> onCells = MeanCovers(cells.run, 3000);
+        const std::vector<double> ofModel = MeanCovers(model, 3000);
+        bool someLive = false;
+        for (std::size_t k = 0; k < onCells.size(); ++k) {
+            EXPECT_NEAR(onCells[k], ofModel[k], 0.01) << "species " << k + 1;
+            someLive = someLive || ofModel[k] > 0.1;
+        }
+        EXPECT_TRUE(someLive);
+    }
+}
+
+// Births and deaths, counted over many steps, against the probabilities the
+// state before each step gives them. Growth is held at 1 (a growth
+// coefficient of 1e-12), so a bare cell's chance is 0.25 x max(share, seed
+// cover) with the share counted here from the cells. The counts are sums of
+// independent draws: each must lie within 5 standard deviations of its
+// expectation (a chance of about 1 in 1.7 million for a sound step); the
+// seed is fixed, so the test gives the same answer every time.
+TEST(LatticeStepTest, BirthsAndDeathsFollowTheirProbabilities) {
+    const std::optional<std::int32_t> radii[] = {std::nullopt, 1, 3};
+    for (const std::optional<std::int32_t>& radius : radii) {
+        SCOPED_TRACE(radius ? "radius " + std::to_string(*radius) : "global");
+        TModelConstants constants;
+        constants.GrowthCoefficient = 1e-12;
+        constants.SeedCover = 0.02;
+        Lattice::Shape shape{
+            .width = 96, .height = 80, .radius = radius, .barren = 0.2, .seed = 7, .threads = 2};
+        Lattice lattice(shape, constants, 3, {0.5, 0.25, 0.5, 0.75});
+        lattice.Sow({0.1, 0.2, 0.1});
+        const std::int32_t w = lattice.Width(), h = lattice.Height();
+        const double cells = double(w) * h;
+
+        std::array<double, 4> born{}, bornMean{}, bornVariance{};
+        double died = 0, diedMean = 0, diedVariance = 0;
+        for (std::int32_t step = 0; step < 300; ++step) {
+            const std::vector<std::uint8_t>& c = lattice.Cells();
+            const double death = 0.25 * constants.DeathRate;
+            for (std::int32_t y = 0; y < h; ++y)
+                for (std::int32_t x = 0; x < w; ++x) {
+                    const std::uint8_t code = c[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+                    if (code == Lattice::Barren) continue;
+                    if (code != Lattice::Bare) {
+                        diedMean += death;
+                        diedVariance += death * (1 - death);
+                        continue;
+                    }
+                    std::array<double, 4> around{};
+                    if (!radius) {
+                        for (std::int32_t k = 1; k <= 3; ++k)
+                            around[std::size_t(k)] = double(lattice.Count(k)) / cells;
+                    } else {
+                        for (std::int32_t dy = -1; dy <= 1; ++dy)
+                            for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                                if (dx == 0 && dy == 0) continue;
+                                const std::uint8_t n =
+                                    c[std::size_t((y + dy + h) % h) * std::size_t(w) +
+                                      std::size_t((x + dx + w) % w)];
+                                if (n != Lattice::Bare && n != Lattice::Barren)
+                                    around[n] += 1.0 / 8;
+                            }
+                    }
+                    for (std::size_t k = 1; k <= 3; ++k) {
+                        const double p = 0.25 * std::max(around[k], constants.SeedCover);
+                        bornMean[k] += p;
+                        bornVariance[k] += p * (1 - p);
+                    }
+                }
+            lattice.Step(1 * 0.0009426846);
+            ASSERT_FALSE(lattice.Invalid());
+            died += double(lattice.Deaths());
+            for (std::int32_t k = 1; k <= 3; ++k) born[std::size_t(k)] += double(lattice.Births(k));
+        }
+        EXPECT_NEAR(died, diedMean, 5 * std::sqrt(diedVariance));
+        for (std::size_t k = 1; k <= 3; ++k)
+            EXPECT_NEAR(born[k], bornMean[k], 5 * std::sqrt(bornVariance[k])) << "species " << k;
+    }
+}
+
+TEST(LatticeStepTest, BarrenCellsAreTheirShareAndNeverHoldADaisy) {
+    for (const double barren : {0.0, 0.3, 1.0}) {
+        SCOPED_TRACE(barren);
+        Lattice::Shape shape{.width = 40, .height = 30, .radius = 1, .barren = barren};
+        Lattice lattice(shape, TModelConstants{}, 2, {0.5, 0.2, 0.8});
+        EXPECT_EQ(lattice.BarrenCount(), std::llround(barren * 1200));
+        std::vector<bool> wasBarren;
+        for (const std::uint8_t c : lattice.Cells()) wasBarren.push_back(c == Lattice::Barren);
+        lattice.Sow({0.3, 0.3});
+        for (std::int32_t step = 0; step < 50; ++step) {
+            lattice.Step(0.0009426846);
+            for (std::size_t i = 0; i < wasBarren.size(); ++i)
+                ASSERT_EQ(lattice.Cells()[i] == Lattice::Barren, wasBarren[i]) << "cell " << i;
+        }
+        if (barren == 1.0) {
+            EXPECT_EQ(lattice.Count(1) + lattice.Count(2), 0);
+        }
+    }
+}
+
+// Schedules, culls and kept rows as the model's run has them.
+TEST(LatticeRunTest, TakesTheRunsScheduleCullsAndRows) {
+    const struct {
+        const char* name;
+        const char* luminosity;
+        std::vector<TimeRun::Cull> culls;
+        std::int64_t every;
+        std::optional<std::int32_t> radius;
+        double barren;
+    } cases[] = {
+        {"a range, every row", "0.8..1.2", {}, 1, 1, 0},
+        {"points, culls, every 7th",
+         "0:1,60:1.2,90:0.9",
+         {{40, 0.5}, {40, 0.5}, {90, 1}},
+         7,
+         2,
+         0.1},
+        {"global, a cull at the start", "1", {{0, 0.25}, {77, 0.9}}, 11, std::nullopt, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LatticeRun lattice = ConstantLattice(1, 120, 48);
+        ASSERT_EQ(LuminositySchedule::Parse(c.luminosity, lattice.run.luminosity), "");
+        lattice.run.every = c.every;
+        lattice.shape.radius = c.radius;
+        lattice.shape.barren = c.barren;
+        LatticeRun uncut = lattice;
+        uncut.run.every = 1;
+        lattice.run.culls = c.culls;
+        ASSERT_EQ(lattice.Check(), "");
+
+        const LatticeTable table = lattice.Run();
+        const LatticeTable before = uncut.Run();
+        const RunTable model = lattice.run.Run();
+        ASSERT_FALSE(table.run.invalidStep);
+        ASSERT_EQ(table.meanLocalTemperature.size(), table.run.rows.size());
+        std::vector<std::int64_t> kept;
+        for (const RunTable::Row& row : table.run.rows) kept.push_back(row.step);
+        std::vector<std::int64_t> expected;
+        for (const RunTable::Row& row : model.rows) expected.push_back(row.step);
+        EXPECT_EQ(kept, expected);
+
+        const double cells = 48.0 * 48.0;
+        for (std::size_t r = 0; r < table.run.rows.size(); ++r) {
+            const RunTable::Row& row = table.run.rows[r];
+            EXPECT_EQ(row.luminosity, model.rows[r].luminosity) << "step " << row.step;
+            EXPECT_EQ(row.ifNoLife, model.rows[r].ifNoLife) << "step " << row.step;
+            // Until the first cull the run is the uncut one; at a cull, each
+            // species loses the rounded share of what it had.
+            std::int64_t first = 1 << 30;
+            for (const TimeRun::Cull& cull : c.culls) first = std::min(first, cull.step);
+            const RunTable::Row& uncutRow = before.run.rows[std::size_t(row.step)];
+            if (row.step < first) {
+                EXPECT_EQ(row.daisy, uncutRow.daisy) << "step " << row.step;
+            } else if (row.step == first) {
+                for (std::size_t k = 0; k < 2; ++k) {
+                    auto had = std::llround(uncutRow.daisy[k] * cells / 100);
+                    for (const TimeRun::Cull& cull : c.culls)
+                        if (cull.step == first) had -= std::llround(cull.fraction * double(had));
+                    EXPECT_EQ(std::llround(row.daisy[k] * cells / 100), had) << "species " << k + 1;
+                }
+            }
+        }
+        for (const TimeRun::Cull& cull : c.culls)
+            if (cull.fraction == 1 && cull.step % c.every == 0)
+                for (const RunTable::Row& row : table.run.rows)
+                    if (row.step == cull.step) {
+                        EXPECT_EQ(row.allDaisy, 0);
+                    }
+    }
+}
+
+TEST(LatticeCsvTest, AddsTheMeanLocalTemperatureToTheRunsColumns) {
+    LatticeRun lattice = ConstantLattice(1, 3, 16);
+    const LatticeTable table = lattice.Run();
+    const std::string csv = LatticeCsv(table);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "step,luminosity,If no life,Temperature,All daisy,Daisy 1,Daisy 2,"
+              "Mean local temperature");
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    for (const double mean : table.meanLocalTemperature) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(std::stod(line.substr(line.rfind(',') + 1)), mean);
+        // Bare ground and daisies near the planet's temperature at factor 1.
+        EXPECT_NEAR(mean, 22.5, 2);
+    }
+}
+
+class LatticeToolTest : public testing::Test {
+protected:
+    int Run(const std::vector<std::string>& args) {
+        RunOptions options;
+        EXPECT_EQ(ParseRunOptions(args, options), "");
+        err.str("");
+        return RunTool(options, err);
+    }
+
+    ScratchFolder folder;
+    std::ostringstream err;
+};
+
+// The numbers depend on the seed, the step and the cell only.
+TEST_F(LatticeToolTest, TheSameSeedGivesTheSameBytesForAnyThreadCount) {
+    const char* neighbourhoods[] = {"1", "3", "global"};
+    for (const char* r : neighbourhoods) {
+        SCOPED_TRACE(r);
+        const auto run = [&](const std::string& name, const std::string& threads,
+                             const std::string& seed) {
+            return Run({"--quiet",
+                        "--lattice",
+                        "37x29",
+                        "--neighbourhood",
+                        r,
+                        "--barren",
+                        "0.1",
+                        "--steps",
+                        "120",
+                        "--every",
+                        "40",
+                        "--cull",
+                        "60:0.5",
+                        "--random-seed",
+                        seed,
+                        "--threads",
+                        threads,
+                        "--csv",
+                        folder / (name + ".csv"),
+                        "--frames",
+                        folder / name});
+        };
+        ASSERT_EQ(run("one", "1", "5"), RunDone) << err.str();
+        ASSERT_EQ(run("two", "2", "5"), RunDone) << err.str();
+        ASSERT_EQ(run("three", "3", "5"), RunDone) << err.str();
+        ASSERT_EQ(run("other", "2", "6"), RunDone) << err.str();
+        const std::string csv = ReadFile(folder / "one.csv");
+        EXPECT_EQ(ReadFile(folder / "two.csv"), csv);
+        EXPECT_EQ(ReadFile(folder / "three.csv"), csv);
+        EXPECT_NE(ReadFile(folder / "other.csv"), csv);
+        const std::vector<std::string> frames = Entries(folder / "one");
+        EXPECT_EQ(frames,
+                  (std::vector<std::string>{"00000.png", "00001.png", "00002.png", "00003.png"}));
+        bool differs = false;
+        for (const std::string& frame : frames) {
+            const std::string bytes = ReadFile(folder / "one/" + frame);
+            EXPECT_EQ(ReadFile(folder / "two/" + frame), bytes) << frame;
+            EXPECT_EQ(ReadFile(folder / "three/" + frame), bytes) << frame;
+            differs = differs || ReadFile(folder / "other/" + frame) != bytes;
+        }
+        EXPECT_TRUE(differs);
+    }
+}
+
+// A frame is the lattice: each cell a square in its species' chart colour,
+// as many of them as the row's cover says.
+TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
+    const std::string csv = folder / "run.csv";
+    const std::string frames = folder / "frames";
+    ASSERT_EQ(Run({"--quiet", "--lattice", "30x20", "--species", "3", "--barren", "0.25", "--steps",
+                   "25", "--every", "10", "--cell-size", "3", "--csv", csv, "--frames", frames,
+                   "--png", folder / "chart.png"}),
+              RunDone)
+        << err.str();
+    EXPECT_EQ(Entries(frames),
+              (std::vector<std::string>{"00000.png", "00001.png", "00002.png", "00003.png"}));
+    std::istringstream rows(ReadFile(csv));
+    std::string row;
+    std::getline(rows, row);
+    const QImage palette = LatticeFrame(std::vector<std::uint8_t>{0, 1, 2, 3, 255, 0}, 6, 1, 1);
+    for (const std::string& name : Entries(frames)) {
+        SCOPED_TRACE(name);
+        QImage frame;
+        ASSERT_TRUE(frame.load(QString::fromStdString(folder / ("frames/" + name))));
+        ASSERT_EQ(frame.size(), QSize(90, 60));
+        std::array<std::int32_t, 5> count{};  // bare, species 1 to 3, barren
+        for (std::int32_t y = 0; y < 60; y += 3)
+            for (std::int32_t x = 0; x < 90; x += 3) {
+                const QRgb colour = frame.pixel(x, y);
+                for (std::int32_t d = 0; d < 9; ++d)
+                    ASSERT_EQ(frame.pixel(x + d % 3, y + d / 3), colour) << x << ',' << y;
+                std::int32_t which = 0;
+                while (which < 5 && palette.pixel(which, 0) != colour) ++which;
+                ASSERT_LT(which, 5) << "an unknown colour at " << x << ',' << y;
+                ++count[std::size_t(which)];
+            }
+        EXPECT_EQ(count[4], 150);
+        ASSERT_TRUE(std::getline(rows, row));
+        std::vector<double> values;
+        std::istringstream fields(row);
+        for (std::string field; std::getline(fields, field, ',');)
+            values.push_back(std::stod(field));
+        for (std::size_t k = 1; k <= 3; ++k)
+            EXPECT_EQ(count[k], std::llround(values[4 + k] * 600 / 100)) << "species " << k;
+    }
+    // The species' colours are the chart's: species k is series 3 + k, drawn
+    // in colour 5 + k.
+    for (std::int32_t k = 1; k <= 3; ++k) {
+        const platform::TColor c = GrColors[std::size_t(k) + 5];
+        EXPECT_EQ(palette.pixel(k, 0), qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
+    }
+    EXPECT_NE(palette.pixel(0, 0), palette.pixel(4, 0));
+}
+
+TEST_F(LatticeToolTest, StopsWithoutFilesAtATemperatureThatIsNotANumber) {
+    EXPECT_EQ(Run({"--lattice", "8x8", "--luminosity", "0", "--csv", folder / "run.csv", "--frames",
+                   folder / "frames"}),
+              RunLeftDomain);
+    // Without light the darker cells' local temperatures have no fourth
+    // root already at the start, unlike the model's run, whose row 0 holds
+    // only the planet's.
+    EXPECT_EQ(err.str(), "daisyworld-run: invalid floating point operation at step 0\n");
+    EXPECT_TRUE(Entries(folder.Path()).empty());
+    WriteFile(folder / "file", "x");
+    EXPECT_EQ(Run({"--lattice", "8x8", "--frames", folder / "file"}), RunCannotWrite);
+    EXPECT_EQ(err.str().rfind("daisyworld-run: ", 0), 0u) << err.str();
+}
+
+TEST(LatticeOptionsTest, BadSizesRadiiAndFractionsAreUsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"--lattice", "2x5"},
+         "--lattice: '2x5' is not WxH with W and H whole numbers from 3 to 4096"},
+        {{"--lattice", "10"}, "--lattice: '10' is not WxH"},
+        {{"--lattice", "5000x10"}, "--lattice: '5000x10' is not WxH"},
+        {{"--lattice", "10x-4"}, "--lattice: '10x-4' is not WxH"},
+        {{"--lattice", "x"}, "--lattice: 'x' is not WxH"},
+        {{"--lattice", "5x9", "--neighbourhood", "3"},
+         "--neighbourhood: '3' is wider than the lattice"},
+        {{"--lattice", "5x9", "--neighbourhood", "-1"}, "--neighbourhood: '-1' is not global"},
+        {{"--lattice", "5x9", "--neighbourhood", "local"},
+         "--neighbourhood: 'local' is not global"},
+        {{"--lattice", "5x9", "--barren", "1.5"},
+         "--barren: '1.5' is not a fraction between 0 and 1"},
+        {{"--lattice", "5x9", "--barren", "-0.1"}, "--barren: '-0.1' is not a fraction"},
+        {{"--lattice", "5x9", "--barren", "nan"}, "--barren: 'nan' is not a fraction"},
+        {{"--lattice", "5x9", "--threads", "0"}, "--threads: '0' is not a whole number from 1"},
+        {{"--lattice", "5x9", "--random-seed", "-1"}, "--random-seed: '-1' is not a whole number"},
+        {{"--lattice", "5x9", "--cell-size", "65"}, "--cell-size: '65' is not a whole number"},
+        {{"--lattice", "4096x100", "--frames", "f", "--cell-size", "5"},
+         "--cell-size: '5' makes frames of more than 16384 pixels a side"},
+        {{"--lattice", "5x9", "--frames", "-"}, "--frames: needs a folder name"},
+        {{"--lattice", "5x9", "--cull", "10:1.5"}, "--cull: '10:1.5' has a fraction"},
+        {{"--neighbourhood", "2"}, "--neighbourhood needs --lattice"},
+        {{"--frames", "f"}, "--frames needs --lattice"},
+        {{"--lattice", "5x9", "--lattice", "5x9"}, "--lattice is given twice"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + ' ';
+        SCOPED_TRACE(line);
+        RunOptions options;
+        const std::string problem = ParseRunOptions(c.args, options);
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+    }
+    RunOptions options;
+    EXPECT_EQ(ParseRunOptions({"--lattice", "5x9", "--neighbourhood", "2", "--barren=1",
+                               "--random-seed", "18446744073709551615", "--threads", "3"},
+                              options),
+              "");
+    EXPECT_EQ(options.shape.radius, 2);
+    EXPECT_EQ(options.shape.seed, 18446744073709551615u);
+    EXPECT_EQ(options.LatticeOf().Caption(),
+              "2 Species of Daisy between albedos 0.8 and 0.2, luminosity 1 over 1000 steps, "
+              "lattice 5x9, neighbourhood 2, barren 1, seed 18446744073709551615");
+}
+
+}  // namespace

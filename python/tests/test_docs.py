@@ -65,6 +65,9 @@ def test_readme_python_examples_run_as_written():
     # The cluster's example needs Dask, which the module itself does not.
     if importlib.util.find_spec("distributed") is None:
         sessions = [block for block in sessions if "distributed" not in block]
+    for call, module in ((".plot()", "matplotlib"), (".to_frame()", "pandas")):
+        if importlib.util.find_spec(module) is None:
+            sessions = [block for block in sessions if call not in block]
 
     parser = doctest.DocTestParser()
     runner = doctest.DocTestRunner()

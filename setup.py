@@ -15,6 +15,7 @@ import sys
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
+from setuptools.command.egg_info import egg_info
 
 ROOT = pathlib.Path(__file__).resolve().parent
 
@@ -63,14 +64,24 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built[0], destination)
 
 
+class EggInfo(egg_info):
+    """egg_info, making the folder it writes into instead of refusing it."""
+
+    def finalize_options(self):
+        if self.egg_base:
+            os.makedirs(self.egg_base, exist_ok=True)
+        super().finalize_options()
+
+
 setup(
     version=project_version(),
     ext_modules=[CMakeExtension("daisyworld", target="daisyworld_python")],
-    cmdclass={"build_ext": CMakeBuild},
+    cmdclass={"build_ext": CMakeBuild, "egg_info": EggInfo},
     # The module is one extension; no Python packages to find.
     packages=[],
     zip_safe=False,
     # Beside test.sh's CMake trees (build*/, which Git ignores) rather than
-    # inside build/, which test.sh builds.
-    options={"build": {"build_base": "build-pip"}},
+    # inside build/, which test.sh builds; the metadata too, rather than in
+    # the source tree.
+    options={"build": {"build_base": "build-pip"}, "egg_info": {"egg_base": "build-pip"}},
 )

@@ -38,7 +38,9 @@ std::string ScanAxis::Parse(std::string_view text, Parameter parameter, ScanAxis
         return {};
     }
 
-    const bool whole = parameter == Parameter::Species;
+    // A count's and a switch's ranges step through whole numbers only.
+    const bool whole = parameter == Parameter::Species || parameter == Parameter::HeatThenCool ||
+                       parameter == Parameter::Memory;
     const std::string_view firstText = text.substr(0, dots);
     std::string_view lastText = text.substr(dots + 2);
     const std::size_t colon = lastText.find(':');

@@ -20,6 +20,7 @@ SweepParameters ScanGrid::At(std::uint64_t index) const {
         index /= n;
     }
     SweepParameters parameters;
+    parameters.luminosity = Luminosity;
     for (std::size_t p = 0; p < ScannedParameterCount; ++p)
         SetValue(parameters, Parameter(p), value[p]);
     return parameters;

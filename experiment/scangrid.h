@@ -2,18 +2,20 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "parameter.h"
 #include "scanaxis.h"
 #include "sweepparameters.h"
 
 // The parameters a scan's grid takes, the first of Parameter's order; the
-// others keep their defaults in every sweep of a scan.
-inline constexpr std::size_t ScannedParameterCount = 6;
+// luminosity range after them is one for the whole scan.
+inline constexpr std::size_t ScannedParameterCount = 11;
 
 // Every combination of the scanned parameters' values, numbered in a fixed
-// order: species slowest, then white, black, heat-then-cool, death rate, and
-// insulation fastest.
+// order: species slowest, then white, black, heat-then-cool, death rate,
+// insulation, memory, optimum temperature, growth coefficient, seed cover,
+// and the bare albedo fastest.
 class ScanGrid {
 public:
     // Above this many combinations a run has to take the scan in shards.
@@ -28,10 +30,15 @@ public:
     }
     const ScanAxis& Axis(Parameter parameter) const { return Axes.at(std::size_t(parameter)); }
 
+    // Every sweep's; without one, the window's points.
+    void SetLuminosity(const std::optional<TLumRange>& range) { Luminosity = range; }
+    const std::optional<TLumRange>& GetLuminosity() const { return Luminosity; }
+
     // False when the number of combinations does not fit in 64 bits.
     bool Count(std::uint64_t& count) const;
     SweepParameters At(std::uint64_t index) const;
 
 private:
     std::array<ScanAxis, ScannedParameterCount> Axes;
+    std::optional<TLumRange> Luminosity;
 };

@@ -46,6 +46,11 @@ std::optional<ParameterProblem> CheckSweep(const SweepParameters& parameters) {
         return ParameterProblem{Parameter::Black, Quoted(ShortestText(parameters.black)) +
                                                       " is above white " +
                                                       Quoted(ShortestText(parameters.white))};
+    if (!parameters.SeedsFit())
+        return ParameterProblem{Parameter::SeedCover, Quoted(ShortestText(parameters.seedCover)) +
+                                                          " for each of " +
+                                                          std::to_string(parameters.species) +
+                                                          " species covers more than the planet"};
     if (range && !(range->From < range->To))
         return ParameterProblem{
             Parameter::LuminosityTo,

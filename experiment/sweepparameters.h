@@ -28,8 +28,12 @@ struct SweepParameters {
     // black above white has no meaning, nor a range that does not rise; a
     // scan leaves them out.
     bool Kept() const {
-        return black <= white && (!luminosity || luminosity->From < luminosity->To);
+        return black <= white && (!luminosity || luminosity->From < luminosity->To) && SeedsFit();
     }
+
+    // Every species starts at the seed cover and never falls below it, so
+    // the seeds must fit on the planet, or its bare ground would be negative.
+    bool SeedsFit() const { return species * seedCover <= 1; }
 
     // The model's constants these parameters give.
     TModelConstants Constants() const;

@@ -296,7 +296,7 @@ The chart as SVG text, for Jupyter and IPython; the same as ``svg()``.
 )";
 
 const char* const ScanDoc =
-    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, jobs=None, as_frame=False, client=None, shards=None)
+    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, memory='no', optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None, points=None, jobs=None, as_frame=False, client=None, shards=None)
 --
 
 Run one sweep for every combination of the inputs' values and measure each,
@@ -310,7 +310,8 @@ them and rounded once, so that each is the very number written alone.
 Combinations with `black` above `white` are left out. The sweeps run on a
 pool of threads with the Python thread lock (GIL) released; rows come back
 in the tool's order: species slowest, then white, black, heat_then_cool,
-death_rate, and insulation fastest. Ctrl-C (``KeyboardInterrupt``) stops
+death_rate, insulation, memory, optimum_temperature, growth_coefficient,
+seed_cover, and bare_albedo fastest. Ctrl-C (``KeyboardInterrupt``) stops
 the scan and its threads within a fraction of a second.
 
 Given a Dask `client`, the scan is cut into `shards` contiguous blocks of
@@ -333,6 +334,23 @@ death_rate : float, sequence of float, or Range, default 0.3
     How fast daisies die; above 0.
 insulation : float, sequence of float, or Range, default 2064250000.0
     How far local temperatures move from the planet's; 0 or more.
+memory : {'no', 'yes', 'both'} or bool, default 'no'
+    Whether each point starts from the areas the point before ended with,
+    not from the seed; 'both' scans either way.
+optimum_temperature : float, sequence of float, or Range, default 22.5
+    The temperature daisies grow best at, degrees Celsius.
+growth_coefficient : float, sequence of float, or Range, default 0.003265
+    K in the growth rate 1 - K (optimum - T)^2; above 0.
+seed_cover : float, sequence of float, or Range, default 0.01
+    The area every species starts from and keeps at least; above 0 and
+    below 1.
+bare_albedo : float, sequence of float, or Range, default 0.5
+    The bare ground's albedo, 0 to 1.
+luminosity : (float, float) or None, default None
+    Every sweep's luminosity factor rises from A to B, both above 0, and
+    with heat_then_cool falls back; None for the window's 101 points.
+points : int or None, default None
+    Points from A to B, 2 to 100000; None for 100.
 jobs : int or None, default None
     Sweeps run at once, 1 to 1024; None for one per processor. With a
     `client`, the sweeps each shard runs at once on its worker; None for
@@ -353,16 +371,22 @@ shards : int or None, default None
 Returns
 -------
 dict of numpy.ndarray, or pandas.DataFrame
-    One column per column of the tool's summary CSV, one row per sweep:
+    One column per column of the tool's summary CSV, one row per sweep and
+    branch, each defined as ``daisyworld-scan --help`` defines it:
     ``species`` (int32), ``white``, ``black`` (float64),
     ``heat_then_cool`` (bool), ``death_rate``, ``insulation`` (float64),
-    ``alive_points`` (int32), ``alive_from_X``, ``alive_to_X``,
-    ``temp_min``, ``temp_max``, ``lifeless_min``, ``lifeless_max``,
-    ``mean_abs_dev``, ``max_cover`` (float64), ``max_richness`` (int32),
-    ``passes`` (int64) and ``note`` (list of str). A float is NaN where the
-    tool's field is empty (the measures over alive points, when no point is
-    alive). A sweep that left the model's domain has NaN in every float
-    measure, -1 in every integer one, and a note naming the point.
+    ``memory`` (bool), ``optimum_temperature``, ``growth_coefficient``,
+    ``seed_cover``, ``bare_albedo``, ``luminosity_from``, ``luminosity_to``
+    (float64), ``points`` (int32), ``branch`` (list of str, 'rise' or
+    'fall'), ``alive_from``, ``alive_to`` (float64), ``alive_points``,
+    ``alive_runs``, ``cut_low``, ``cut_high`` (int32), ``temp_min``,
+    ``temp_max``, ``lifeless_min``, ``lifeless_max``, ``mean_abs_dev``,
+    ``max_cover`` (float64), ``max_richness`` (int32), ``passes`` (int64)
+    and ``note`` (list of str). A float is NaN where the tool's field is
+    empty (the range without `luminosity`, the measures of the alive run
+    when no point is alive), ``points`` -1. A branch of a sweep that left
+    the model's domain has NaN in every float measure, -1 in every integer
+    one, and a note naming the point.
 
 Raises
 ------
@@ -376,7 +400,8 @@ ValueError
 TypeError
     When a value is not a number (a bool, a string, a 0-d or 2-d array is
     not one), `species` not an integer, `heat_then_cool` neither a bool
-    nor 'no', 'yes' or 'both', `jobs` or `shards` not an integer, or
+    nor 'no', 'yes' or 'both' (nor `memory`), `luminosity` not a pair of
+    numbers, `points` not a number, `jobs` or `shards` not an integer, or
     `client` not a Dask client; the message names the argument. Every
     argument is checked before anything is sent to a cluster.
 KeyboardInterrupt
@@ -392,8 +417,8 @@ Examples
 >>> import daisyworld
 >>> table = daisyworld.scan(species=daisyworld.Range(0, 3, 1), white=[0.6, 0.8],
 ...                         heat_then_cool='both')
->>> len(table["species"])
-16
+>>> len(table["species"])  # 16 sweeps, 8 of them with a rise and a fall
+24
 >>> daisyworld.scan(white=daisyworld.Range(0.7, 0.9, 0.1))["white"]
 array([0.7, 0.8, 0.9])
 
@@ -627,7 +652,7 @@ The chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.
 )";
 
 const char* const ScanBlockDoc =
-    R"(_scan_block(shard, shards, species, white, black, heat_then_cool, death_rate, insulation, jobs)
+    R"(_scan_block(shard, shards, species, white, black, heat_then_cool, death_rate, insulation, memory, optimum_temperature, growth_coefficient, seed_cover, bare_albedo, luminosity, points, jobs)
 --
 
 The columns of block `shard` (from 0) of `shards` contiguous blocks of the
@@ -637,7 +662,8 @@ combination has black above white. For `_scan_shard`.
 
 const char* const ScanShardSource = R"(
 def _scan_shard(shard, shards, species, white, black, heat_then_cool, death_rate, insulation,
-                jobs):
+                jobs, memory="no", optimum_temperature=22.5, growth_coefficient=0.003265,
+                seed_cover=0.01, bare_albedo=0.5, luminosity=None, points=None):
     """Run block `shard` (from 0) of `shards` of a scan on a Dask worker.
 
     What ``scan(client=...)`` sends to the cluster's workers; the arguments
@@ -646,7 +672,8 @@ def _scan_shard(shard, shards, species, white, black, heat_then_cool, death_rate
     black above white.
     """
     return _scan_block(shard, shards, species, white, black, heat_then_cool, death_rate,
-                       insulation, jobs)
+                       insulation, memory, optimum_temperature, growth_coefficient, seed_cover,
+                       bare_albedo, luminosity, points, jobs)
 )";
 
 SweepResult Sweep(const py::object& species, const py::object& white, const py::object& black,
@@ -878,14 +905,44 @@ PYBIND11_MODULE(daisyworld, m) {
           py::arg("seed_cover") = defaults.seedCover, py::arg("bare_albedo") = defaults.bareAlbedo,
           py::arg("luminosity") = 1.0, py::arg("steps") = TimeRun::DefaultSteps,
           py::arg("start") = "seed", py::arg("culls") = py::list(), py::arg("every") = 1, RunDoc);
-    m.def("scan", &Scan, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
-          py::arg("heat_then_cool") = "no", py::arg("death_rate") = 0.3,
-          py::arg("insulation") = 2.06425e9, py::arg("jobs") = py::none(),
-          py::arg("as_frame") = false, py::arg("client") = py::none(),
-          py::arg("shards") = py::none(), ScanDoc);
-    m.def("_scan_block", &ScanShard, py::arg("shard"), py::arg("shards"), py::arg("species"),
-          py::arg("white"), py::arg("black"), py::arg("heat_then_cool"), py::arg("death_rate"),
-          py::arg("insulation"), py::arg("jobs"), ScanBlockDoc);
+    m.def(
+        "scan",
+        [](py::object species, py::object white, py::object black, py::object heatThenCool,
+           py::object deathRate, py::object insulation, py::object memory,
+           py::object optimumTemperature, py::object growthCoefficient, py::object seedCover,
+           py::object bareAlbedo, py::object luminosity, py::object points, py::object jobs,
+           bool asFrame, py::object client, py::object shards) {
+            return Scan(
+                {species, white, black, heatThenCool, deathRate, insulation, memory,
+                 optimumTemperature, growthCoefficient, seedCover, bareAlbedo, luminosity, points},
+                jobs, asFrame, client, shards);
+        },
+        py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
+        py::arg("heat_then_cool") = "no", py::arg("death_rate") = 0.3,
+        py::arg("insulation") = 2.06425e9, py::arg("memory") = "no",
+        py::arg("optimum_temperature") = 22.5, py::arg("growth_coefficient") = 0.003265,
+        py::arg("seed_cover") = 0.01, py::arg("bare_albedo") = 0.5,
+        py::arg("luminosity") = py::none(), py::arg("points") = py::none(),
+        py::arg("jobs") = py::none(), py::arg("as_frame") = false, py::arg("client") = py::none(),
+        py::arg("shards") = py::none(), ScanDoc);
+    m.def(
+        "_scan_block",
+        [](py::object shard, py::object shards, py::object species, py::object white,
+           py::object black, py::object heatThenCool, py::object deathRate, py::object insulation,
+           py::object memory, py::object optimumTemperature, py::object growthCoefficient,
+           py::object seedCover, py::object bareAlbedo, py::object luminosity, py::object points,
+           py::object jobs) {
+            return ScanShard(
+                shard, shards,
+                {species, white, black, heatThenCool, deathRate, insulation, memory,
+                 optimumTemperature, growthCoefficient, seedCover, bareAlbedo, luminosity, points},
+                jobs);
+        },
+        py::arg("shard"), py::arg("shards"), py::arg("species"), py::arg("white"), py::arg("black"),
+        py::arg("heat_then_cool"), py::arg("death_rate"), py::arg("insulation"), py::arg("memory"),
+        py::arg("optimum_temperature"), py::arg("growth_coefficient"), py::arg("seed_cover"),
+        py::arg("bare_albedo"), py::arg("luminosity"), py::arg("points"), py::arg("jobs"),
+        ScanBlockDoc);
     // Dask sends a task's function to its worker by pickling it, and pickle
     // refuses pybind11's functions; a Python function of this module is
     // sent by its name and found again on the worker.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "processorcount.h"
 #include "pythontexts.h"
 #include "scangrid.h"
+#include "sweepparameters.h"
 #include "sweepsummary.h"
 #include "tdaisywld.h"
 
@@ -26,7 +28,7 @@ namespace {
 struct ScanRow {
     bool kept = false;
     SweepParameters point;
-    SweepSummary summary;
+    std::vector<SweepSummary> summaries;  // one per branch
 };
 
 unsigned ReadJobs(const py::object& value) {
@@ -74,6 +76,16 @@ std::uint64_t KeptCount(const ScanGrid& grid, std::uint64_t count) {
     return pairs * (count / (white.Count() * black.Count()));
 }
 
+// The summary's rows for these kept combinations: a sweep that heats then
+// cools has two. Heat-then-cool's axis is crossed with the others, so each
+// of its values has an equal share of the kept combinations.
+std::uint64_t RowCount(const ScanGrid& grid, std::uint64_t kept) {
+    const ScanAxis& heat = grid.Axis(Parameter::HeatThenCool);
+    std::uint64_t branches = 0;
+    for (std::uint64_t i = 0; i < heat.Count(); ++i) branches += Branches(heat.At(i) != 0).size();
+    return kept / heat.Count() * branches;
+}
+
 template <typename T>
 struct Column {
     explicit Column(py::ssize_t rows) : array(rows), data(array.mutable_data()) {}
@@ -92,9 +104,21 @@ struct SummaryColumns {
           heatThenCool(this->rows),
           deathRate(this->rows),
           insulation(this->rows),
+          memory(this->rows),
+          optimumTemperature(this->rows),
+          growthCoefficient(this->rows),
+          seedCover(this->rows),
+          bareAlbedo(this->rows),
+          luminosityFrom(this->rows),
+          luminosityTo(this->rows),
+          points(this->rows),
+          fall(std::size_t(rows)),
+          aliveFrom(this->rows),
+          aliveTo(this->rows),
           alivePoints(this->rows),
-          aliveFromX(this->rows),
-          aliveToX(this->rows),
+          aliveRuns(this->rows),
+          cutLow(this->rows),
+          cutHigh(this->rows),
           tempMin(this->rows),
           tempMax(this->rows),
           lifelessMin(this->rows),
@@ -106,8 +130,8 @@ struct SummaryColumns {
 
     // Needs no GIL.
     void Store(std::size_t row, const SweepParameters& point, const SweepSummary& summary) {
-        // A float is NaN where the tool's field is empty; a sweep that left
-        // the model's domain has -1 in its integer measures.
+        // A float is NaN where the tool's field is empty; a branch of a
+        // sweep that left the model's domain has -1 in its integer measures.
         constexpr double Empty = std::numeric_limits<double>::quiet_NaN();
         const bool valid = summary.invalidPoint < 0;
         const bool alive = valid && summary.alivePoints > 0;
@@ -117,9 +141,21 @@ struct SummaryColumns {
         heatThenCool.data[row] = point.heatThenCool;
         deathRate.data[row] = point.deathRate;
         insulation.data[row] = point.insulation;
+        memory.data[row] = point.memory;
+        optimumTemperature.data[row] = point.optimumTemp;
+        growthCoefficient.data[row] = point.growthCoefficient;
+        seedCover.data[row] = point.seedCover;
+        bareAlbedo.data[row] = point.bareAlbedo;
+        luminosityFrom.data[row] = point.luminosity ? point.luminosity->From : Empty;
+        luminosityTo.data[row] = point.luminosity ? point.luminosity->To : Empty;
+        points.data[row] = point.luminosity ? point.luminosity->Points : -1;
+        fall[row] = summary.branch == SweepSummary::Branch::Fall;
+        aliveFrom.data[row] = alive ? summary.aliveFrom : Empty;
+        aliveTo.data[row] = alive ? summary.aliveTo : Empty;
         alivePoints.data[row] = valid ? summary.alivePoints : -1;
-        aliveFromX.data[row] = alive ? summary.aliveFromX : Empty;
-        aliveToX.data[row] = alive ? summary.aliveToX : Empty;
+        aliveRuns.data[row] = valid ? summary.aliveRuns : -1;
+        cutLow.data[row] = valid ? summary.cutLow : -1;
+        cutHigh.data[row] = valid ? summary.cutHigh : -1;
         tempMin.data[row] = alive ? summary.tempMin : Empty;
         tempMax.data[row] = alive ? summary.tempMax : Empty;
         lifelessMin.data[row] = alive ? summary.lifelessMin : Empty;
@@ -139,9 +175,21 @@ struct SummaryColumns {
         columns["heat_then_cool"] = heatThenCool.array;
         columns["death_rate"] = deathRate.array;
         columns["insulation"] = insulation.array;
+        columns["memory"] = memory.array;
+        columns["optimum_temperature"] = optimumTemperature.array;
+        columns["growth_coefficient"] = growthCoefficient.array;
+        columns["seed_cover"] = seedCover.array;
+        columns["bare_albedo"] = bareAlbedo.array;
+        columns["luminosity_from"] = luminosityFrom.array;
+        columns["luminosity_to"] = luminosityTo.array;
+        columns["points"] = points.array;
+        columns["branch"] = BranchArray();
+        columns["alive_from"] = aliveFrom.array;
+        columns["alive_to"] = aliveTo.array;
         columns["alive_points"] = alivePoints.array;
-        columns["alive_from_X"] = aliveFromX.array;
-        columns["alive_to_X"] = aliveToX.array;
+        columns["alive_runs"] = aliveRuns.array;
+        columns["cut_low"] = cutLow.array;
+        columns["cut_high"] = cutHigh.array;
         columns["temp_min"] = tempMin.array;
         columns["temp_max"] = tempMax.array;
         columns["lifeless_min"] = lifelessMin.array;
@@ -159,14 +207,31 @@ struct SummaryColumns {
         return columns;
     }
 
+    // The branches' names as a NumPy array of texts, which filters and
+    // joins as the numbers' columns do.
+    py::array BranchArray() const {
+        using namespace pybind11::literals;
+        const py::str rise(BranchName(SweepSummary::Branch::Rise));
+        const py::str fallText(BranchName(SweepSummary::Branch::Fall));
+        py::list texts(rows);
+        for (std::size_t row = 0; row < std::size_t(rows); ++row)
+            texts[row] = fall[row] ? fallText : rise;
+        return py::module_::import("numpy").attr("array")(texts, "dtype"_a = "<U4");
+    }
+
     const py::ssize_t rows;
     Column<std::int32_t> species;
     Column<double> white, black;
     Column<bool> heatThenCool;
     Column<double> deathRate, insulation;
-    Column<std::int32_t> alivePoints;
-    Column<double> aliveFromX, aliveToX, tempMin, tempMax, lifelessMin, lifelessMax, meanAbsDev,
-        maxCover;
+    Column<bool> memory;
+    Column<double> optimumTemperature, growthCoefficient, seedCover, bareAlbedo, luminosityFrom,
+        luminosityTo;
+    Column<std::int32_t> points;
+    std::vector<bool> fall;
+    Column<double> aliveFrom, aliveTo;
+    Column<std::int32_t> alivePoints, aliveRuns, cutLow, cutHigh;
+    Column<double> tempMin, tempMax, lifelessMin, lifelessMax, meanAbsDev, maxCover;
     Column<std::int32_t> maxRichness;
     Column<std::int64_t> passes;
     std::vector<std::pair<std::size_t, std::int32_t>> stopped;  // rows and their points
@@ -179,9 +244,9 @@ constexpr std::chrono::milliseconds SignalCheck{100};
 // Runs the scan with the GIL released, taking it back between waits to let
 // Python's signal handlers run. When one raises (KeyboardInterrupt), the
 // pool stops its threads as it goes, and the exception propagates.
-py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, std::uint64_t kept,
+py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, std::uint64_t rows,
                  unsigned jobs) {
-    SummaryColumns columns(kept);
+    SummaryColumns columns(rows);
     const std::uint64_t count = end - first;
     const auto workers = std::size_t(std::clamp<std::uint64_t>(jobs ? jobs : ProcessorCount(), 1,
                                                                std::max<std::uint64_t>(count, 1)));
@@ -191,10 +256,8 @@ py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, s
         row.kept = row.point.Kept();
         if (!row.kept) return;
         TDaisyWld& world = worlds[worker];
-        world.SetDeathRate(row.point.deathRate);
-        world.SetInsulation(row.point.insulation);
-        world.Run(row.point.species, row.point.heatThenCool, row.point.white, row.point.black);
-        row.summary = Summarize(world.GetSweep());
+        RunSweep(row.point, world);
+        row.summaries = Summarize(world.GetSweep(), row.point);
     };
     OrderedPool<ScanRow> pool(workers, count, work);
     ScanRow row;
@@ -210,8 +273,11 @@ py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, s
                 if (left.count() <= 0 || !pool.Take(row, left)) break;
                 ++taken;
                 if (!row.kept) continue;
-                if (stored == kept) throw std::logic_error("the scan kept more rows than counted");
-                columns.Store(std::size_t(stored++), row.point, row.summary);
+                for (const SweepSummary& summary : row.summaries) {
+                    if (stored == rows)
+                        throw std::logic_error("the scan kept more rows than counted");
+                    columns.Store(std::size_t(stored++), row.point, summary);
+                }
             }
         }
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
@@ -219,18 +285,78 @@ py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, s
     return columns.Dict();
 }
 
+// memory: read as heat_then_cool is, the message naming memory.
+ScanAxis ReadMemory(const py::handle& value) {
+    const std::string heat(ArgumentName(Parameter::HeatThenCool));
+    const auto named = [&](const char* what) {
+        std::string message = what;
+        message.replace(0, heat.size(), ArgumentName(Parameter::Memory));
+        return message;
+    };
+    try {
+        return ReadScanSwitch(value);
+    } catch (const py::type_error& error) {
+        throw py::type_error(named(error.what()));
+    } catch (const py::value_error& error) {
+        throw py::value_error(named(error.what()));
+    }
+}
+
+// One number of the luminosity range, read as an axis of one value.
+double ReadRangeNumber(Parameter parameter, const py::handle& value, const char* what) {
+    if (!py::isinstance<py::str>(value) && !py::isinstance<Range>(value) &&
+        !(py::isinstance<py::sequence>(value) || py::isinstance<py::array>(value))) {
+        const ScanAxis axis = ReadAxis(parameter, value);
+        if (axis.Count() == 1) return axis.At(0);
+    }
+    throw py::type_error(std::string(ArgumentName(parameter)) + " must be " + what + ", not " +
+                         TypeName(value));
+}
+
+// luminosity=(A, B) and points=N: the range every sweep shares; None for
+// the window's points.
+std::optional<TLumRange> ReadLuminosity(const py::object& luminosity, const py::object& points) {
+    if (luminosity.is_none() && points.is_none()) return std::nullopt;
+    SweepParameters parameters;
+    if (!luminosity.is_none()) {
+        if (!py::isinstance<py::tuple>(luminosity) || py::len(luminosity) != 2)
+            throw py::type_error("luminosity must be a pair of numbers (A, B) or None, not " +
+                                 TypeName(luminosity));
+        const auto pair = py::reinterpret_borrow<py::tuple>(luminosity);
+        SetValue(parameters, Parameter::LuminosityFrom,
+                 ReadRangeNumber(Parameter::LuminosityFrom, pair[0], "a pair of numbers (A, B)"));
+        SetValue(parameters, Parameter::LuminosityTo,
+                 ReadRangeNumber(Parameter::LuminosityTo, pair[1], "a pair of numbers (A, B)"));
+    }
+    if (!points.is_none())
+        SetValue(parameters, Parameter::Points,
+                 ReadRangeNumber(Parameter::Points, points, "a whole number or None"));
+    if (const std::optional<ParameterProblem> problem = CheckSweep(parameters))
+        throw py::value_error(std::string(ArgumentName(problem->parameter)) + ": " +
+                              problem->message);
+    return parameters.luminosity;
+}
+
 // The scan's grid, each argument read and checked; throws TypeError or
 // ValueError naming the argument.
-ScanGrid ReadGrid(const py::object& species, const py::object& white, const py::object& black,
-                  const py::object& heatThenCool, const py::object& deathRate,
-                  const py::object& insulation, std::uint64_t& count) {
+ScanGrid ReadGrid(const ScanArguments& a, std::uint64_t& count) {
     ScanGrid grid;
-    grid.SetAxis(Parameter::Species, ReadAxis(Parameter::Species, species));
-    grid.SetAxis(Parameter::White, ReadAxis(Parameter::White, white));
-    grid.SetAxis(Parameter::Black, ReadAxis(Parameter::Black, black));
-    grid.SetAxis(Parameter::HeatThenCool, ReadScanSwitch(heatThenCool));
-    grid.SetAxis(Parameter::DeathRate, ReadAxis(Parameter::DeathRate, deathRate));
-    grid.SetAxis(Parameter::Insulation, ReadAxis(Parameter::Insulation, insulation));
+    const std::pair<Parameter, const py::object*> axes[] = {
+        {Parameter::Species, &a.species},
+        {Parameter::White, &a.white},
+        {Parameter::Black, &a.black},
+        {Parameter::DeathRate, &a.deathRate},
+        {Parameter::Insulation, &a.insulation},
+        {Parameter::OptimumTemp, &a.optimumTemperature},
+        {Parameter::GrowthCoefficient, &a.growthCoefficient},
+        {Parameter::SeedCover, &a.seedCover},
+        {Parameter::BareAlbedo, &a.bareAlbedo},
+    };
+    for (const auto& [parameter, value] : axes)
+        grid.SetAxis(parameter, ReadAxis(parameter, *value));
+    grid.SetAxis(Parameter::HeatThenCool, ReadScanSwitch(a.heatThenCool));
+    grid.SetAxis(Parameter::Memory, ReadMemory(a.memory));
+    grid.SetLuminosity(ReadLuminosity(a.luminosity, a.points));
     if (!grid.Count(count) || count > ScanGrid::MaxSweeps)
         throw py::value_error("the scan has more than " + std::to_string(ScanGrid::MaxSweeps) +
                               " combinations; split it into smaller scans");
@@ -270,18 +396,20 @@ std::pair<std::uint64_t, std::uint64_t> ShardBlock(std::uint64_t count, std::uin
 // The cluster's workers run the shards; their columns are joined in scan
 // order. What a worker raises, or Ctrl-C while waiting, cancels the shards
 // still to run.
-py::dict RunOnCluster(const py::object& client, std::uint64_t shards, const py::object& species,
-                      const py::object& white, const py::object& black,
-                      const py::object& heatThenCool, const py::object& deathRate,
-                      const py::object& insulation, const py::object& jobs) {
+py::dict RunOnCluster(const py::object& client, std::uint64_t shards, const ScanArguments& a,
+                      const py::object& jobs) {
     using namespace pybind11::literals;
     py::list indices;
     for (std::uint64_t shard = 0; shard < shards; ++shard) indices.append(shard);
-    const py::object futures = client.attr("map")(
-        py::module_::import("daisyworld").attr("_scan_shard"), indices, "shards"_a = shards,
-        "species"_a = species, "white"_a = white, "black"_a = black,
-        "heat_then_cool"_a = heatThenCool, "death_rate"_a = deathRate, "insulation"_a = insulation,
-        "jobs"_a = jobs);
+    const py::object futures =
+        client.attr("map")(py::module_::import("daisyworld").attr("_scan_shard"), indices,
+                           "shards"_a = shards, "species"_a = a.species, "white"_a = a.white,
+                           "black"_a = a.black, "heat_then_cool"_a = a.heatThenCool,
+                           "death_rate"_a = a.deathRate, "insulation"_a = a.insulation,
+                           "memory"_a = a.memory, "optimum_temperature"_a = a.optimumTemperature,
+                           "growth_coefficient"_a = a.growthCoefficient,
+                           "seed_cover"_a = a.seedCover, "bare_albedo"_a = a.bareAlbedo,
+                           "luminosity"_a = a.luminosity, "points"_a = a.points, "jobs"_a = jobs);
     py::list parts;
     try {
         parts = client.attr("gather")(futures);
@@ -314,13 +442,10 @@ py::dict RunOnCluster(const py::object& client, std::uint64_t shards, const py::
 
 }  // namespace
 
-py::object Scan(const py::object& species, const py::object& white, const py::object& black,
-                const py::object& heatThenCool, const py::object& deathRate,
-                const py::object& insulation, const py::object& jobs, bool asFrame,
+py::object Scan(const ScanArguments& arguments, const py::object& jobs, bool asFrame,
                 const py::object& client, const py::object& shards) {
     std::uint64_t count = 0;
-    const ScanGrid grid =
-        ReadGrid(species, white, black, heatThenCool, deathRate, insulation, count);
+    const ScanGrid grid = ReadGrid(arguments, count);
     const unsigned jobCount = ReadJobs(jobs);
     std::uint64_t shardCount = ReadShards(shards);
     if (client.is_none() && shardCount != 0)
@@ -348,7 +473,7 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
 
     py::dict columns;
     if (client.is_none()) {
-        columns = RunGrid(grid, 0, count, kept, jobCount);
+        columns = RunGrid(grid, 0, count, RowCount(grid, kept), jobCount);
     } else {
         if (shardCount == 0) {
             // A few shards a worker, so that one slow shard leaves the
@@ -356,20 +481,16 @@ py::object Scan(const py::object& species, const py::object& white, const py::ob
             const auto workers = py::len(client.attr("scheduler_info")()["workers"]);
             shardCount = 4 * std::max<std::uint64_t>(workers, 1);
         }
-        columns = RunOnCluster(client, std::min(shardCount, count), species, white, black,
-                               heatThenCool, deathRate, insulation, jobs);
+        columns = RunOnCluster(client, std::min(shardCount, count), arguments, jobs);
     }
     if (asFrame) return frameType(columns);
     return columns;
 }
 
-py::dict ScanShard(const py::object& shard, const py::object& shards, const py::object& species,
-                   const py::object& white, const py::object& black, const py::object& heatThenCool,
-                   const py::object& deathRate, const py::object& insulation,
-                   const py::object& jobs) {
+py::dict ScanShard(const py::object& shard, const py::object& shards,
+                   const ScanArguments& arguments, const py::object& jobs) {
     std::uint64_t count = 0;
-    const ScanGrid grid =
-        ReadGrid(species, white, black, heatThenCool, deathRate, insulation, count);
+    const ScanGrid grid = ReadGrid(arguments, count);
     const unsigned jobCount = ReadJobs(jobs);
     const auto n = shards.cast<std::uint64_t>();
     const auto k = shard.cast<std::uint64_t>();
@@ -380,10 +501,12 @@ py::dict ScanShard(const py::object& shard, const py::object& shards, const py::
     // A block need not hold whole planes of white and black, which
     // KeptCount counts; counting its combinations costs little beside
     // their sweeps.
-    std::uint64_t kept = 0;
+    std::uint64_t rows = 0;
     {
         py::gil_scoped_release unlocked;
-        for (std::uint64_t index = first; index < end; ++index) kept += grid.At(index).Kept();
+        for (std::uint64_t index = first; index < end; ++index)
+            if (const SweepParameters point = grid.At(index); point.Kept())
+                rows += Branches(point.heatThenCool).size();
     }
-    return RunGrid(grid, first, end, kept, jobCount);
+    return RunGrid(grid, first, end, rows, jobCount);
 }

@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <QImage>
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -456,81 +450,6 @@ TEST_F(RunToolTest, WritesNothingWhenTheRunLeavesTheModelsDomainOrAFileIsNamedTw
     EXPECT_EQ(Run({"--csv", csv, "--svg", folder / "./run.csv"}), RunUsageError);
     EXPECT_EQ(err.str().rfind("daisyworld-run: ", 0), 0u) << err.str();
     EXPECT_TRUE(Entries(folder.Path()).empty());
-}
-
-// A README section: every command in a sh block runs, in a folder of its
-// own, and succeeds; a plain block right after a block of one command is
-// what that command prints. The section ends at the next heading of its
-// level or above; its commands name the tools as built in build/tools.
-void CheckReadmeSection(const std::string& heading, std::size_t& shown) {
-    SCOPED_TRACE(heading);
-    std::ifstream readme(DAISY_README);
-    ASSERT_TRUE(readme) << DAISY_README;
-    const std::size_t level = heading.find(' ');
-    std::vector<std::string> section;
-    bool inSection = false;
-    for (std::string line; std::getline(readme, line);) {
-        const std::size_t marks = line.find_first_not_of('#');
-        if (marks > 0 && marks != std::string::npos && marks <= level && line[marks] == ' ')
-            inSection = line == heading;
-        if (inSection) section.push_back(line);
-    }
-    ASSERT_FALSE(section.empty()) << "no section \"" << heading << '"';
-
-    struct Example {
-        std::vector<std::string> commands;
-        std::optional<std::string> output;
-    };
-    std::vector<Example> examples;
-    for (std::size_t i = 0; i < section.size(); ++i) {
-        const bool commands = section[i] == "```sh";
-        if (!commands && section[i] != "```") continue;
-        std::vector<std::string> block;
-        for (++i; i < section.size() && section[i] != "```"; ++i) block.push_back(section[i]);
-        if (commands) {
-            examples.push_back({block, std::nullopt});
-        } else if (!examples.empty() && examples.back().commands.size() == 1 &&
-                   !examples.back().output) {
-            std::string output;
-            for (const std::string& line : block) output += line + '\n';
-            examples.back().output = output;
-        }
-    }
-    ASSERT_FALSE(examples.empty());
-
-    const std::string tools = "build/tools/";
-    const std::string built = std::filesystem::path(DAISY_RUN).parent_path().string() + '/';
-    ScratchFolder folder;
-    for (const Example& example : examples)
-        for (std::string command : example.commands) {
-            SCOPED_TRACE(command);
-            for (std::size_t at = 0; (at = command.find(tools, at)) != std::string::npos;
-                 at += built.size())
-                command.replace(at, tools.size(), built);
-            FILE* pipe = popen(("cd '" + folder.Path() + "' && " + command).c_str(), "r");
-            ASSERT_NE(pipe, nullptr);
-            std::string out;
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-                out.append(buffer, n);
-            const int status = pclose(pipe);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-            if (example.output) {
-                EXPECT_EQ(out, *example.output);
-                ++shown;
-            }
-        }
-}
-
-TEST(RunReadmeTest, CommandsRunAndPrintWhatTheSectionShows) {
-    std::size_t shown = 0;
-    CheckReadmeSection("## Runs through time", shown);
-    EXPECT_GT(shown, 0u) << "the section shows no command's output";
-    // The parameters' section shows a warmer optimum moving life to brighter stars.
-    shown = 0;
-    CheckReadmeSection("## The model's parameters", shown);
-    EXPECT_EQ(shown, 2u);
-    CheckReadmeSection("### Sweeps with memory", shown);
 }
 
 }  // namespace

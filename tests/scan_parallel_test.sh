@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The README's GNU Parallel line for one machine, and its join of the
+# The GNU Parallel line of docs/cluster.md for one machine, and its join of the
 # shards, give exactly the rows of the same scan run whole.
 #   scan_parallel_test.sh path/to/daisyworld-scan
 set -euo pipefail
 scan=$(realpath "$1")
-readme=$(dirname "$(realpath "$0")")/../README.md
+page=$(dirname "$(realpath "$0")")/../docs/cluster.md
 
 if ! command -v parallel >/dev/null; then
     echo "GNU parallel is not installed (Debian package 'parallel')"
@@ -15,8 +15,8 @@ run_line='parallel daisyworld-scan --species 1..10 --white 0.6..1:0.1 --black 0.
 join_line='daisyworld-scan --species 1..10 --white 0.6..1:0.1 --black 0..0.4:0.1 --death-rate 0.2..0.4:0.05 --join scan.csv part-{1..8}.csv'
 whole_line='daisyworld-scan --species 1..10 --white 0.6..1:0.1 --black 0..0.4:0.1 --death-rate 0.2..0.4:0.05 --quiet --summary whole.csv'
 for line in "$run_line" "$join_line"; do
-    if ! grep -qxF "$line" "$readme"; then
-        echo "README.md no longer shows this line as it stands here: $line"
+    if ! grep -qxF "$line" "$page"; then
+        echo "docs/cluster.md no longer shows this line as it stands here: $line"
         exit 1
     fi
 done

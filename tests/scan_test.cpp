@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,8 @@
 #include "scanoptions.h"
 #include "scanprogress.h"
 #include "scanrun.h"
+#include "sweepparameters.h"
+#include "sweepsummary.h"
 #include "tdaisywld.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +154,14 @@ TEST(ScanAxisTest, RangeValuesAreTheNumbersWrittenAlone) {
         {"2.5e-1..7.5E-1:25e-2", Parameter::Black, {"0.25", "0.5", "0.75"}},
         {"0.05..0.35:0.15", Parameter::DeathRate, {"0.05", "0.2", "0.35"}},
         {"1..10:3", Parameter::Species, {"1", "4", "7", "10"}},
+        {"15..30:2.5", Parameter::OptimumTemp, {"15", "17.5", "20", "22.5", "25", "27.5", "30"}},
+        {"0.002..0.004:0.0005",
+         Parameter::GrowthCoefficient,
+         {"0.002", "0.0025", "0.003", "0.0035", "0.004"}},
+        {"0.005..0.03:0.005",
+         Parameter::SeedCover,
+         {"0.005", "0.01", "0.015", "0.02", "0.025", "0.03"}},
+        {"0.3..0.7:0.1", Parameter::BareAlbedo, {"0.3", "0.4", "0.5", "0.6", "0.7"}},
     };
     for (const auto& c : cases) {
         ScanAxis axis;
@@ -174,6 +185,10 @@ TEST(ScanAxisTest, NamesTheValueThatIsWrong) {
     } cases[] = {
         {"", Parameter::White, "'' is not a number"},
         {"abc", Parameter::White, "'abc' is not a number"},
+        // A switch's range would pass through values between off and on.
+        {"0..1:1e-14", Parameter::HeatThenCool,
+         "'0..1:1e-14' has a step that is not a whole number"},
+        {"0..1:0.5", Parameter::Memory, "'0..1:0.5' has a step that is not a whole number"},
         {"0.8,", Parameter::White, "'' is not a number"},
         {"0.8x", Parameter::White, "'0.8x' is not a number"},
         {"nan", Parameter::White, "'nan' is not a number"},
@@ -260,6 +275,20 @@ TEST_F(ScanFiles, EveryUsageErrorExits64NamingTheOptionAndWritesNoFile) {
          "daisyworld-scan: --white: '0..1:0' has a step that is not above 0"},
         {{"--heat-then-cool", "maybe"},
          "daisyworld-scan: --heat-then-cool: 'maybe' is not no, yes or both"},
+        {{"--memory", "maybe"}, "daisyworld-scan: --memory: 'maybe' is not no, yes or both"},
+        {{"--optimum-temperature", "warm"},
+         "daisyworld-scan: --optimum-temperature: 'warm' is not a number"},
+        {{"--growth-coefficient", "0,0.003"},
+         "daisyworld-scan: --growth-coefficient: '0' is not above 0"},
+        {{"--seed-cover", "0.01..1:0.01"},
+         "daisyworld-scan: --seed-cover: '1' is not above 0 and below 1"},
+        {{"--bare-albedo", "2"}, "daisyworld-scan: --bare-albedo: '2' is not between 0 and 1"},
+        {{"--luminosity", "0.5"}, "daisyworld-scan: --luminosity: '0.5' is not A..B"},
+        {{"--luminosity", "0..1"}, "daisyworld-scan: --luminosity: '0' is not above 0"},
+        {{"--luminosity", "1..0.5"}, "daisyworld-scan: --luminosity: '0.5' is not above '1'"},
+        {{"--points", "1"},
+         "daisyworld-scan: --points: '1' is not a whole number from 2 to 100000"},
+        {{"--points", "10,20"}, "daisyworld-scan: --points: '10,20' is not a number"},
         {{"--jobs", "0"}, "daisyworld-scan: --jobs: '0' is not a whole number from 1 to 1024"},
         {{"--jobs", "two"}, "daisyworld-scan: --jobs: 'two' is not a whole number from 1 to 1024"},
         {{"--shard", "4/3"}, "daisyworld-scan: --shard: '4/3' is not K/N with K from 1 to N"},
@@ -367,88 +396,250 @@ std::string Number(double value) {
     return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr};
 }
 
-// The summary row's measures, worked out from the sweep's series here in
-// the plainest way.
-std::vector<std::string> ExpectedMeasures(const TSweep& sweep) {
-    std::vector<std::size_t> alive;
-    double maxCover = sweep.AllDaisyCover[0];
-    int maxRichness = 0;
-    long passes = 0;
-    for (std::size_t p = 0; p < 101; ++p) {
-        int richness = 0;
-        for (int k = 0; k < sweep.NumSpecies; ++k) richness += sweep.DaisyCover[k][p] > 1.5;
-        if (richness > 0) alive.push_back(p);
-        maxRichness = std::max(maxRichness, richness);
-        maxCover = std::max(maxCover, sweep.AllDaisyCover[p]);
-        passes += sweep.Passes[p];
+// A sweep of one species whose points are alive where the pattern has '#'
+// (cover 40 %) and dead at the seed where it has '.', the luminosity rising
+// by 0.1 from 1, each point's temperatures its number.
+TSweep PatternSweep(const std::string& pattern, std::vector<double> luminosity = {}) {
+    TSweep sweep(std::int32_t(pattern.size()));
+    sweep.NumSpecies = 1;
+    for (std::size_t p = 0; p < pattern.size(); ++p) {
+        sweep.Luminosity[p] = luminosity.empty() ? 1 + 0.1 * double(p) : luminosity[p];
+        sweep.X[p] = double(p);
+        sweep.DaisyCover[0][p] = pattern[p] == '#' ? 40 : 100 * 0.01;
+        sweep.AllDaisyCover[p] = sweep.DaisyCover[0][p];
+        sweep.PlanetTemp[p] = double(p);
+        sweep.IfNoLifeTemp[p] = -double(p);
+        sweep.Passes[p] = 10;
     }
-    std::vector<std::string> fields = {std::to_string(alive.size())};
-    if (alive.empty()) {
-        fields.insert(fields.end(), 7, "");
-    } else {
-        const double inf = std::numeric_limits<double>::infinity();
-        double tempMin = inf, tempMax = -inf, bareMin = inf, bareMax = -inf;
-        double sum = 0;
-        for (std::size_t p : alive) {
-            tempMin = std::min(tempMin, sweep.PlanetTemp[p]);
-            tempMax = std::max(tempMax, sweep.PlanetTemp[p]);
-            bareMin = std::min(bareMin, sweep.IfNoLifeTemp[p]);
-            bareMax = std::max(bareMax, sweep.IfNoLifeTemp[p]);
-            sum += std::fabs(sweep.PlanetTemp[p] - 22.5);
-        }
-        for (double v : {sweep.X[alive.front()], sweep.X[alive.back()], tempMin, tempMax, bareMin,
-                         bareMax, sum / double(alive.size())})
-            fields.push_back(Number(v));
-    }
-    fields.insert(fields.end(),
-                  {Number(maxCover), std::to_string(maxRichness), std::to_string(passes), ""});
-    return fields;
+    return sweep;
 }
 
-TEST_F(ScanFiles, SummaryHoldsTheMeasuresOfEachSweep) {
+TEST(SweepSummaryTest, MeasuresTheLongestAliveRunAndWhetherTheEndsCutIt) {
     const struct {
-        std::string what;
-        std::int32_t species;
-        double white, black;
-        bool heat;
-        double deathRate;
-        std::vector<std::string> args;
+        std::string pattern;
+        std::int32_t points, runs;
+        double from, to;
+        bool cutLow, cutHigh;
+        double maxCover;
     } cases[] = {
-        {"the default", 2, 0.8, 0.2, false, 0.3, {}},
-        {"no species", 0, 0.8, 0.2, false, 0.3, {"--species", "0"}},
-        {"one species", 1, 0.8, 0.2, true, 0.3, {"--species", "1", "--heat-then-cool", "yes"}},
-        {"equal albedos", 5, 0.5, 0.5, false, 0.3, {"--species=5", "--white=0.5", "--black=0.5"}},
-        {"ten species",
-         10,
-         1,
-         0,
-         true,
-         0.3,
-         {"--species=10", "--white=1", "--black=0", "--heat-then-cool=yes"}},
-        {"no alive point", 1, 0.8, 0.2, false, 1, {"--species", "1", "--death-rate", "1"}},
+        {"......", 0, 0, 0, 0, false, false, 0},
+        {"..###.", 3, 1, 1.2, 1.4, false, false, 39},
+        {"###...", 3, 1, 1, 1.2, true, false, 39},
+        {"...###", 3, 1, 1.3, 1.5, false, true, 39},
+        {"######", 6, 1, 1, 1.5, true, true, 39},
+        // Gaps: the longest run is measured, the first of runs as long.
+        {"##.###.#", 3, 3, 1.3, 1.5, false, false, 39},
+        {".##.##.", 2, 2, 1.1, 1.2, false, false, 39},
     };
     for (const auto& c : cases) {
-        TDaisyWld world(nullptr);
-        world.SetDeathRate(c.deathRate);
-        world.Run(c.species, c.heat, c.white, c.black);
-        std::vector<std::string> expected = {std::to_string(c.species), Number(c.white),
-                                             Number(c.black),           c.heat ? "1" : "0",
-                                             Number(c.deathRate),       "2064250000"};
-        const std::vector<std::string> measures = ExpectedMeasures(world.GetSweep());
-        expected.insert(expected.end(), measures.begin(), measures.end());
-
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--summary", In("s.csv")});
-        const Outcome run = Scan(args);
-        ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
-        const std::vector<std::string> lines = Lines(FileText(In("s.csv")));
-        ASSERT_EQ(lines.size(), 2U) << c.what;
-        EXPECT_EQ(lines[0],
-                  "species,white,black,heat_then_cool,death_rate,insulation,alive_points,"
-                  "alive_from_X,alive_to_X,temp_min,temp_max,lifeless_min,lifeless_max,"
-                  "mean_abs_dev,max_cover,max_richness,passes,note");
-        EXPECT_EQ(Split(lines[1], ','), expected) << c.what;
+        const TSweep sweep = PatternSweep(c.pattern);
+        const std::vector<SweepSummary> summaries = Summarize(sweep, SweepParameters{});
+        ASSERT_EQ(summaries.size(), 1U) << c.pattern;
+        const SweepSummary& s = summaries[0];
+        EXPECT_EQ(s.invalidPoint, -1) << c.pattern;
+        EXPECT_EQ(s.alivePoints, c.points) << c.pattern;
+        EXPECT_EQ(s.aliveRuns, c.runs) << c.pattern;
+        EXPECT_EQ(s.maxCover, c.maxCover) << c.pattern;
+        EXPECT_EQ(s.maxRichness, c.points > 0 ? 1 : 0) << c.pattern;
+        EXPECT_EQ(s.passes, 10 * std::int64_t(c.pattern.size())) << c.pattern;
+        if (c.points == 0) continue;
+        EXPECT_EQ(s.aliveFrom, 1 + 0.1 * std::round((c.from - 1) * 10)) << c.pattern;
+        EXPECT_EQ(s.aliveTo, 1 + 0.1 * std::round((c.to - 1) * 10)) << c.pattern;
+        EXPECT_EQ(s.cutLow, c.cutLow) << c.pattern;
+        EXPECT_EQ(s.cutHigh, c.cutHigh) << c.pattern;
+        // Over the run only: temperatures are the points' numbers.
+        const double first = std::round((c.from - 1) * 10);
+        const double last = std::round((c.to - 1) * 10);
+        EXPECT_EQ(s.tempMin, first) << c.pattern;
+        EXPECT_EQ(s.tempMax, last) << c.pattern;
+        EXPECT_EQ(s.lifelessMin, -last) << c.pattern;
+        EXPECT_EQ(s.lifelessMax, -first) << c.pattern;
+        EXPECT_EQ(s.meanAbsDev, 22.5 - (first + last) / 2) << c.pattern;
     }
+}
+
+TEST(SweepSummaryTest, ARepeatedLuminosityCountsOnceAndLifeIsJudgedAboveTheSeedInUse) {
+    // Points 0 and 1 share a luminosity, as the window's do.
+    const TSweep repeated = PatternSweep("###..", {0.6, 0.6, 0.7, 0.8, 0.9});
+    const SweepSummary s = Summarize(repeated, SweepParameters{}).at(0);
+    EXPECT_EQ(s.alivePoints, 2);
+    EXPECT_EQ(s.passes, 50);  // the work of every point
+
+    // A species at 4 % is at the seed when the seed is 4 %: a lifeless
+    // planet, with no cover above the seeds.
+    TSweep seeds = PatternSweep("....");
+    for (double& cover : seeds.DaisyCover[0]) cover = 100 * 0.04;
+    const SweepSummary dead = Summarize(seeds, SweepParameters{.seedCover = 0.04}).at(0);
+    EXPECT_EQ(dead.alivePoints, 0);
+    EXPECT_EQ(dead.maxCover, 0);
+    EXPECT_EQ(dead.maxRichness, 0);
+    EXPECT_EQ(Summarize(seeds, SweepParameters{}).at(0).alivePoints, 4);
+}
+
+TEST(SweepSummaryTest, HeatThenCoolSplitsAfterTheBrightestPoint) {
+    const struct {
+        std::string what;
+        std::optional<TLumRange> range;
+        std::int32_t fallStart, points;
+    } cases[] = {
+        {"the window's points", std::nullopt, 50, 101},
+        {"a range of 30", TLumRange{0.5, 1.6, 30}, 30, 59},
+    };
+    for (const auto& c : cases) {
+        SweepParameters parameters{.heatThenCool = true, .luminosity = c.range};
+        const TSweep sweep = RunSweep(parameters);
+        ASSERT_EQ(sweep.PointCount(), c.points) << c.what;
+        EXPECT_EQ(FallStart(sweep, true), c.fallStart) << c.what;
+        EXPECT_EQ(FallStart(sweep, false), c.points) << c.what;
+        const std::vector<SweepSummary> summaries = Summarize(sweep, parameters);
+        ASSERT_EQ(summaries.size(), 2U) << c.what;
+        EXPECT_EQ(summaries[0].branch, SweepSummary::Branch::Rise);
+        EXPECT_EQ(summaries[1].branch, SweepSummary::Branch::Fall);
+        std::int64_t passes = 0;
+        for (const std::int32_t p : sweep.Passes) passes += p;
+        EXPECT_EQ(summaries[0].passes + summaries[1].passes, passes) << c.what;
+        // Without memory a point depends only on its luminosity: the fall
+        // retraces the rise.
+        EXPECT_EQ(summaries[1].aliveTo, summaries[0].aliveTo) << c.what;
+        if (c.range) {
+            EXPECT_EQ(summaries[1].aliveFrom, summaries[0].aliveFrom) << c.what;
+        }
+    }
+}
+
+// The last and first luminosity, on each branch, with a species alive as
+// a reader of the curves would find them.
+struct Edges {
+    double riseFrom = 0, riseTo = 0, fallFrom = 0, fallTo = 0;
+};
+
+Edges EdgesByHand(const TSweep& sweep, std::int32_t fallStart, double seed) {
+    Edges edges{99, 0, 99, 0};
+    for (std::int32_t c = 0; c < sweep.PointCount(); ++c) {
+        bool alive = false;
+        for (std::int32_t i = 0; i < sweep.NumSpecies; ++i)
+            alive = alive || sweep.DaisyCover[std::size_t(i)][std::size_t(c)] > 150 * seed;
+        if (!alive) continue;
+        const double l = sweep.Luminosity[std::size_t(c)];
+        double& from = c < fallStart ? edges.riseFrom : edges.fallFrom;
+        double& to = c < fallStart ? edges.riseTo : edges.fallTo;
+        from = std::min(from, l);
+        to = std::max(to, l);
+    }
+    return edges;
+}
+
+TEST(SweepSummaryTest, MemoryOpensAHysteresisLoop) {
+    const struct {
+        std::string what;
+        SweepParameters parameters;
+    } cases[] = {
+        {"one species", {.species = 1, .luminosity = TLumRange{0.3, 1.7, 29}}},
+        {"two species", {.luminosity = TLumRange{0.3, 1.7, 29}}},
+        {"five species, finer", {.species = 5, .luminosity = TLumRange{0.3, 1.7, 57}}},
+        {"the window's points", {}},
+        {"a larger seed", {.seedCover = 0.03, .luminosity = TLumRange{0.3, 1.7, 29}}},
+    };
+    for (const auto& c : cases) {
+        SweepParameters parameters = c.parameters;
+        parameters.heatThenCool = true;
+        parameters.memory = true;
+        const TSweep sweep = RunSweep(parameters);
+        const std::vector<SweepSummary> s = Summarize(sweep, parameters);
+        ASSERT_EQ(s.size(), 2U) << c.what;
+        ASSERT_EQ(s[0].aliveRuns, 1) << c.what;
+        ASSERT_EQ(s[1].aliveRuns, 1) << c.what;
+        const Edges edges = EdgesByHand(sweep, FallStart(sweep, true), parameters.seedCover);
+        EXPECT_EQ(s[0].aliveFrom, edges.riseFrom) << c.what;
+        EXPECT_EQ(s[0].aliveTo, edges.riseTo) << c.what;
+        EXPECT_EQ(s[1].aliveFrom, edges.fallFrom) << c.what;
+        EXPECT_EQ(s[1].aliveTo, edges.fallTo) << c.what;
+        // An established cover outlasts the star's brightening, and life
+        // returns on the way down only below where it died; on the cold side
+        // it holds below where it first took hold.
+        EXPECT_LT(s[1].aliveTo, s[0].aliveTo) << c.what;
+        EXPECT_LT(s[1].aliveFrom, s[0].aliveFrom) << c.what;
+
+        parameters.memory = false;
+        const TSweep plain = RunSweep(parameters);
+        const std::vector<SweepSummary> without = Summarize(plain, parameters);
+        EXPECT_EQ(without[1].aliveTo, without[0].aliveTo) << c.what;
+        // With memory the rise is the plain rise until life dies.
+        EXPECT_EQ(s[0].aliveFrom, without[0].aliveFrom) << c.what;
+        EXPECT_GE(s[0].aliveTo, without[0].aliveTo) << c.what;
+    }
+}
+
+TEST_F(ScanFiles, SummaryRowsAreTheParametersThenEachBranchsMeasures) {
+    const Outcome run = Scan({"--species", "1", "--heat-then-cool", "both", "--memory", "yes",
+                              "--seed-cover", "0.02", "--luminosity", "0.5..1.5", "--points", "11",
+                              "--summary", In("s.csv"), "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(FileText(In("s.csv")));
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(lines[0],
+              "species,white,black,heat_then_cool,death_rate,insulation,memory,"
+              "optimum_temperature,growth_coefficient,seed_cover,bare_albedo,luminosity_from,"
+              "luminosity_to,points,branch,alive_from,alive_to,alive_points,alive_runs,cut_low,"
+              "cut_high,temp_min,temp_max,lifeless_min,lifeless_max,mean_abs_dev,max_cover,"
+              "max_richness,passes,note");
+    const char* const begins[] = {
+        "1,0.8,0.2,0,0.3,2064250000,1,22.5,0.003265,0.02,0.5,0.5,1.5,11,rise,",
+        "1,0.8,0.2,1,0.3,2064250000,1,22.5,0.003265,0.02,0.5,0.5,1.5,11,rise,",
+        "1,0.8,0.2,1,0.3,2064250000,1,22.5,0.003265,0.02,0.5,0.5,1.5,11,fall,",
+    };
+    for (std::size_t row = 0; row < 3; ++row) {
+        EXPECT_TRUE(lines[row + 1].starts_with(begins[row])) << lines[row + 1];
+        SweepParameters parameters{.species = 1,
+                                   .heatThenCool = row > 0,
+                                   .memory = true,
+                                   .seedCover = 0.02,
+                                   .luminosity = TLumRange{0.5, 1.5, 11}};
+        const SweepSummary s = Summarize(RunSweep(parameters), parameters).at(row == 2);
+        const std::vector<std::string> fields = Split(lines[row + 1], ',');
+        ASSERT_EQ(fields.size(), 30U);
+        EXPECT_EQ(fields[15], Number(s.aliveFrom));
+        EXPECT_EQ(fields[16], Number(s.aliveTo));
+        EXPECT_EQ(fields[17], std::to_string(s.alivePoints));
+        EXPECT_EQ(fields[25], Number(s.meanAbsDev));
+        EXPECT_EQ(fields[26], Number(s.maxCover));
+        EXPECT_EQ(fields[28], std::to_string(s.passes));
+    }
+
+    // No life: the run's measures are empty.
+    const Outcome dead =
+        Scan({"--species", "1", "--death-rate", "1", "--summary", In("d.csv"), "--quiet"});
+    ASSERT_EQ(dead.status, 0) << dead.err;
+    EXPECT_EQ(Lines(FileText(In("d.csv"))).at(1),
+              "1,0.8,0.2,0,1,2064250000,0,22.5,0.003265,0.01,0.5,,,,rise,,,0,0,0,0,,,,,,0,0,101,");
+}
+
+TEST_F(ScanFiles, EachNewParameterMovesTheAliveRangeAsItsPhysicsSays) {
+    // A higher optimum favours a brighter star; a darker bare ground warms
+    // the planet, so life holds to a dimmer star.
+    const auto range = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--species", "2", "--summary", In("s.csv"), "--quiet"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome run = Scan(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<std::pair<double, double>> ranges;
+        for (const std::string& line : Lines(FileText(In("s.csv")))) {
+            if (line.starts_with("species")) continue;
+            const std::vector<std::string> fields = Split(line, ',');
+            ranges.emplace_back(std::stod(fields[15]), std::stod(fields[16]));
+        }
+        return ranges;
+    };
+    const auto optimum = range({"--optimum-temperature", "17.5,22.5,27.5"});
+    ASSERT_EQ(optimum.size(), 3U);
+    EXPECT_LT(optimum[0].second, optimum[1].second);
+    EXPECT_LT(optimum[1].second, optimum[2].second);
+    const auto bare = range({"--luminosity", "0.5..1.6", "--bare-albedo", "0.3,0.5"});
+    ASSERT_EQ(bare.size(), 2U);
+    EXPECT_LE(bare[0].first, bare[1].first);
+    const auto growth = range({"--growth-coefficient", "0.002,0.003265"});
+    ASSERT_EQ(growth.size(), 2U);
+    EXPECT_LT(growth[1].second - growth[1].first, growth[0].second - growth[0].first);
 }
 
 TEST_F(ScanFiles, ARangesRowIsTheRowOfItsValueWrittenAlone) {
@@ -481,22 +672,35 @@ TEST_F(ScanFiles, SweepsThatLeaveTheModelsDomainStopThereWithANote) {
     EXPECT_EQ(curves.find("inf"), std::string::npos);
     const std::vector<std::string> rows = Lines(curves);
     ASSERT_EQ(rows.size(), 1U + 98U);
-    EXPECT_TRUE(rows.back().starts_with("1,1,1,1,0.3,9e+09,97,")) << rows.back();
+    EXPECT_TRUE(rows.back().starts_with("1,1,1,1,0.3,9e+09,0,22.5,0.003265,0.01,0.5,,,,fall,97,"))
+        << rows.back();
 
-    const std::string summary = FileText(In("s.csv"));
-    EXPECT_EQ(summary.substr(summary.find('\n') + 1),
-              "1,1,1,1,0.3,9e+09,,,,,,,,,,,,invalid floating point operation at point 98\n"
-              "1,1,1,1,0.3,1e+10,,,,,,,,,,,,invalid floating point operation at point 0\n");
+    // The rise ended before the sweep stopped and is measured; the fall
+    // and the sweep stopped at once are not.
+    const std::vector<std::string> summary = Lines(FileText(In("s.csv")));
+    ASSERT_EQ(summary.size(), 5U);
+    const std::string inputs = "1,1,1,1,0.3,9e+09,0,22.5,0.003265,0.01,0.5,,,,";
+    EXPECT_TRUE(summary[1].starts_with(inputs + "rise,")) << summary[1];
+    EXPECT_TRUE(summary[1].ends_with(",")) << summary[1];
+    EXPECT_EQ(summary[2],
+              inputs + "fall,,,,,,,,,,,,,,,invalid floating point operation at point 98");
+    EXPECT_EQ(summary[3],
+              "1,1,1,1,0.3,1e+10,0,22.5,0.003265,0.01,0.5,,,,rise,,,,,,,,,,,,,,,"
+              "invalid floating point operation at point 0");
+    EXPECT_EQ(summary[4],
+              "1,1,1,1,0.3,1e+10,0,22.5,0.003265,0.01,0.5,,,,fall,,,,,,,,,,,,,,,"
+              "invalid floating point operation at point 0");
     EXPECT_EQ(run.err,
               "daisyworld-scan: 2 sweeps; 2 sweeps stopped by an invalid floating point "
               "operation\n");
 }
 
-// A scan with left-out combinations, a sweep that stops early, and both
-// heating orders.
+// A scan with left-out combinations, a sweep that stops early, both
+// heating orders, with and without memory.
 const std::vector<std::string> MixedScan = {
-    "--species",        "0..3", "--white",      "0.2..1:0.2",      "--black", "0..0.6:0.3",
-    "--heat-then-cool", "both", "--insulation", "2.06425e9,9.5e9", "--quiet"};
+    "--species",        "0..3", "--white",      "0.2..1:0.2",      "--black",  "0..0.6:0.3",
+    "--heat-then-cool", "both", "--insulation", "2.06425e9,9.5e9", "--memory", "both",
+    "--quiet"};
 
 TEST_F(ScanFiles, OutputIsTheSameForAnyNumberOfJobsAndShardsJoinToTheWhole) {
     const auto scan = [&](const std::string& name, std::vector<std::string> extra) {
@@ -510,8 +714,9 @@ TEST_F(ScanFiles, OutputIsTheSameForAnyNumberOfJobsAndShardsJoinToTheWhole) {
         return std::pair{FileText(In(name + ".summary")), FileText(In(name + ".curves"))};
     };
     const auto whole = scan("jobs1", {"--jobs", "1"});
-    // 4 species, 12 of the 15 albedo pairs, 2 heating orders, 2 insulations.
-    EXPECT_EQ(Lines(whole.first).size(), 1U + 4 * 12 * 2 * 2);
+    // 4 species, 12 of the 15 albedo pairs, 2 insulations, 2 memories; with
+    // heat-then-cool a sweep has two rows.
+    EXPECT_EQ(Lines(whole.first).size(), 1U + 4 * 12 * (1 + 2) * 2 * 2);
     EXPECT_NE(whole.first.find("invalid floating point operation"), std::string::npos);
     for (const char* jobs : {"2", "3", "16"}) {
         EXPECT_EQ(scan(std::string("jobs") + jobs, {"--jobs", jobs}), whole) << jobs << " jobs";
@@ -532,15 +737,83 @@ TEST_F(ScanFiles, OutputIsTheSameForAnyNumberOfJobsAndShardsJoinToTheWhole) {
     }
 }
 
-// The curves of a sweep, less the six inputs and the columns of species not
-// in use: the export tool's CSV rows.
-std::string AsExportRows(const std::string& curves) {
+TEST_F(ScanFiles, MemoryBothAddsTheMemorySweepsBesideThePlainOnes) {
+    const std::vector<std::string> common = {"--species", "1..3", "--heat-then-cool", "both",
+                                             "--quiet"};
+    const auto summary = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--summary", In("s.csv")});
+        EXPECT_EQ(Scan(args).status, 0);
+        return Lines(FileText(In("s.csv")));
+    };
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--memory", "both"});
+    const std::vector<std::string> both = summary(args);
+    const std::vector<std::string> plain = summary(common);
+    ASSERT_EQ(both.size(), 1U + 2 * (plain.size() - 1));
+    std::vector<std::string> withoutMemory;
+    std::size_t withMemory = 0;
+    for (std::size_t l = 1; l < both.size(); ++l) {
+        const std::vector<std::string> fields = Split(both[l], ',');
+        if (fields.at(6) == "0")
+            withoutMemory.push_back(both[l]);
+        else
+            withMemory += fields.at(6) == "1";
+    }
+    EXPECT_EQ(withoutMemory, std::vector<std::string>(plain.begin() + 1, plain.end()));
+    EXPECT_EQ(withMemory, plain.size() - 1);
+}
+
+TEST_F(ScanFiles, TheNewAxesGiveTheSameBytesForAnyNumberOfJobs) {
+    const std::vector<std::string> scan = {"--species",
+                                           "1,4",
+                                           "--memory",
+                                           "both",
+                                           "--heat-then-cool",
+                                           "both",
+                                           "--optimum-temperature",
+                                           "20,25",
+                                           "--growth-coefficient",
+                                           "0.003,0.0035",
+                                           "--seed-cover",
+                                           "0.005,0.02",
+                                           "--bare-albedo",
+                                           "0.4,0.5",
+                                           "--luminosity",
+                                           "0.55..1.65",
+                                           "--points",
+                                           "40",
+                                           "--quiet"};
+    std::string whole;
+    for (const char* jobs : {"1", "2", "5"}) {
+        std::vector<std::string> args = scan;
+        args.insert(args.end(),
+                    {"--jobs", jobs, "--summary", In("s.csv"), "--curves", In("c.csv")});
+        const Outcome run = Scan(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string files = FileText(In("s.csv")) + FileText(In("c.csv"));
+        if (whole.empty())
+            whole = files;
+        else
+            EXPECT_EQ(files, whole) << jobs << " jobs";
+    }
+    // 2 x 2 x 2 x 2 x 2 x 2 x 2 sweeps, half of them with two branches.
+    EXPECT_EQ(Lines(FileText(In("s.csv"))).size(), 1U + 64 * 3);
+}
+
+// The curves' rows in the columns of the export tool's CSV, by name, and
+// without the columns of species not in use.
+std::string AsExportRows(const std::string& curves, const std::string& exportHeader) {
+    const std::vector<std::string> lines = Lines(curves);
+    const std::vector<std::string> names = Split(lines.at(0), ',');
+    std::vector<std::size_t> columns;
+    for (const std::string& name : Split(exportHeader, ','))
+        columns.push_back(std::size_t(std::find(names.begin(), names.end(), name) - names.begin()));
     std::string rows;
-    for (const std::string& line : Lines(curves)) {
-        std::string row = line;
-        for (int column = 0; column < 6; ++column) row.erase(0, row.find(',') + 1);
-        row.erase(row.find_last_not_of(',') + 1);
-        rows += row + '\n';
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+        const std::vector<std::string> fields = Split(lines[l], ',');
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            rows += (c ? "," : "") + fields.at(columns[c]);
+        rows += '\n';
     }
     return rows;
 }
@@ -554,15 +827,6 @@ TEST_F(ScanFiles, WithTheModelsConstantsEverySweepIsTheExportToolsBitForBit) {
         {"--species", "7", "--white", "0.65", "--black", "0.35", "--heat-then-cool"},
     };
     std::string scanned;
-    for (const auto& input : inputs) {
-        std::vector<std::string> args = input;
-        if (args.back() == "--heat-then-cool") args.back() += "=yes";
-        args.insert(args.end(), {"--curves", In("c.csv"), "--summary", In("s.csv"), "--quiet"});
-        const Outcome run = Scan(args);
-        ASSERT_EQ(run.status, 0) << Joined(args) << ": " << run.err;
-        const std::string curves = FileText(In("c.csv"));
-        scanned += AsExportRows(curves.substr(curves.find('\n') + 1));
-    }
     std::string exported;
     for (const auto& input : inputs) {
         std::vector<std::string> args = input;
@@ -571,14 +835,15 @@ TEST_F(ScanFiles, WithTheModelsConstantsEverySweepIsTheExportToolsBitForBit) {
         ASSERT_EQ(ParseExportOptions(args, options), "") << Joined(args);
         std::ostringstream err;
         ASSERT_EQ(RunExport(options, err), 0) << Joined(args) << ": " << err.str();
-        // The scan's curves do not have the export's luminosity column (the third).
-        std::istringstream rows(FileText(In("e.csv")));
-        std::string row;
-        std::getline(rows, row);
-        while (std::getline(rows, row)) {
-            const std::size_t x = row.find(',', row.find(',') + 1);
-            exported += row.erase(x, row.find(',', x + 1) - x) + '\n';
-        }
+        const std::string csv = FileText(In("e.csv"));
+        exported += csv.substr(csv.find('\n') + 1);
+
+        std::vector<std::string> scan = input;
+        if (scan.back() == "--heat-then-cool") scan.back() += "=yes";
+        scan.insert(scan.end(), {"--curves", In("c.csv"), "--summary", In("s.csv"), "--quiet"});
+        const Outcome run = Scan(scan);
+        ASSERT_EQ(run.status, 0) << Joined(scan) << ": " << run.err;
+        scanned += AsExportRows(FileText(In("c.csv")), csv.substr(0, csv.find('\n')));
     }
     EXPECT_EQ(scanned, exported);
 }

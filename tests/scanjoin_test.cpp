@@ -313,6 +313,13 @@ TEST_F(ScanJoin, ABrokenPartIsNamedAndNothingIsWritten) {
     other = MixedScan;
     other[9] = "2.06425e9,9e9";
     Run(other, "other", {"--shard", "2/3"});
+    // Parts with memory, or with another luminosity range, are other scans.
+    other = MixedScan;
+    other.insert(other.end(), {"--memory", "yes"});
+    Run(other, "memory", {"--shard", "2/3"});
+    other = MixedScan;
+    other.insert(other.end(), {"--luminosity", "0.6..1.5"});
+    Run(other, "range", {"--shard", "2/3"});
 
     const struct {
         std::vector<std::string> parts;
@@ -340,6 +347,8 @@ TEST_F(ScanJoin, ABrokenPartIsNamedAndNothingIsWritten) {
         {{"part-1.summary", "death-rate.summary", "part-3.summary"},
          "death-rate.summary: its first row"},
         {{"part-1.summary", "other.summary", "part-3.summary"}, "other.summary: line 3, '"},
+        {{"part-1.summary", "memory.summary", "part-3.summary"}, "memory.summary: its first row"},
+        {{"part-1.summary", "range.summary", "part-3.summary"}, "range.summary: its first row"},
         {{"part-1.summary", "none.summary", "part-3.summary"},
          "none.summary: cannot be read: No such file or directory",
          66},

@@ -55,6 +55,13 @@ TEST(SweepParametersTest, CheckRefusesValuesOutsideTheirDomains) {
          "'0' is not above 0 and below 1"},
         {"seed cover 1", [](SweepParameters& p) { p.seedCover = 1; }, Parameter::SeedCover,
          "'1' is not above 0 and below 1"},
+        // Ten seeds of 0.2 would leave the bare ground at -1.
+        {"seeds that do not fit",
+         [](SweepParameters& p) {
+             p.species = 10;
+             p.seedCover = 0.2;
+         },
+         Parameter::SeedCover, "'0.2' for each of 10 species covers more than the planet"},
         {"bare albedo 1.5", [](SweepParameters& p) { p.bareAlbedo = 1.5; }, Parameter::BareAlbedo,
          "'1.5' is not between 0 and 1"},
         {"optimum NaN",

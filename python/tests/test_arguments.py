@@ -88,7 +88,7 @@ def test_numpy_scalars_bools_and_integers_are_taken_alike(kwargs):
     table = daisyworld.scan(**kwargs)
     for name, value in kwargs.items():
         assert getattr(result, name) == value == table[name][0]
-    assert result.passes.sum() == table["passes"][0]
+    assert result.passes.sum() == table["passes"].sum()
 
 
 @pytest.mark.parametrize("value, message", [
@@ -99,7 +99,10 @@ def test_sweeps_switch_takes_only_a_bool(value, message):
     assert refusal(daisyworld.sweep, dict(heat_then_cool=value)) == (TypeError, message)
 
 
-@pytest.mark.parametrize("value, rows", [("no", [False]), ("yes", [True]), (True, [True]),
-                                         (np.bool_(False), [False]), ("both", [False, True])])
+# A sweep that heats then cools has two rows, its rise and its fall.
+@pytest.mark.parametrize("value, rows", [("no", [False]), ("yes", [True, True]),
+                                         (True, [True, True]), (np.bool_(False), [False]),
+                                         ("both", [False, True, True])])
 def test_scans_switch_takes_a_bool_or_no_yes_both(value, rows):
     assert daisyworld.scan(heat_then_cool=value)["heat_then_cool"].tolist() == rows
+    assert daisyworld.scan(memory=value)["memory"].tolist() == list(dict.fromkeys(rows))

@@ -13,7 +13,9 @@ import pytest
 
 import daisyworld
 
-README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+# The README and every page of docs/: their Python examples.
+PAGES = [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]
 
 
 def test_docstring_examples_run():
@@ -50,34 +52,47 @@ def test_signatures_read_as_written():
     assert str(inspect.signature(daisyworld.Range)) == "(start, stop, step)"
     assert str(inspect.signature(daisyworld.scan)) == (
         "(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3,"
-        " insulation=2064250000.0, jobs=None, as_frame=False, client=None, shards=None)")
+        " insulation=2064250000.0, memory='no', optimum_temperature=22.5,"
+        " growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None,"
+        " points=None, jobs=None, as_frame=False, client=None, shards=None)")
 
 
 @pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
-def test_readme_python_examples_run_as_written():
-    section = README.read_text(encoding="utf-8").split("\n## From Python\n", 1)[1]
-    section = section.split("\n## ", 1)[0]
-    blocks = [textwrap.dedent(block) for block in
-              re.findall(r"^ *```(?:python)?\n(.*?)^ *```$", section, re.M | re.S)]
-    sessions = [block for block in blocks if block.startswith(">>>")]
-    notebooks = [block for block in blocks if block not in sessions]
-    assert sessions and notebooks
+@pytest.mark.parametrize("page", PAGES, ids=lambda page: page.name)
+def test_python_examples_run_as_written(page):
+    text = page.read_text(encoding="utf-8")
+    # Each block with the line of its first line, for the failure's message.
+    blocks = [(textwrap.dedent(match[1]), text.count("\n", 0, match.start(1)) + 1) for match in
+              re.finditer(r"^ *```python\n(.*?)^ *```$", text, re.M | re.S)]
+    sessions = [(block, line) for block, line in blocks if block.startswith(">>>")]
+    notebooks = [block for block, _ in blocks if not block.startswith(">>>")]
+    if page.name == "python.md":
+        assert sessions and notebooks
     # The cluster's example needs Dask, which the module itself does not.
     if importlib.util.find_spec("distributed") is None:
-        sessions = [block for block in sessions if "distributed" not in block]
+        sessions = [(block, line) for block, line in sessions if "distributed" not in block]
     for call, module in ((".plot()", "matplotlib"), (".to_frame()", "pandas")):
         if importlib.util.find_spec(module) is None:
-            sessions = [block for block in sessions if call not in block]
+            sessions = [(block, line) for block, line in sessions if call not in block]
 
     parser = doctest.DocTestParser()
     runner = doctest.DocTestRunner()
-    for block in sessions:
-        runner.run(parser.get_doctest(block, {"daisyworld": daisyworld}, "README", None, 0))
+    for block, line in sessions:
+        runner.run(parser.get_doctest(block, {"daisyworld": daisyworld},
+                                      f"{page.relative_to(ROOT)}:{line}", str(page), line))
     assert runner.summarize(verbose=False).failed == 0
 
-    # What a notebook cell prints, the README says it prints.
+    # What a notebook cell prints, the page says it prints.
     for block in notebooks:
         printed = io.StringIO()
         with contextlib.redirect_stdout(printed):
             exec(block, {})
-        assert f"`{printed.getvalue().strip()}`" in section
+        assert f"`{printed.getvalue().strip()}`" in text, f"{page.relative_to(ROOT)}: {block}"
+
+
+def test_the_pages_python_examples_are_found():
+    # A fence the pattern above misses would let its example go stale silently.
+    for page in PAGES:
+        text = page.read_text(encoding="utf-8")
+        for block in re.findall(r"^ *```\n(>>>.*?)^ *```$", text, re.M | re.S):
+            pytest.fail(f"{page.relative_to(ROOT)}: a session not marked python: {block[:60]}")

@@ -15,9 +15,12 @@ import pytest
 import daisyworld
 from daisyworld import Range
 
-COLUMNS = ("species,white,black,heat_then_cool,death_rate,insulation,alive_points,"
-           "alive_from_X,alive_to_X,temp_min,temp_max,lifeless_min,lifeless_max,"
-           "mean_abs_dev,max_cover,max_richness,passes,note").split(",")
+COLUMNS = ("species,white,black,heat_then_cool,death_rate,insulation,memory,"
+           "optimum_temperature,growth_coefficient,seed_cover,bare_albedo,luminosity_from,"
+           "luminosity_to,points,branch,alive_from,alive_to,alive_points,alive_runs,cut_low,"
+           "cut_high,temp_min,temp_max,lifeless_min,lifeless_max,mean_abs_dev,max_cover,"
+           "max_richness,passes,note").split(",")
+TEXT_COLUMNS = ("note",)
 
 # Keyword arguments, and the scan tool's options for the same scan.
 AGAINST_SCAN = [
@@ -32,6 +35,15 @@ AGAINST_SCAN = [
                  ["--species", "3", "--white", "0.5,0.75", "--black", "0.1..0.7:0.25",
                   "--heat-then-cool", "yes", "--death-rate", "0.2,0.3",
                   "--insulation", "1e9..2e9:1e9", "--jobs", "3"], id="ranges-and-rates"),
+    # Memory both ways, the model's constants and a luminosity range.
+    pytest.param(dict(species=[1, 2], heat_then_cool="both", memory="both",
+                      optimum_temperature=[20, 25], growth_coefficient=0.0035,
+                      seed_cover=Range(0.005, 0.015, 0.01), bare_albedo=0.45,
+                      luminosity=(0.5, 1.6), points=23),
+                 ["--species", "1,2", "--heat-then-cool", "both", "--memory", "both",
+                  "--optimum-temperature", "20,25", "--growth-coefficient", "0.0035",
+                  "--seed-cover", "0.005..0.015:0.01", "--bare-albedo", "0.45",
+                  "--luminosity", "0.5..1.6", "--points", "23"], id="memory-and-constants"),
 ]
 
 
@@ -48,10 +60,10 @@ def test_scan_matches_the_scan_tools_summary_bit_for_bit(scan_tool, kwargs, opti
     for i, row in enumerate(rows):
         for name, text in zip(COLUMNS, row):
             value = table[name][i]
-            if name == "note":
+            if name in TEXT_COLUMNS or name == "branch":
                 assert value == text
             elif text == "":
-                assert math.isnan(value), (name, i)
+                assert (value == -1 if name == "points" else math.isnan(value)), (name, i)
             else:
                 assert float(text) == value, (name, i, text, value)
 
@@ -60,9 +72,11 @@ def test_any_number_of_jobs_gives_the_same_table():
     kwargs = dict(species=Range(1, 4, 1), white=Range(0.5, 0.9, 0.2), black=[0.1, 0.3])
     one = daisyworld.scan(jobs=1, **kwargs)
     many = daisyworld.scan(jobs=4, **kwargs)
-    for name in COLUMNS[:-1]:
-        np.testing.assert_array_equal(one[name], many[name])
-    assert one["note"] == many["note"]
+    for name in COLUMNS:
+        if name in TEXT_COLUMNS:
+            assert one[name] == many[name]
+        else:
+            np.testing.assert_array_equal(one[name], many[name])
 
 
 @pytest.mark.parametrize("kwargs", [dict(white=0.1), dict(white=0.2, black=0.8),

@@ -23,51 +23,74 @@ void AppendField(std::string& out, Number value) {
     Append(out, value);
 }
 
-const char* const InputsHeader = "species,white,black,heat_then_cool,death_rate,insulation";
+std::string InputsHeader() {
+    std::string header;
+    for (std::size_t p = 0; p < ScannedParameterCount; ++p) {
+        if (p > 0) header += ',';
+        header += ArgumentName(Parameter(p));
+    }
+    return header + ",luminosity_from,luminosity_to,points,branch";
+}
 
 }  // namespace
 
 void AppendInputs(std::string& out, const SweepParameters& point) {
-    Append(out, point.species);
-    AppendField(out, point.white);
-    AppendField(out, point.black);
-    out += point.heatThenCool ? ",1" : ",0";
-    AppendField(out, point.deathRate);
-    AppendField(out, point.insulation);
+    for (std::size_t p = 0; p < ScannedParameterCount; ++p) {
+        if (p > 0) out += ',';
+        Append(out, Value(point, Parameter(p)));
+    }
+    if (const std::optional<TLumRange>& range = point.luminosity) {
+        AppendField(out, range->From);
+        AppendField(out, range->To);
+        AppendField(out, range->Points);
+    } else {
+        out += ",,,";
+    }
 }
 
 std::string SummaryHeader() {
-    return std::string(InputsHeader) +
-           ",alive_points,alive_from_X,alive_to_X,temp_min,temp_max,lifeless_min,lifeless_max,"
-           "mean_abs_dev,max_cover,max_richness,passes,note\n";
+    return InputsHeader() +
+           ",alive_from,alive_to,alive_points,alive_runs,cut_low,cut_high,temp_min,temp_max,"
+           "lifeless_min,lifeless_max,mean_abs_dev,max_cover,max_richness,passes,note\n";
 }
 
-void AppendSummaryRow(std::string& out, const SweepParameters& point, const TSweep& sweep) {
-    AppendInputs(out, point);
-    const SweepSummary s = Summarize(sweep);
-    if (s.invalidPoint >= 0) {
-        out += ",,,,,,,,,,,,";
-        out += InvalidPointNote(s.invalidPoint);
-        out += '\n';
-        return;
+void AppendSummaryRows(std::string& out, const SweepParameters& point, const TSweep& sweep) {
+    for (const SweepSummary& s : Summarize(sweep, point)) {
+        AppendInputs(out, point);
+        out += ',';
+        out += BranchName(s.branch);
+        if (s.invalidPoint >= 0) {
+            out += ",,,,,,,,,,,,,,,";
+            out += InvalidPointNote(s.invalidPoint);
+            out += '\n';
+            continue;
+        }
+        if (s.alivePoints > 0) {
+            AppendField(out, s.aliveFrom);
+            AppendField(out, s.aliveTo);
+        } else {
+            out += ",,";
+        }
+        AppendField(out, s.alivePoints);
+        AppendField(out, s.aliveRuns);
+        AppendField(out, int(s.cutLow));
+        AppendField(out, int(s.cutHigh));
+        if (s.alivePoints > 0) {
+            for (double value : {s.tempMin, s.tempMax, s.lifelessMin, s.lifelessMax, s.meanAbsDev})
+                AppendField(out, value);
+        } else {
+            out += ",,,,,";
+        }
+        AppendField(out, s.maxCover);
+        AppendField(out, s.maxRichness);
+        AppendField(out, s.passes);
+        out += ",\n";
     }
-    AppendField(out, s.alivePoints);
-    if (s.alivePoints > 0) {
-        for (double value : {s.aliveFromX, s.aliveToX, s.tempMin, s.tempMax, s.lifelessMin,
-                             s.lifelessMax, s.meanAbsDev})
-            AppendField(out, value);
-    } else {
-        out += ",,,,,,,";
-    }
-    AppendField(out, s.maxCover);
-    AppendField(out, s.maxRichness);
-    AppendField(out, s.passes);
-    out += ",\n";
 }
 
 std::string CurvesHeader() {
-    std::string header = InputsHeader;
-    header += ",point,X";
+    std::string header = InputsHeader();
+    header += ",point,X,luminosity";
     for (std::int32_t k = 1; k <= TSweep::SeriesCount; ++k) {
         header += ',';
         header += TSweep::SeriesName(k);
@@ -77,13 +100,17 @@ std::string CurvesHeader() {
 
 void AppendCurvesRows(std::string& out, const SweepParameters& point, const TSweep& sweep) {
     const std::int32_t invalid = FirstInvalidPoint(sweep);
-    const std::int32_t end = invalid >= 0 ? invalid : TSweep::LastPoint + 1;
+    const std::int32_t end = invalid >= 0 ? invalid : sweep.PointCount();
+    const std::int32_t fall = FallStart(sweep, point.heatThenCool);
     const std::int32_t lastSeries = TSweep::AllDaisy + sweep.NumSpecies;
     for (std::int32_t c = 0; c < end; ++c) {
         const auto p = std::size_t(c);
         AppendInputs(out, point);
+        out += ',';
+        out += BranchName(c < fall ? SweepSummary::Branch::Rise : SweepSummary::Branch::Fall);
         AppendField(out, c);
         AppendField(out, sweep.X[p]);
+        AppendField(out, sweep.Luminosity[p]);
         for (std::int32_t k = 1; k <= lastSeries; ++k) AppendField(out, (*sweep.Series(k))[p]);
         out.append(std::size_t(TSweep::SeriesCount - lastSeries), ',');
         out += '\n';

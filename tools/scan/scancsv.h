@@ -5,22 +5,24 @@
 struct SweepParameters;
 struct TSweep;
 
-// The scan's two tables as CSV. Every row begins with the sweep's six inputs
-// as used; numbers are in the shortest form that reads back to the same
-// double, with "." as decimal point in every locale. Nothing that is not a
-// finite number is ever written.
+// The scan's two tables as CSV. Every row begins with the sweep's
+// parameters as used, then its branch; numbers are in the shortest form
+// that reads back to the same double, with "." as decimal point in every
+// locale. Nothing that is not a finite number is ever written.
 
-// The inputs as every row of a sweep begins with them, without the comma
-// that follows them.
+// The parameters as every row of a sweep begins with them, without the
+// comma that follows them: the scanned ones, then the luminosity range,
+// empty for the window's points.
 void AppendInputs(std::string& out, const SweepParameters& point);
 
-// One row per sweep: its measures, or, for a sweep that left the model's
-// domain, a note naming the point where it stopped.
+// One row per branch of a sweep (rise, and fall with heat-then-cool): its
+// measures, or, for a branch at or after the point where the sweep left
+// the model's domain, a note naming that point.
 std::string SummaryHeader();
-void AppendSummaryRow(std::string& out, const SweepParameters& point, const TSweep& sweep);
+void AppendSummaryRows(std::string& out, const SweepParameters& point, const TSweep& sweep);
 
-// One row per point of a sweep, with the values of every curve; the columns
-// of species not in use are empty. A sweep that left the model's domain
-// stops before the point where it did.
+// One row per point of a sweep, with its branch, its luminosity factor and
+// the values of every curve; the columns of species not in use are empty.
+// A sweep that left the model's domain stops before the point where it did.
 std::string CurvesHeader();
 void AppendCurvesRows(std::string& out, const SweepParameters& point, const TSweep& sweep);

@@ -14,6 +14,7 @@
 #include "outputwriter.h"
 #include "scancsv.h"
 #include "scanoptions.h"
+#include "sweepsummary.h"
 
 namespace {
 
@@ -58,10 +59,16 @@ std::string InputsAt(const ScanGrid& grid, std::uint64_t index) {
     return inputs;
 }
 
-// Whether a row's leading columns are these inputs. A sweep may have more
-// than one row (the curves have one per point), each beginning with them.
-bool Begins(const std::string& row, const std::string& inputs) {
-    return row.starts_with(inputs) && (row.size() == inputs.size() || row[inputs.size()] == ',');
+// How the rows of a sweep in a summary begin: its parameters and branch,
+// one row per branch.
+std::vector<std::string> RowBeginnings(const ScanGrid& grid, std::uint64_t index) {
+    const SweepParameters point = grid.At(index);
+    std::string inputs;
+    AppendInputs(inputs, point);
+    std::vector<std::string> rows;
+    for (const SweepSummary::Branch branch : Branches(point.heatThenCool))
+        rows.push_back(inputs + ',' + BranchName(branch) + ',');
+    return rows;
 }
 
 // The first columns of a row, as many as the inputs have.
@@ -193,41 +200,52 @@ private:
         shard.part = p;
     }
 
+    // Each row of the part, in turn, must begin as the shard's next row
+    // does: its sweeps' rows, a sweep's branches in order.
     void CheckRows(std::size_t k) {
         const Shard& shard = shards[k];
         Part& part = parts[*shard.part];
         Lines lines(part.path);
         std::string line;
-        lines.Next(line);  // the header and the first row, as Identify read them
-        lines.Next(line);
+        lines.Next(line);  // the header, as Identify read it
         std::uint64_t sweep = *shard.firstKept;
-        std::string inputs = InputsAt(grid, sweep);
+        std::vector<std::string> rows = RowBeginnings(grid, sweep);
+        std::size_t row = 0;
         while (lines.Next(line)) {
-            if (Begins(line, inputs)) continue;
-            std::uint64_t next = sweep + 1;
-            while (next < shard.end && !grid.At(next).Kept()) ++next;
-            if (next == shard.end)
-                throw PartError(JoinDataError, part.path + ": line " +
-                                                   std::to_string(lines.Number()) +
-                                                   " goes on past the last sweep of shard " +
-                                                   ShardName(k) + ", " + Shown(inputs));
-            sweep = next;
-            inputs = InputsAt(grid, sweep);
-            if (!Begins(line, inputs))
+            if (row == rows.size()) {
+                const std::optional<std::uint64_t> next = NextKept(shard, sweep);
+                if (!next)
+                    throw PartError(JoinDataError, part.path + ": line " +
+                                                       std::to_string(lines.Number()) +
+                                                       " goes on past the last sweep of shard " +
+                                                       ShardName(k) + ", " + Shown(rows.back()));
+                sweep = *next;
+                rows = RowBeginnings(grid, sweep);
+                row = 0;
+            }
+            if (!line.starts_with(rows[row]))
                 throw PartError(JoinDataError,
                                 part.path + ": line " + std::to_string(lines.Number()) + ", " +
-                                    Shown(line) + ", is not the sweep that shard " + ShardName(k) +
-                                    " has there, " + Shown(inputs) +
+                                    Shown(line) + ", is not the row that shard " + ShardName(k) +
+                                    " has there, " + Shown(rows[row]) +
                                     ": the part comes from a scan with other options");
+            ++row;
         }
-        for (std::uint64_t next = sweep + 1; next < shard.end; ++next)
-            if (grid.At(next).Kept())
-                throw PartError(JoinDataError,
-                                part.path + ": ends after line " + std::to_string(lines.Number()) +
-                                    ", before the sweep " + Shown(InputsAt(grid, next)) +
-                                    " of shard " + ShardName(k) +
-                                    ": the part is truncated, or a part is missing");
+        const std::optional<std::uint64_t> next = NextKept(shard, sweep);
+        if (row < rows.size() || next)
+            throw PartError(
+                JoinDataError,
+                part.path + ": ends after line " + std::to_string(lines.Number()) +
+                    ", before the row " +
+                    Shown(row < rows.size() ? rows[row] : RowBeginnings(grid, *next).front()) +
+                    " of shard " + ShardName(k) + ": the part is truncated, or a part is missing");
         part.bodySize = lines.Bytes() - part.bodyFrom;
+    }
+
+    std::optional<std::uint64_t> NextKept(const Shard& shard, std::uint64_t sweep) const {
+        for (std::uint64_t next = sweep + 1; next < shard.end; ++next)
+            if (grid.At(next).Kept()) return next;
+        return std::nullopt;
     }
 
     // Only a summary: in the curves a sweep stopped at its first point has

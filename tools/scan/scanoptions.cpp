@@ -2,20 +2,27 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string_view>
 
+#include "floatchars.h"
 #include "slurmarray.h"
 
 namespace {
 
 // The parameters that take a value, a list or a range.
-constexpr Parameter AxisParameters[] = {Parameter::Species, Parameter::White, Parameter::Black,
-                                        Parameter::DeathRate, Parameter::Insulation};
+constexpr Parameter AxisParameters[] = {
+    Parameter::Species,           Parameter::White,      Parameter::Black,
+    Parameter::DeathRate,         Parameter::Insulation, Parameter::OptimumTemp,
+    Parameter::GrowthCoefficient, Parameter::SeedCover,  Parameter::BareAlbedo};
 
-constexpr std::string_view ValueOptions[] = {"--heat-then-cool", "--summary", "--curves",
-                                             "--jobs",           "--shard",   "--join"};
+// The switches a scan may take one way, the other, or both.
+constexpr Parameter SwitchParameters[] = {Parameter::HeatThenCool, Parameter::Memory};
+
+constexpr std::string_view ValueOptions[] = {"--summary", "--curves",     "--jobs",  "--shard",
+                                             "--join",    "--luminosity", "--points"};
 
 bool* SwitchOf(std::string_view name, ScanOptions& options) {
     if (name == "--quiet") return &options.quiet;
@@ -30,16 +37,41 @@ bool ReadWhole(std::string_view text, std::uint64_t& value) {
     return ec == std::errc() && ptr == end;
 }
 
-std::string ReadHeat(const std::string& text, ScanGrid& grid) {
+std::string ReadSwitch(Parameter parameter, const std::string& text, ScanGrid& grid) {
     if (text == "no")
-        grid.SetAxis(Parameter::HeatThenCool, ScanAxis(0));
+        grid.SetAxis(parameter, ScanAxis(0));
     else if (text == "yes")
-        grid.SetAxis(Parameter::HeatThenCool, ScanAxis(1));
+        grid.SetAxis(parameter, ScanAxis(1));
     else if (text == "both")
-        grid.SetAxis(Parameter::HeatThenCool, ScanAxis(std::vector<double>{0, 1}));
+        grid.SetAxis(parameter, ScanAxis(std::vector<double>{0, 1}));
     else
         return Quoted(text) + " is not no, yes or both";
     return {};
+}
+
+// One number of the luminosity range, which every sweep of the scan shares.
+std::string ReadRangePart(Parameter parameter, std::string_view text, ScanGrid& grid) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = platform::FromChars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return Quoted(text) + " is not a number";
+    if (std::string problem = CheckValue(parameter, value, text); !problem.empty()) return problem;
+    SweepParameters range;
+    range.luminosity = grid.GetLuminosity();
+    SetValue(range, parameter, value);
+    grid.SetLuminosity(range.luminosity);
+    return {};
+}
+
+// "A..B": the factors every sweep's luminosity rises from and to.
+std::string ReadLuminosity(std::string_view text, ScanGrid& grid) {
+    const std::size_t dots = text.find("..");
+    if (dots == std::string_view::npos) return Quoted(text) + " is not A..B";
+    if (std::string problem = ReadRangePart(Parameter::LuminosityFrom, text.substr(0, dots), grid);
+        !problem.empty())
+        return problem;
+    return ReadRangePart(Parameter::LuminosityTo, text.substr(dots + 2), grid);
 }
 
 std::string ReadJobs(const std::string& text, unsigned& jobs) {
@@ -72,7 +104,10 @@ std::string ReadValue(const std::string& name, const std::string& value, ScanOpt
         if (problem.empty()) options.grid.SetAxis(parameter, std::move(read));
         return problem;
     }
-    if (name == "--heat-then-cool") return ReadHeat(value, options.grid);
+    for (const Parameter parameter : SwitchParameters)
+        if (name == OptionName(parameter)) return ReadSwitch(parameter, value, options.grid);
+    if (name == "--luminosity") return ReadLuminosity(value, options.grid);
+    if (name == "--points") return ReadRangePart(Parameter::Points, value, options.grid);
     if (name == "--jobs") return ReadJobs(value, options.jobs);
     if (name == "--shard") return ReadShard(value, options);
     if (value.empty()) return "needs a file name, or '-'";
@@ -84,6 +119,8 @@ std::string ReadValue(const std::string& name, const std::string& value, ScanOpt
 
 bool TakesValue(std::string_view name) {
     for (const Parameter parameter : AxisParameters)
+        if (name == OptionName(parameter)) return true;
+    for (const Parameter parameter : SwitchParameters)
         if (name == OptionName(parameter)) return true;
     for (std::string_view option : ValueOptions)
         if (name == option) return true;
@@ -189,6 +226,11 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
             return name + ": " + std::move(problem);
         if (value->find("..") != std::string::npos) ranges.insert(name);
     }
+    // The range is the scan's, so one that does not rise leaves out every
+    // sweep.
+    if (const std::optional<ParameterProblem> problem =
+            CheckSweep(SweepParameters{.luminosity = options.grid.GetLuminosity()}))
+        return std::string(OptionName(problem->parameter)) + ": " + problem->message;
     if (!given.contains("--join") && !options.joinParts.empty())
         return "unexpected argument " + Quoted(options.joinParts.front());
     if (options.help || options.version) return {};
@@ -207,8 +249,8 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
 std::string ScanUsage() {
     return "Usage: daisyworld-scan [OPTION]...\n"
            "  or:  daisyworld-scan [OPTION]... --join OUT PART...\n"
-           "Runs a DaisyWorld sweep for every combination of the values given and writes one\n"
-           "row of measures per sweep; or joins the files of a scan's shards into one.\n"
+           "Runs a DaisyWorld sweep for every combination of the values given and writes\n"
+           "rows of measures per sweep; or joins the files of a scan's shards into one.\n"
            "\n"
            "Each R is a value (0.8), a list (0.6,0.8,1) or a range A..B:STEP (0..0.4:0.05;\n"
            "the species count may leave out :STEP, which is then 1).\n"
@@ -218,6 +260,19 @@ std::string ScanUsage() {
            "  --heat-then-cool WHICH   no, yes or both (default no)\n"
            "  --death-rate R           death rate, above 0 (default 0.3)\n"
            "  --insulation R           insulation, 0 or more (default 2.06425e9)\n"
+           "  --memory WHICH           no, yes or both (default no): with memory each point\n"
+           "                           starts from the areas the point before ended with\n"
+           "  --optimum-temperature R  the temperature daisies grow best at, in degrees\n"
+           "                           Celsius (default 22.5)\n"
+           "  --growth-coefficient R   K in the growth rate 1 - K (optimum - T)^2, above 0\n"
+           "                           (default 0.003265)\n"
+           "  --seed-cover R           the area every species starts from and keeps at\n"
+           "                           least, above 0 and below 1 (default 0.01)\n"
+           "  --bare-albedo R          the bare ground's albedo, 0 to 1 (default 0.5)\n"
+           "  --luminosity A..B        every sweep's luminosity factor rises from A to B,\n"
+           "                           both above 0 (without it, the window's 101 points)\n"
+           "  --points N               points from A to B, 2 to 100000 (default 100); back\n"
+           "                           down over N - 1 more with heat-then-cool\n"
            "  --summary FILE           write the measures of each sweep as CSV;\n"
            "                           '-' for standard output (the default)\n"
            "  --curves FILE            write every point of every sweep as CSV; '-' for\n"
@@ -235,9 +290,42 @@ std::string ScanUsage() {
            "  --version                show the version and exit\n"
            "\n"
            "Combinations are taken species slowest, then white, black, heat-then-cool,\n"
-           "death rate, and insulation fastest; those with black above white are left out.\n"
+           "death rate, insulation, memory, optimum temperature, growth coefficient, seed\n"
+           "cover, and the bare albedo fastest; those with black above white are left out.\n"
            "Output is the same for every N of --jobs. A run takes at most 10000000\n"
            "combinations; split larger scans with --shard.\n"
+           "\n"
+           "Every row of both files begins with the sweep's parameters: species, white,\n"
+           "black, heat_then_cool (0 or 1), death_rate, insulation, memory (0 or 1),\n"
+           "optimum_temperature, growth_coefficient, seed_cover, bare_albedo,\n"
+           "luminosity_from, luminosity_to and points (these three empty for the window's\n"
+           "points), then branch: rise, or fall for the points after the brightest of a\n"
+           "sweep that heats then cools.\n"
+           "\n"
+           "The summary has a row per sweep and branch. A point is alive when a species\n"
+           "covers more than 1.5 times the seed cover; a luminosity repeated by the next\n"
+           "point counts once. Over the branch's longest run of consecutive alive points:\n"
+           "  alive_from, alive_to     its least and greatest luminosity factor\n"
+           "  alive_points             its points\n"
+           "  alive_runs               how many separate runs the branch has\n"
+           "  cut_low, cut_high        1 when the run reaches the branch's dimmest or\n"
+           "                           brightest point: life may hold beyond the sweep\n"
+           "  temp_min, temp_max       the least and greatest planet temperature, in C\n"
+           "  lifeless_min, lifeless_max  the same without life\n"
+           "  mean_abs_dev             the mean of |temperature - optimum temperature|\n"
+           "and over the whole branch:\n"
+           "  max_cover                the greatest cover above the seeds, in per cent\n"
+           "  max_richness             the most species alive at one point\n"
+           "  passes                   the settling passes of all its points\n"
+           "  note                     'invalid floating point operation at point P' when\n"
+           "                           the sweep left the model's domain at or before the\n"
+           "                           branch's end; its measures are then empty\n"
+           "The run's measures are empty when no point is alive.\n"
+           "\n"
+           "The curves have a row per point: after the parameters and branch, point (its\n"
+           "number), X (as on the chart), luminosity (its factor), If no life and\n"
+           "Temperature (in C), All daisy and Daisy 1 to Daisy 10 (cover in per cent, empty\n"
+           "for species not in use); a sweep that left the model's domain stops before it.\n"
            "\n"
            "A join knows each part by its first row, checks that its rows are exactly its\n"
            "shard's in scan order and that every shard is there once, and writes nothing\n"

@@ -14,6 +14,7 @@
 #include "scanjoin.h"
 #include "scanoptions.h"
 #include "scanprogress.h"
+#include "sweepparameters.h"
 #include "sweepsummary.h"
 #include "tdaisywld.h"
 
@@ -96,9 +97,8 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     enum : std::size_t { Summary, Curves };
 
     const std::uint64_t count = options.end - options.first;
-    const auto workers = std::size_t(
-        std::clamp<std::uint64_t>(options.jobs ? options.jobs : ProcessorCount(), 1,
-                                  std::max<std::uint64_t>(count, 1)));
+    const auto workers = std::size_t(std::clamp<std::uint64_t>(
+        options.jobs ? options.jobs : ProcessorCount(), 1, std::max<std::uint64_t>(count, 1)));
     const bool progressShown =
         errIsTerminal && !options.quiet && ProgressFits(STDERR_FILENO, STDOUT_FILENO, paths);
     ScanProgress progress(err, progressShown ? KeptSweeps(options) : 0, progressShown);
@@ -111,12 +111,10 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         rows.curves.clear();
         if (!rows.kept) return;
         TDaisyWld& world = worlds[worker];
-        world.SetDeathRate(point.deathRate);
-        world.SetInsulation(point.insulation);
-        world.Run(point.species, point.heatThenCool, point.white, point.black);
+        RunSweep(point, world);
         const TSweep& sweep = world.GetSweep();
         rows.stopped = FirstInvalidPoint(sweep) >= 0;
-        AppendSummaryRow(rows.summary, point, sweep);
+        AppendSummaryRows(rows.summary, point, sweep);
         if (withCurves) AppendCurvesRows(rows.curves, point, sweep);
     };
 

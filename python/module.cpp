@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "arguments.h"
+#include "resultmethods.h"
 #include "runresult.h"
 #include "scanrequest.h"
 #include "sweeprequest.h"
@@ -213,6 +214,17 @@ luminosity_range : tuple of float, or None
     The `luminosity` argument (A, B), or None for the window's factors.
 points : int or None
     Points from A to B, or None for the window's sweep.
+caption : str
+    The chart's caption.
+
+Methods
+-------
+plot()
+    The curves drawn with Matplotlib, as a ``matplotlib.figure.Figure``.
+to_frame()
+    The points as a pandas DataFrame.
+png(scale=1), svg()
+    The chart as the window draws it.
 
 See Also
 --------
@@ -569,6 +581,15 @@ steps, start, culls, every
 caption : str
     The chart's caption.
 
+Methods
+-------
+plot()
+    The curves drawn with Matplotlib, as a ``matplotlib.figure.Figure``.
+to_frame()
+    The rows as a pandas DataFrame.
+png(scale=1), svg()
+    The chart as ``daisyworld-run`` draws it.
+
 See Also
 --------
 run : makes a RunResult.
@@ -820,6 +841,9 @@ PYBIND11_MODULE(daisyworld, m) {
                 return py::int_(range->Points);
             },
             "Points from A to B, or None for the window's sweep.")
+        .def_property_readonly(
+            "caption", [](const SweepResult& r) { return ChartCaption(r.Request()); },
+            "The chart's caption.")
         .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
     DefModelInputs(sweepResult);
     DefChart(sweepResult, PngDoc, SvgDoc);
@@ -923,4 +947,5 @@ PYBIND11_MODULE(daisyworld, m) {
     // refuses pybind11's functions; a Python function of this module is
     // sent by its name and found again on the worker.
     py::exec(ScanShardSource, m.attr("__dict__"));
+    AddResultMethods(m);
 }

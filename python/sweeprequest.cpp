@@ -10,6 +10,7 @@
 #include "chartsvg.h"
 #include "daisychart.h"
 #include "image.h"
+#include "parametertext.h"
 #include "pngbytes.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
@@ -24,6 +25,10 @@ TextInputs Inputs(const SweepRequest& request) {
 }
 
 }  // namespace
+
+std::string ChartCaption(const SweepRequest& request) {
+    return RequestCaption(Inputs(request)) + CaptionSuffix(request.parameters);
+}
 
 TSweep RunSweep(const SweepRequest& request) {
     return RunSweep(request.parameters);

@@ -17,6 +17,10 @@ struct SweepRequest {
     std::string blackText = "0.2";
 };
 
+// The caption under the request's chart: the window's, and each parameter
+// off its default.
+std::string ChartCaption(const SweepRequest& request);
+
 // The model's sweep for the request, without a chart.
 TSweep RunSweep(const SweepRequest& request);
 

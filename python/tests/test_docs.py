@@ -24,6 +24,11 @@ def test_docstring_examples_run():
     for result in (daisyworld.SweepResult, daisyworld.RunResult):
         for method in (result.png, result.svg):
             tests += finder.find(method, f"{result.__name__}.{method.__name__}", globs={})
+    # plot() and to_frame() show their libraries at work; the module runs
+    # without them.
+    for method, module in (("plot", "matplotlib"), ("to_frame", "pandas")):
+        if importlib.util.find_spec(module) is None:
+            tests = [test for test in tests if test.name.split(".")[-1] != method]
     runner = doctest.DocTestRunner()
     for test in tests:
         runner.run(test)
@@ -66,6 +71,9 @@ def test_python_examples_run_as_written(page):
     # The cluster's example needs Dask, which the module itself does not.
     if importlib.util.find_spec("distributed") is None:
         sessions = [(block, line) for block, line in sessions if "distributed" not in block]
+    for call, module in ((".plot()", "matplotlib"), (".to_frame()", "pandas")):
+        if importlib.util.find_spec(module) is None:
+            sessions = [(block, line) for block, line in sessions if call not in block]
 
     parser = doctest.DocTestParser()
     runner = doctest.DocTestRunner()

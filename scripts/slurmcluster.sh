@@ -46,7 +46,7 @@ slurmcluster_wait() {
 }
 
 # slurmcluster_start DIR PORT: starts the cluster in DIR, an empty folder
-# that munged (as the munge user) must be able to enter, slurmctld on PORT
+# that munged (as the munge user) must be able to reach, slurmctld on PORT
 # and slurmd on PORT+1, with one partition of this machine's processors;
 # exports SLURM_CONF for sbatch and the others, and returns when the node is
 # ready for jobs. Every step is checked here, as callers call it in a test

@@ -148,7 +148,7 @@ for round in $(seq "$runs"); do
             --chdir="$job" "$work/scan-slurm.sh" ||
             { tail -n 20 "$job"/*.log; echo "cluster_bench: the job array failed"; exit 1; }
         # When the last part was in place: the array's own time, without
-        # sbatch --wait's polling (after 2, 10, 42, 74 s...).
+        # the growing pauses of sbatch --wait's polling.
         last=$(stat -c %.9Y "$job"/part-*.csv | sort -n | tail -n 1)
         joining=$EPOCHREALTIME
         "$tool" "${scan[@]}" --join "$job/scan.csv" "$job"/part-*.csv

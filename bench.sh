@@ -4,9 +4,21 @@
 # engine against its baseline. Extra arguments go to the benchmark program
 # (e.g. --benchmark_filter=Request); DAISY_SWEEP_PATH=portable makes the
 # window's requests take the portable path.
+#   ./bench.sh --cluster [RUNS]
+# instead builds daisyworld-scan and the Python module in build/ and times
+# one scan on 1 and 2 threads, as a Slurm job array and on a Dask cluster
+# (bench/cluster_bench.sh; its Slurm part needs root).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
+
+if [ "${1:-}" = --cluster ]; then
+    shift
+    daisy_install
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build --parallel "$(nproc)" --target daisyworld-scan daisyworld_python
+    exec bench/cluster_bench.sh build "$@"
+fi
 
 daisy_install
 daisy_build build-bench -DDAISY_BENCH=ON

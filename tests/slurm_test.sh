@@ -14,12 +14,8 @@ skip() {
     echo "slurm_test skipped: $*"
     exit 77
 }
-[ "$(id -u)" -eq 0 ] || skip "the daemons need root"
-for program in munged slurmctld slurmd sbatch squeue scontrol setpriv; do
-    command -v "$program" >/dev/null ||
-        skip "$program is not installed (Debian packages slurm-wlm and munge)"
-done
-getent passwd munge >/dev/null || skip "there is no munge user (Debian package munge)"
+source "$(dirname "$(realpath "$0")")/../scripts/slurmcluster.sh"
+if why=$(slurmcluster_why_not); then skip "$why"; fi
 
 # The small scan that replaces the script's own: 4 x 6 x 6 combinations.
 small='scan=(--species 1..4 --white 0.5..1:0.1 --black 0..0.5:0.1)'
@@ -27,30 +23,18 @@ grep -q '^scan=(' "$script" || { echo "$script no longer sets scan=(...) on one 
 grep -q -- '--shard slurm' "$script" || { echo "$script does not use --shard slurm"; exit 1; }
 
 work=$(mktemp -d /tmp/daisyworld-slurm.XXXXXX)
-chmod 755 "$work"
-pids=()
 failed=1
-logs() {
-    local log
-    for log in "$work"/munge/munged.log "$work"/slurmctld.log "$work"/slurmd.log "$work"/job/scan-*.log; do
-        [ -f "$log" ] || continue
-        echo "---- $log (last 40 lines)"
-        tail -n 40 "$log"
-    done
-}
 finish() {
-    local status=$? pid
-    [ "$failed" -eq 0 ] || logs
-    # The daemons this test started, and only those, newest first.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        kill "$pid" 2>/dev/null || continue
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        if kill -0 "$pid" 2>/dev/null; then
-            echo "process $pid did not stop in 5 s; killed"
-            kill -KILL "$pid" 2>/dev/null || true
-        fi
-    done
+    local status=$? log
+    if [ "$failed" -ne 0 ]; then
+        slurmcluster_logs "$work"
+        for log in "$work"/job/scan-*.log; do
+            [ -f "$log" ] || continue
+            echo "---- $log (last 40 lines)"
+            tail -n 40 "$log"
+        done
+    fi
+    slurmcluster_stop
     rm -rf "$work"
     exit "$status"
 }
@@ -62,73 +46,8 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: runs the command until it succeeds.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    for _ in $(seq $((seconds * 5))); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.2
-    done
-    fail "$what did not happen within $seconds s"
-}
-
-host=$(hostname -s)
-cpus=$(nproc)
-
-# munged, as the munge user, with a key, socket and logs of its own.
-mkdir -m 755 "$work/munge"
-dd if=/dev/urandom of="$work/munge/munge.key" bs=1024 count=1 status=none
-chmod 400 "$work/munge/munge.key"
-chown -R munge:munge "$work/munge"
-socket=$work/munge/munge.socket
-setpriv --reuid=munge --regid=munge --init-groups munged --foreground \
-    --socket="$socket" --key-file="$work/munge/munge.key" --log-file="$work/munge/munged.log" \
-    --pid-file="$work/munge/munged.pid" --seed-file="$work/munge/munged.seed" &
-pids+=($!)
-wait_for 10 "munged's socket" test -S "$socket"
-
-mkdir "$work/state" "$work/spool" "$work/job"
-cat >"$work/slurm.conf" <<CONF
-ClusterName=daisyworld-test
-SlurmctldHost=$host(127.0.0.1)
-SlurmctldPort=16817
-SlurmdPort=16818
-SlurmUser=root
-SlurmdUser=root
-AuthType=auth/munge
-AuthInfo=socket=$socket
-CredType=cred/munge
-StateSaveLocation=$work/state
-SlurmdSpoolDir=$work/spool
-SlurmctldPidFile=$work/slurmctld.pid
-SlurmdPidFile=$work/slurmd.pid
-SlurmctldLogFile=$work/slurmctld.log
-SlurmdLogFile=$work/slurmd.log
-SlurmctldDebug=info
-SlurmdDebug=info
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-JobAcctGatherType=jobacct_gather/none
-AccountingStorageType=accounting_storage/none
-JobCompType=jobcomp/none
-SwitchType=switch/none
-MpiDefault=none
-SelectType=select/cons_tres
-SelectTypeParameters=CR_CPU
-SchedulerType=sched/builtin
-ReturnToService=2
-NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
-PartitionName=test Nodes=$host Default=YES MaxTime=INFINITE State=UP
-CONF
-export SLURM_CONF=$work/slurm.conf
-
-slurmctld -D -i -f "$SLURM_CONF" &
-pids+=($!)
-slurmd -D -f "$SLURM_CONF" &
-pids+=($!)
-node_idle() { sinfo -h -n "$host" -o '%t' | grep -qE '^(idle|mix|alloc)'; }
-wait_for 60 "the node's registration as idle" node_idle
+slurmcluster_start "$work" 16817 || fail "the one-node cluster did not start"
+mkdir "$work/job"
 
 # The script as it stands, with the small scan, submitted as 4 tasks of one
 # thread each.

@@ -39,4 +39,9 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
 
 #endif
 
+void AppendShortest(std::string& out, double value) {
+    char text[32];
+    out.append(text, ToChars(text, text + sizeof text, value).ptr);
+}
+
 }  // namespace platform

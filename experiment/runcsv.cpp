@@ -1,22 +1,10 @@
 #include "runcsv.h"
 
-#include <array>
-#include <charconv>
 #include <cstdint>
 
 #include "floatchars.h"
 #include "timerun.h"
 #include "tsweep.h"
-
-namespace {
-
-void AppendNumber(std::string& out, double value) {
-    std::array<char, 32> buffer;
-    const auto end = platform::ToChars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    out.append(buffer.data(), end);
-}
-
-}  // namespace
 
 std::string RunCsv(const RunTable& table) {
     std::string out = "step,luminosity";
@@ -30,11 +18,11 @@ std::string RunCsv(const RunTable& table) {
         out += std::to_string(row.step);
         for (const double value : {row.luminosity, row.ifNoLife, row.temperature, row.allDaisy}) {
             out += ',';
-            AppendNumber(out, value);
+            platform::AppendShortest(out, value);
         }
         for (std::int32_t i = 0; i < table.species; ++i) {
             out += ',';
-            AppendNumber(out, row.daisy[std::size_t(i)]);
+            platform::AppendShortest(out, row.daisy[std::size_t(i)]);
         }
         out += '\n';
     }

@@ -1,15 +1,13 @@
 #include "sweepparameters.h"
 
-#include <charconv>
 #include <utility>
 
 #include "floatchars.h"
 
 std::string ShortestText(double value) {
-    char text[32];
-    const auto [end, ec] = platform::ToChars(text, text + sizeof text, value);
-    (void)ec;
-    return {text, end};
+    std::string text;
+    platform::AppendShortest(text, value);
+    return text;
 }
 
 std::optional<ParameterProblem> CheckSweep(const SweepParameters& parameters) {

@@ -1,8 +1,5 @@
 #include "latticecsv.h"
 
-#include <array>
-#include <charconv>
-
 #include "floatchars.h"
 #include "latticerun.h"
 #include "runcsv.h"
@@ -18,12 +15,8 @@ std::string LatticeCsv(const LatticeTable& table) {
         if (line == 0) {
             out += ",Mean local temperature";
         } else {
-            std::array<char, 32> buffer;
-            const auto last = platform::ToChars(buffer.data(), buffer.data() + buffer.size(),
-                                                table.meanLocalTemperature[line - 1])
-                                  .ptr;
             out += ',';
-            out.append(buffer.data(), last);
+            platform::AppendShortest(out, table.meanLocalTemperature[line - 1]);
         }
         out += '\n';
         start = end + 1;

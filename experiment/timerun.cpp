@@ -23,33 +23,6 @@ std::string WholeRange(std::string_view text, std::int64_t low, std::int64_t hig
            std::to_string(high);
 }
 
-// The state of the world's areas, whose temperatures the world has taken
-// for those very areas at its luminosity.
-RunTable::Row State(const TDaisyWld& world, std::int64_t step, double factor) {
-    RunTable::Row row;
-    row.step = step;
-    row.luminosity = factor;
-    const std::int32_t n = world.GetNumSpecies();
-    row.ifNoLife = world.GetLifelessTemp();
-    row.temperature = world.GetPlanetTemp();
-    double total = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        row.daisy[std::size_t(i - 1)] = 100 * world.GetCover(i).Area;
-        total = total + world.GetCover(i).Area;
-    }
-    row.allDaisy = 100 * total;
-    return row;
-}
-
-bool Finite(const RunTable::Row& row, std::int32_t species) {
-    if (!std::isfinite(row.luminosity) || !std::isfinite(row.ifNoLife) ||
-        !std::isfinite(row.temperature) || !std::isfinite(row.allDaisy))
-        return false;
-    for (std::int32_t i = 0; i < species; ++i)
-        if (!std::isfinite(row.daisy[std::size_t(i)])) return false;
-    return true;
-}
-
 }  // namespace
 
 std::string TimeRun::ParseSteps(std::string_view text, std::int64_t& steps) {
@@ -139,8 +112,8 @@ RunTable TimeRun::Run() const {
             world.UpdateTemps();
         }
         cullAt(step);
-        const RunTable::Row row = State(world, step, factor);
-        if (!Finite(row, table.species)) {
+        const RunTable::Row row = RunTable::Row::Of(world, step, factor);
+        if (!row.Finite(table.species)) {
             table.invalidStep = step;
             break;
         }
@@ -163,4 +136,28 @@ std::string TimeRun::Caption() const {
 
 std::string InvalidStepNote(std::int64_t step) {
     return "invalid floating point operation at step " + std::to_string(step);
+}
+
+RunTable::Row RunTable::Row::Of(const TDaisyWld& world, std::int64_t step, double factor) {
+    Row row;
+    row.step = step;
+    row.luminosity = factor;
+    row.ifNoLife = world.GetLifelessTemp();
+    row.temperature = world.GetPlanetTemp();
+    double total = 0;
+    for (std::int32_t i = 1; i <= world.GetNumSpecies(); ++i) {
+        row.daisy[std::size_t(i - 1)] = 100 * world.GetCover(i).Area;
+        total = total + world.GetCover(i).Area;
+    }
+    row.allDaisy = 100 * total;
+    return row;
+}
+
+bool RunTable::Row::Finite(std::int32_t species) const {
+    if (!std::isfinite(luminosity) || !std::isfinite(ifNoLife) || !std::isfinite(temperature) ||
+        !std::isfinite(allDaisy))
+        return false;
+    for (std::int32_t i = 0; i < species; ++i)
+        if (!std::isfinite(daisy[std::size_t(i)])) return false;
+    return true;
 }

@@ -21,6 +21,13 @@ struct RunTable {
         double temperature = 0;
         double allDaisy = 0;                             // per cent
         std::array<double, TSweep::MaxSpecies> daisy{};  // species k at index k - 1, per cent
+
+        // The state of the world's areas, whose temperatures the world has
+        // taken for those very areas at its luminosity.
+        static Row Of(const TDaisyWld& world, std::int64_t step, double factor);
+        // Whether every value of the row, its first species' covers
+        // included, is a finite number.
+        bool Finite(std::int32_t species) const;
     };
 
     std::int32_t species = 0;

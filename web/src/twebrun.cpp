@@ -6,37 +6,6 @@
 #include "tgrdata.h"
 #include "tsweep.h"
 
-namespace {
-
-// The state of the world's areas at its luminosity, taken as the tool takes
-// it, so that the numbers shown are those it writes.
-RunTable::Row StateOf(const TDaisyWld& world, std::int64_t step, double factor) {
-    RunTable::Row row;
-    row.step = step;
-    row.luminosity = factor;
-    const std::int32_t n = world.GetNumSpecies();
-    row.ifNoLife = world.GetLifelessTemp();
-    row.temperature = world.GetPlanetTemp();
-    double total = 0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        row.daisy[std::size_t(i - 1)] = 100 * world.GetCover(i).Area;
-        total = total + world.GetCover(i).Area;
-    }
-    row.allDaisy = 100 * total;
-    return row;
-}
-
-bool Finite(const RunTable::Row& row, std::int32_t species) {
-    if (!std::isfinite(row.ifNoLife) || !std::isfinite(row.temperature) ||
-        !std::isfinite(row.allDaisy))
-        return false;
-    for (std::int32_t i = 0; i < species; ++i)
-        if (!std::isfinite(row.daisy[std::size_t(i)])) return false;
-    return true;
-}
-
-}  // namespace
-
 void TWebRun::Start(const SweepParameters& newParameters, TimeRun::Start newStart,
                     double newFactor) {
     parameters = newParameters;
@@ -56,7 +25,7 @@ void TWebRun::Restart(double newFactor) {
     if (start == TimeRun::Start::Settled) world.Settle();
     world.UpdateTemps();
     for (const TimeRun::Cull& cull : culls) world.Cull(cull.fraction);
-    state = StateOf(world, 0, factor);
+    state = RunTable::Row::Of(world, 0, factor);
     shown.clear();
     stride = 1;
     Keep();
@@ -88,8 +57,8 @@ std::string TWebRun::Step(std::int64_t n, double newFactor) {
         }
         world.SetLum(factor * physics::LumPerFactor);
         world.Pass();
-        const RunTable::Row row = StateOf(world, step, factor);
-        if (!Finite(row, world.GetNumSpecies())) {
+        const RunTable::Row row = RunTable::Row::Of(world, step, factor);
+        if (!row.Finite(world.GetNumSpecies())) {
             // The world cannot go on from here; the schedule point of this
             // step stays out with it.
             if (!schedule.empty() && schedule.back().step == step) schedule.pop_back();
@@ -107,7 +76,7 @@ void TWebRun::Cull(double fraction) {
     if (!started) return;
     world.Cull(fraction);
     culls.push_back({steps, fraction});
-    state = StateOf(world, steps, factor);
+    state = RunTable::Row::Of(world, steps, factor);
     shown.back() = state;
 }
 

@@ -1,5 +1,6 @@
 #include "floatcharsfallback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,7 @@ namespace {
 
 std::to_chars_result Copy(char* first, char* last, const std::string& text) {
     if (std::size_t(last - first) < text.size()) return {last, std::errc::value_too_large};
-    std::memcpy(first, text.data(), text.size());
-    return {first + text.size(), std::errc{}};
+    return {std::copy(text.begin(), text.end(), first), std::errc{}};
 }
 
 // The shortest significant digits that read back to v (v > 0, finite), and
@@ -112,9 +112,9 @@ std::to_chars_result ToChars(char* first, char* last, double value) {
             std::snprintf(plain.data(), plain.size(), "%.0f", v);
             plain.pop_back();
         } else if (exp >= 0) {
-            plain.assign(digits, 0, std::size_t(exp + 1));
+            plain.assign(digits, 0, std::size_t(exp) + 1);
             plain += '.';
-            plain.append(digits, std::size_t(exp + 1));
+            plain.append(digits, std::size_t(exp) + 1);
         } else {
             plain = "0.";
             plain.append(std::size_t(-exp - 1), '0');

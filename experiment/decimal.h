@@ -6,8 +6,8 @@
 
 // Wide enough for the digits of a range's last value; not ISO C++, but
 // every compiler we build with has it.
-__extension__ typedef __int128 DecimalInt;
-__extension__ typedef unsigned __int128 DecimalUInt;
+__extension__ using DecimalInt = __int128;
+__extension__ using DecimalUInt = unsigned __int128;
 
 // A number exactly as its decimal digits write it: mantissa x 10^exponent.
 // Ranges count their values in these, so that the i-th value of A..B:STEP

@@ -38,7 +38,8 @@ const fs::path Source = DAISY_SOURCE_DIR;
 std::vector<std::string> Pages() {
     std::vector<std::string> pages{"README.md"};
     for (const auto& entry : fs::directory_iterator(Source / "docs"))
-        if (entry.path().extension() == ".md") pages.push_back("docs/" + entry.path().filename().string());
+        if (entry.path().extension() == ".md")
+            pages.push_back("docs/" + entry.path().filename().string());
     std::sort(pages.begin() + 1, pages.end());
     return pages;
 }
@@ -56,7 +57,9 @@ std::string Trimmed(const std::string& line) {
     return line.substr(from, line.find_last_not_of(" \t\r") + 1 - from);
 }
 
-bool IsFence(const std::string& line) { return Trimmed(line).rfind("```", 0) == 0; }
+bool IsFence(const std::string& line) {
+    return Trimmed(line).rfind("```", 0) == 0;
+}
 
 struct Example {
     std::size_t line;  // of the marker, counted from 1
@@ -125,12 +128,13 @@ Finished RunFrom(const std::string& folder, std::string command) {
     const std::string as = "build/tools/", built = fs::path(DAISY_TOOLS).string() + '/';
     for (std::size_t at = 0; (at = command.find(as, at)) != std::string::npos; at += built.size())
         command.replace(at, as.size(), built);
-    FILE* pipe = popen(("cd '" + folder + "' && PATH='" + built + "':\"$PATH\" && " + command).c_str(),
-                       "r");
+    FILE* pipe =
+        popen(("cd '" + folder + "' && PATH='" + built + "':\"$PATH\" && " + command).c_str(), "r");
     if (!pipe) return {-1, ""};
     std::string out;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
     return {pclose(pipe), out};
 }
 
@@ -194,12 +198,18 @@ TEST_P(PageTest, RelativeLinksLeadToFilesAndHeadings) {
         if (code) continue;
         for (std::sregex_iterator m(lines[i].begin(), lines[i].end(), link), end; m != end; ++m) {
             const std::string target = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
-            if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0) continue;
-            const std::string where = page + ":" + std::to_string(i + 1) + ": " + target;
+            if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0)
+                continue;
+            std::string where = page;
+            where += ':';
+            where += std::to_string(i + 1);
+            where += ": ";
+            where += target;
             const std::size_t hash = target.find('#');
             const std::string file = target.substr(0, hash);
-            const fs::path to =
-                file.empty() ? fs::path(page) : (fs::path(page).parent_path() / file).lexically_normal();
+            const fs::path to = file.empty()
+                                    ? fs::path(page)
+                                    : (fs::path(page).parent_path() / file).lexically_normal();
             if (!fs::exists(Source / to)) {
                 ADD_FAILURE() << where << ": no such file";
                 continue;
@@ -214,7 +224,9 @@ TEST_P(PageTest, RelativeLinksLeadToFilesAndHeadings) {
 
 std::string TestName(const testing::TestParamInfo<std::string>& info) {
     std::string name = fs::path(info.param).stem().string();
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 

@@ -159,7 +159,7 @@ inline std::vector<std::string> ReadCases() {
                                       "10"};
     texts.push_back("1" + std::string(400, '0'));
     texts.push_back("0." + std::string(400, '0') + "1");
-    texts.push_back("9007199254740993");
+    texts.emplace_back("9007199254740993");
     texts.push_back("9007199254740993" + std::string(300, '0') + "1e-300");
     std::mt19937_64 random(1);
     for (int i = 0; i < 2'000; ++i) {

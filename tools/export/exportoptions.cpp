@@ -146,7 +146,7 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
         if (std::string problem = parameter ? ReadParameter(*parameter, text, options.parameters)
                                             : ReadLuminosity(text, options.parameters);
             !problem.empty())
-            return name + ": " + problem;
+            return name + ": " + std::move(problem);
     }
     if (const std::optional<ParameterProblem> problem = CheckSweep(options.parameters))
         return std::string(OptionName(problem->parameter)) + ": " + problem->message;

@@ -44,7 +44,7 @@ std::string SlurmArrayShard(std::uint64_t& k, std::uint64_t& n) {
         return "SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_MAX or SLURM_ARRAY_TASK_COUNT are not "
                "set: the position of the task in its array is unknown";
 
-    const std::string irregular =
+    std::string irregular =
         "the job array's indices are not evenly spaced; give it as --array=A-B or A-B:STEP";
     std::uint64_t stride = step.value.value_or(1);
     if (!step.value && max.value && count.value && *count.value > 1) {

@@ -29,9 +29,9 @@ def test_the_notebook_runs_and_shows_its_figures(tmp_path, monkeypatch):
 
     # The kernel named python3 is this Python, whatever kernels the machine
     # or the user has installed: JUPYTER_PATH is searched first.
-    spec = tmp_path / "kernels" / "python3"
-    spec.mkdir(parents=True)
-    (spec / "kernel.json").write_text(json.dumps({
+    kernel_dir = tmp_path / "kernels" / "python3"
+    kernel_dir.mkdir(parents=True)
+    (kernel_dir / "kernel.json").write_text(json.dumps({
         "argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
         "display_name": "Python 3", "language": "python"}))
     monkeypatch.setenv("JUPYTER_PATH", str(tmp_path))

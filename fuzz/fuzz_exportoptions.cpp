@@ -9,25 +9,8 @@
 #include "exportoptions.h"
 #include "finding.h"
 
-namespace {
-
-std::string Joined(const std::vector<std::string>& args) {
-    std::string text;
-    for (const std::string& arg : args) text += (text.empty() ? "" : " ") + Quoted(arg);
-    return text;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> args(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0)
-            args.emplace_back();
-        else
-            args.back() += char(data[i]);
-    }
-    if (size == 0) args.clear();
+    const std::vector<std::string> args = Arguments(data, size);
 
     ExportOptions options;
     const std::string problem = ParseExportOptions(args, options);

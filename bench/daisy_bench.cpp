@@ -147,17 +147,26 @@ void WindowRequest(benchmark::State& state, const char* species, const char* whi
 }
 
 #if defined(__x86_64__)
-// The floor of the sweep's lanes: how often the processor starts a square
-// root of one, two or four doubles. Eight independent chains, so that no root
-// waits on another; each benchmark's rate is root instructions per second.
+// The floor of the sweep's lanes: how often the processor takes a square root
+// of one, two or four doubles, on the numbers a pass takes them of. A root's
+// time depends on its operand (a root of 1 finishes early), so each chain
+// takes the fourth root of a local temperature's T^4, about 1.2e10 (289 K),
+// and scales it back: the fixed point of v = sqrt(sqrt(v)) * Back. Eight
+// independent chains, so that no root waits on another; each benchmark's rate
+// is the roots' doubles per second.
 constexpr int RootChains = 8;
-constexpr int RootSteps = 1000;
+constexpr int RootSteps = 500;
+constexpr double Back = 35'000'000;  // about (1.2e10)^(3/4)
 
 double ScalarRoots(double seed) {
     __m128d x[RootChains];
-    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k);
+    const __m128d back = _mm_set1_pd(Back);
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k * 1e8);
     for (int s = 0; s < RootSteps; ++s)
-        for (__m128d& v : x) v = _mm_sqrt_sd(v, v);
+        for (__m128d& v : x) {
+            v = _mm_sqrt_sd(v, v);
+            v = _mm_mul_sd(_mm_sqrt_sd(v, v), back);
+        }
     double sum = 0;
     for (const __m128d& v : x) sum = sum + _mm_cvtsd_f64(v);
     return sum;
@@ -165,9 +174,10 @@ double ScalarRoots(double seed) {
 
 double Sse2Roots(double seed) {
     __m128d x[RootChains];
-    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k);
+    const __m128d back = _mm_set1_pd(Back);
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k * 1e8);
     for (int s = 0; s < RootSteps; ++s)
-        for (__m128d& v : x) v = _mm_sqrt_pd(v);
+        for (__m128d& v : x) v = _mm_mul_pd(_mm_sqrt_pd(_mm_sqrt_pd(v)), back);
     double sum = 0;
     for (const __m128d& v : x) sum = sum + _mm_cvtsd_f64(v);
     return sum;
@@ -175,21 +185,22 @@ double Sse2Roots(double seed) {
 
 [[gnu::target("avx2")]] double Avx2Roots(double seed) {
     __m256d x[RootChains];
-    for (int k = 0; k < RootChains; ++k) x[k] = _mm256_set1_pd(seed + k);
+    const __m256d back = _mm256_set1_pd(Back);
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm256_set1_pd(seed + k * 1e8);
     for (int s = 0; s < RootSteps; ++s)
-        for (__m256d& v : x) v = _mm256_sqrt_pd(v);
+        for (__m256d& v : x) v = _mm256_mul_pd(_mm256_sqrt_pd(_mm256_sqrt_pd(v)), back);
     double sum = 0;
     for (const __m256d& v : x) sum = sum + _mm256_cvtsd_f64(v);
     return sum;
 }
 
-void SquareRoots(benchmark::State& state, double (*roots)(double)) {
-    double seed = 1.5;
+void SquareRoots(benchmark::State& state, double (*roots)(double), int width) {
+    double seed = 1.2e10;
     for (auto _ : state) {
         benchmark::DoNotOptimize(seed);
         benchmark::DoNotOptimize(roots(seed));
     }
-    state.SetItemsProcessed(state.iterations() * RootChains * RootSteps);
+    state.SetItemsProcessed(state.iterations() * RootChains * RootSteps * 2 * width);
 }
 #endif
 
@@ -209,10 +220,10 @@ void RegisterDaisyBenchmarks() {
             ->Unit(benchmark::kMicrosecond);
     }
 #if defined(__x86_64__)
-    benchmark::RegisterBenchmark("SquareRoots/1_double", SquareRoots, ScalarRoots);
-    benchmark::RegisterBenchmark("SquareRoots/2_doubles", SquareRoots, Sse2Roots);
+    benchmark::RegisterBenchmark("SquareRoots/1_double", SquareRoots, ScalarRoots, 1);
+    benchmark::RegisterBenchmark("SquareRoots/2_doubles", SquareRoots, Sse2Roots, 2);
     if (TSweepEngine::Available(TSweepPath::Avx2))
-        benchmark::RegisterBenchmark("SquareRoots/4_doubles", SquareRoots, Avx2Roots);
+        benchmark::RegisterBenchmark("SquareRoots/4_doubles", SquareRoots, Avx2Roots, 4);
 #endif
     benchmark::RegisterBenchmark("Plot+CaptionOut/2sp_0.2-0.8", PlotDefaultChart)
         ->Unit(benchmark::kMicrosecond);

@@ -4,7 +4,9 @@
 For each sweep, the median wall time of RunWorld on each lane path over the
 same sweep's baseline (names RunWorld/<path>/<sweep> and Baseline/<sweep>),
 and the same for processor time, which other work on a shared machine
-disturbs less; then how much faster the scan runs on 2 jobs than on 1.
+disturbs less; then a scan's time over its floor (the square roots it takes
+at the rate the processor takes them), a memory scan in the lanes against
+one point at a time, and how much faster the scan runs on 2 jobs than on 1.
 Exits 1 when a benchmark reported an error, such as a baseline that no
 longer matches the model.
 """
@@ -39,14 +41,44 @@ def main(path):
                     for p in paths)
             print(f"{sweep:<24}{ratios('real_time')}  {ratios('cpu_time')}")
 
+    floor(medians)
+    memory = medians.get("MemoryScan/onepoint"), medians.get("MemoryScan/lanes")
+    if all(memory):
+        print(f"\n{'Memory scan: one point at a time / lanes':<44}"
+              f" {memory[0]['real_time'] / memory[1]['real_time']:.2f}"
+              f" ({memory[0]['cpu_time'] / memory[1]['cpu_time']:.2f})")
     one, two = medians.get("Scan/1/real_time"), medians.get("Scan/2/real_time")
     if one and two:
-        print(f"\n{'Scan: 2 jobs / 1 job':<24} {one['real_time'] / two['real_time']:.2f}")
+        print(f"{'Scan: 2 jobs / 1 job (wall time)':<44} {one['real_time'] / two['real_time']:.2f}")
 
     if any(r.get("error_occurred") for r in runs):
         print("A benchmark failed; see its ERROR above.", file=sys.stderr)
         return 1
     return 0
+
+
+def seconds(run, key):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run.get("time_unit", "ns")]
+    return run[key] * scale
+
+
+def floor(medians):
+    """The scan's time over its floor: the square roots it takes, each at the
+    rate of the widest roots the processor takes side by side."""
+    scan = medians.get("Scan/1/real_time")
+    roots = medians.get("SquareRoots/4_doubles") or medians.get("SquareRoots/2_doubles")
+    if not scan or not roots:
+        return
+    rate = roots["items_per_second"]
+    seconds_floor = scan["square_roots"] / rate
+    print(f"\nFloor: {scan['square_roots'] / 1e6:.0f} million square roots"
+          f" at {1e9 / rate:.3f} ns = {seconds_floor:.3f} s")
+    print(f"{'Scan, 1 job (wall time) / floor':<44}"
+          f" {seconds(scan, 'real_time') / seconds_floor:.2f}")
+    for name, run in medians.items():
+        if name.startswith("Lanes/"):
+            print(f"{'Engine alone, ' + name + ' (processor time)':<44}"
+                  f" {seconds(run, 'cpu_time') / seconds_floor:.2f}")
 
 
 if __name__ == "__main__":

@@ -194,6 +194,20 @@ void TDaisyWld::PlanPoints(bool heatThenCool) {
     for (std::size_t p = 0; p < PointLum.size(); ++p) Result.X[p] = (PointLum[p] - StartLum) * 1000;
 }
 
+TSweepWork TDaisyWld::PlanSweep(bool heatThenCool) {
+    Result.NumSpecies = NumSpecies;
+    PlanPoints(heatThenCool);
+    TSweepWork work;
+    work.NumSpecies = NumSpecies;
+    for (std::int32_t i = 0; i <= NumSpecies; ++i) work.Albedo[std::size_t(i)] = Cover[i].Albedo;
+    work.Constants = Constants;
+    work.Memory = Memory;
+    work.Lum = &PointLum;
+    work.Count = Result.PointCount();
+    work.Result = &Result;
+    return work;
+}
+
 void TDaisyWld::Sweep(bool heatThenCool) {
     Result.NumSpecies = NumSpecies;
     PlanPoints(heatThenCool);

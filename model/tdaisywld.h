@@ -54,6 +54,11 @@ public:
     // start. The world's own records are then those the last point left, as
     // if Settle (or with memory SettleAreas) had run at each point in turn.
     void Sweep(bool heatThenCool);
+    // Readies a sweep without settling it, for an engine that settles the
+    // sweeps of many worlds together: the points' luminosities, X and
+    // factors go into the world's sweep, and the work returned settles the
+    // rest of it there. The world's records are left as they are.
+    TSweepWork PlanSweep(bool heatThenCool);
     // Setup, then Sweep.
     void Run(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo, double blackAlbedo);
 

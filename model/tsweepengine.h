@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "tmodelconstants.h"
 #include "tsweep.h"
 
 class TDaisyWld;
@@ -13,82 +15,139 @@ class TDaisyWld;
 // every processor of the family has, or four-lane AVX2 vectors.
 enum class TSweepPath { OnePoint, Portable, Avx2 };
 
-// Settles the points of a sweep side by side, in one thread: each lane takes
-// the next unsettled point, runs passes until the point settles, writes the
-// point's values and takes the next. Every lane does exactly what Settle does
-// for its point, operation for operation, so every value and pass count is the
-// one Settle gives, bit for bit. The lanes fill the time that one point's
-// chain of sums and square roots would leave the processor waiting.
+// One sweep among those an engine settles together: the species and
+// constants of the world it belongs to, the luminosity of each point, and
+// the sweep its values go to (X and the factors are the caller's).
+struct TSweepWork {
+    std::int32_t NumSpecies = 0;
+    // The bare ground's albedo, then each species'.
+    std::array<double, TSweep::MaxSpecies + 1> Albedo{};
+    TModelConstants Constants;
+    // Each point after the first starts from the areas the point before
+    // ended with, as TDaisyWld::SettleAreas does; otherwise from the seeds.
+    bool Memory = false;
+    const TSweep::Points* Lum = nullptr;
+    std::int32_t Count = 0;  // points 0 to Count - 1 are settled
+    TSweep* Result = nullptr;
+};
+
+// Settles the points of sweeps side by side, in one thread: each lane takes
+// the next unsettled point of whichever sweep has one, runs passes until the
+// point settles, writes the point's values into its own sweep and takes the
+// next. Every lane does exactly what Settle does for its point, operation for
+// operation, so every value and pass count is the one Settle gives, bit for
+// bit, whatever the lanes' number and whichever sweeps share them. The lanes
+// fill the time that one point's chain of sums and square roots would leave
+// the processor waiting; taking points from many sweeps, they stay full to
+// the end of all of them.
 //
-// A point depends on nothing but its luminosity, so a point whose luminosity
-// an earlier point has, bit for bit, is not settled again but given that
-// point's values: a sweep that heats then cools repeats most of its
-// luminosities on the way down.
+// A sweep with memory cannot be settled side by side within itself: its
+// points stay in one lane, each starting from the areas the one before left.
+// Many such sweeps still fill the lanes together.
+//
+// A point depends on nothing but its world and its luminosity, so a point of
+// a sweep without memory whose luminosity an earlier point of the same sweep
+// has, bit for bit, is not settled again but given that point's values: a
+// sweep that heats then cools repeats most of its luminosities on the way
+// down.
 //
 // The engine keeps no state between calls beyond its own lanes, so each world
 // may own one and worlds may run at once on different threads.
 class TSweepEngine {
 public:
-    // Four vectors of two lanes on the portable path, two of four with AVX2:
-    // enough independent work to keep the square root unit busy, few enough
-    // lanes that the last points of a sweep leave few of them idle.
-    static constexpr std::int32_t Lanes = 8;
+    // The lane counts there are: a multiple of both vector widths, as many as
+    // keep the square root unit busy on a pass's chain of sums, a division and
+    // two dependent square roots.
+    static constexpr std::int32_t MaxLanes = 32;
+    static constexpr std::array<std::int32_t, 4> LaneCounts = {8, 16, 24, 32};
 
-    // The fastest path this processor has, or the portable one when the
-    // environment variable DAISY_SWEEP_PATH is "portable". Decided once.
+    // The fastest path this processor has; DAISY_SWEEP_PATH=portable takes
+    // the portable path, DAISY_SWEEP_PATH=onepoint one point at a time.
+    // Decided once.
     static TSweepPath DefaultPath();
     static bool Available(TSweepPath path);
+    // The lanes a path uses when SetLanes has not been called: those that
+    // settled a scan fastest on it.
+    static std::int32_t DefaultLanes(TSweepPath path);
 
-    // Settles points 0 to count - 1 of a sweep of the world's species, point c
-    // at luminosity lum[c], and writes their passes, temperatures and covers
-    // into sweep (X is the caller's). path is Portable or Avx2; Avx2 on a
+    // One of LaneCounts, for comparing them; any other count throws
+    // std::invalid_argument. Zero goes back to the path's default.
+    void SetLanes(std::int32_t lanes);
+
+    // Settles the sweeps' points. path is Portable or Avx2; Avx2 on a
     // processor without it takes the portable path.
+    void Settle(std::span<const TSweepWork> sweeps, TSweepPath path);
+    // Settles points 0 to count - 1 of a sweep of the world's species and
+    // constants, point c at luminosity lum[c], without memory.
     void Settle(const TDaisyWld& world, const TSweep::Points& lum, std::int32_t count,
                 TSweepPath path, TSweep& sweep);
 
 private:
-    void Run(TSweepPath path, TSweep& sweep);
+    template <class V, std::size_t Groups, bool Mixed>
+    std::uint32_t PassLanes();
+    template <class V, std::size_t Groups>
+    void RunLanes();
     template <class V>
-    void RunLanes(TSweep& sweep);
-    void RunPortable(TSweep& sweep);
+    void RunVectors();
+    void RunPortable();
 #if defined(__x86_64__)
-    [[gnu::target("avx2")]] void RunAvx2(TSweep& sweep);
+    [[gnu::target("avx2")]] void RunAvx2();
 #endif
-    void FindRepeats();
-    void CopyRepeats(TSweep& sweep) const;
+    void FindRepeats(std::int32_t sweep);
+    void Temperatures() const;
+    void CopyRepeats() const;
     void Begin(std::int32_t lane);
-    void Finish(std::int32_t lane, TSweep& sweep);
+    void Load(std::int32_t lane, std::int32_t sweep);
+    void Finish(std::int32_t lane);
+    void Retire(std::int32_t lane);
+    void CountSpecies();
+    bool Narrow();
+    void Move(std::int32_t from, std::int32_t to);
 
-    // The sweep being settled.
-    const TSweep::Points* Lum = nullptr;
-    std::int32_t Count = 0;
-    std::int32_t NumSpecies = 0;
-    std::array<double, TSweep::MaxSpecies + 1> Albedo{};
-    double DeathRate = 0;
-    double Insulation = 0;
-    double OptimumTemp = 0;
-    double GrowthCoefficient = 0;
-    double SeedCover = 0;
-    double LifelessAbsorbed = 0;  // 1 - the bare ground's albedo
-    std::int64_t MaxPasses = 0;
-    // For each point, the first point with its luminosity: itself, or an
-    // earlier point whose values it takes. Sized for the window's sweep at
-    // the start, so that its sweeps allocate nothing.
+    std::span<const TSweepWork> Sweeps;
+    std::int32_t LaneCount = 8;
+    std::int32_t ChosenLanes = 0;  // SetLanes', or 0
+    // The sweeps in the order lanes take them: by species, so that lanes
+    // side by side mostly hold as many species and few compute a species
+    // their point does not have. Each table is sized for the window's one
+    // sweep at the start, so that its sweeps allocate nothing.
+    std::vector<std::int32_t> Order = std::vector<std::int32_t>(1);
+    std::size_t NextSweep = 0;  // in Order
+    std::int32_t NextPoint = 0;  // of the sweep Order[NextSweep]
+    // For each point of a sweep without memory, the first point with its
+    // luminosity: itself, or an earlier point whose values it takes. Each
+    // sweep's from its SourceAt.
     std::vector<std::int32_t> Source = std::vector<std::int32_t>(TSweep::WindowPoints);
+    std::vector<std::size_t> SourceAt = std::vector<std::size_t>(2);
     // FindRepeats' table of the first point of each luminosity.
     std::vector<std::int32_t> FirstOf = std::vector<std::int32_t>(256);
 
     // Lane state, species-major so that a vector loads one species of
-    // neighbouring lanes.
-    std::array<std::array<double, Lanes>, TSweep::MaxSpecies> Area{};
-    std::array<double, Lanes> Flux{};         // FluxPerLum * Lum of the lane's point
-    std::array<double, Lanes> PlanetT4{};     // of the lane's last pass
-    std::array<std::int64_t, Lanes> Live{};   // all ones while the lane holds a point
-    std::array<std::int64_t, Lanes> Done{};   // all ones when the last pass settled it
-    std::array<std::int64_t, Lanes> Start{};  // the pass the lane's point began at
-    std::array<std::int32_t, Lanes> Point{};
+    // neighbouring lanes. A lane holds its sweep's constants; a species its
+    // sweep does not have keeps area and albedo 0, which leave the lane's
+    // sums as they are, and is held there by Active.
+    using Row = std::array<double, MaxLanes>;
+    using MaskRow = std::array<std::int64_t, MaxLanes>;
+    std::array<Row, TSweep::MaxSpecies> Area{};
+    std::array<Row, TSweep::MaxSpecies> SpeciesAlbedo{};
+    std::array<MaskRow, TSweep::MaxSpecies> Active{};
+    Row BareAlbedo{};
+    Row Insulation{};
+    Row DeathRate{};
+    Row OptimumTemp{};
+    Row GrowthCoefficient{};
+    Row SeedCover{};
+    Row Flux{};        // FluxPerLum * Lum of the lane's point
+    Row PlanetT4{};    // of the lane's last pass
+    MaskRow Live{};    // all ones while the lane holds a point
+    std::array<std::int64_t, MaxLanes> Start{};      // the pass the lane's point began at
+    std::array<std::int64_t, MaxLanes> MaxPasses{};  // its sweep's pass limit
+    std::array<std::int32_t, MaxLanes> Species{};    // its sweep's species
+    std::array<std::int32_t, MaxLanes> SweepOf{};
+    std::array<std::int32_t, MaxLanes> Point{};
     std::uint32_t LiveBits = 0;  // bit l set while lane l holds a point
-    std::int32_t NextPoint = 0;
-    std::int64_t Pass = 0;      // passes run since the sweep began
-    std::int64_t Deadline = 0;  // the first pass at which a lane may reach MaxPasses
+    std::int32_t MostSpecies = 0;  // of the live lanes
+    bool Mixed = false;            // some live lane has fewer
+    std::int64_t Pass = 0;      // passes run since the sweeps began
+    std::int64_t Deadline = 0;  // the first pass at which a lane may reach its limit
 };

@@ -17,18 +17,18 @@
 #include "processorcount.h"
 #include "pythontexts.h"
 #include "scangrid.h"
+#include "sweepbatch.h"
 #include "sweepparameters.h"
 #include "sweepsummary.h"
-#include "tdaisywld.h"
 
 namespace py = pybind11;
 
 namespace {
 
-struct ScanRow {
-    bool kept = false;
-    SweepParameters point;
-    std::vector<SweepSummary> summaries;  // one per branch
+// What one batch of combinations gave: for each kept one, its parameters
+// and one summary per branch.
+struct ScanRows {
+    std::vector<std::pair<SweepParameters, std::vector<SweepSummary>>> kept;
 };
 
 unsigned ReadJobs(const py::object& value) {
@@ -250,34 +250,42 @@ py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, s
     const std::uint64_t count = end - first;
     const auto workers = std::size_t(std::clamp<std::uint64_t>(jobs ? jobs : ProcessorCount(), 1,
                                                                std::max<std::uint64_t>(count, 1)));
-    std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
-    auto work = [&](std::size_t worker, std::uint64_t index, ScanRow& row) {
-        row.point = grid.At(first + index);
-        row.kept = row.point.Kept();
-        if (!row.kept) return;
-        TDaisyWld& world = worlds[worker];
-        RunSweep(row.point, world);
-        row.summaries = Summarize(world.GetSweep(), row.point);
+    const std::uint64_t batch = SweepBatch::Size(count, workers);
+    const std::uint64_t batches = (count + batch - 1) / batch;
+    std::vector<SweepBatch> runners(workers);
+    std::vector<std::vector<SweepParameters>> points(workers);
+    auto work = [&](std::size_t worker, std::uint64_t index, ScanRows& result) {
+        const std::uint64_t from = first + index * batch;
+        const std::uint64_t to = std::min(from + batch, end);
+        std::vector<SweepParameters>& point = points[worker];
+        point.clear();
+        for (std::uint64_t i = from; i < to; ++i) point.push_back(grid.At(i));
+        SweepBatch& runner = runners[worker];
+        runner.Run(point);
+        result.kept.clear();
+        for (std::size_t i = 0; i < point.size(); ++i)
+            if (point[i].Kept())
+                result.kept.emplace_back(point[i], Summarize(runner.Result(i), point[i]));
     };
-    OrderedPool<ScanRow> pool(workers, count, work);
-    ScanRow row;
+    OrderedPool<ScanRows> pool(workers, batches, work);
+    ScanRows result;
     std::uint64_t taken = 0;
     std::uint64_t stored = 0;
-    while (taken < count) {
+    while (taken < batches) {
         {
             py::gil_scoped_release unlocked;
             const auto until = std::chrono::steady_clock::now() + SignalCheck;
-            while (taken < count) {
+            while (taken < batches) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     until - std::chrono::steady_clock::now());
-                if (left.count() <= 0 || !pool.Take(row, left)) break;
+                if (left.count() <= 0 || !pool.Take(result, left)) break;
                 ++taken;
-                if (!row.kept) continue;
-                for (const SweepSummary& summary : row.summaries) {
-                    if (stored == rows)
-                        throw std::logic_error("the scan kept more rows than counted");
-                    columns.Store(std::size_t(stored++), row.point, summary);
-                }
+                for (const auto& [point, summaries] : result.kept)
+                    for (const SweepSummary& summary : summaries) {
+                        if (stored == rows)
+                            throw std::logic_error("the scan kept more rows than counted");
+                        columns.Store(std::size_t(stored++), point, summary);
+                    }
             }
         }
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "physics.h"
 #include "tdaisywld.h"
@@ -227,14 +230,91 @@ TEST_P(SweepEngineTest, PointsStopAtThePassLimit) {
     }
 }
 
+// Every sweep of a stream of many, whatever the lane count and whichever
+// sweeps share the lanes, is what the sweep settled on its own one point at a
+// time gives: reseeded, heat-then-cool and memory sweeps of every species
+// count and constant in one call, NaN cases among them.
+class SweepStreamTest
+    : public testing::TestWithParam<std::tuple<TSweepPath, std::int32_t>> {};
+
+TEST_P(SweepStreamTest, EverySweepIsTheOnePointSweep) {
+    const auto [path, lanes] = GetParam();
+    if (!TSweepEngine::Available(path)) GTEST_SKIP() << "this processor has no AVX2";
+    struct Stream {
+        const Case& c;
+        bool memory;
+        std::optional<TLumRange> range;
+    };
+    std::vector<Stream> streams;
+    for (const Case& c : Cases)
+        for (const bool memory : {false, true})
+            streams.push_back({c, memory, std::nullopt});
+    streams.push_back({Cases[5], true, TLumRange{0.5, 1.7, 9}});
+    streams.push_back({Cases[11], false, TLumRange{0.4, 2.2, 300}});
+
+    const auto prepare = [](TDaisyWld& world, const Stream& s) {
+        world.SetDeathRate(s.c.deathRate);
+        world.SetInsulation(s.c.insulation);
+        world.SetMemory(s.memory);
+        world.SetLumRange(s.range);
+        world.Setup(s.c.species, s.c.white, s.c.black);
+    };
+    std::vector<TDaisyWld> worlds(streams.size(), TDaisyWld(nullptr));
+    std::vector<TSweepWork> work;
+    for (std::size_t k = 0; k < streams.size(); ++k) {
+        prepare(worlds[k], streams[k]);
+        work.push_back(worlds[k].PlanSweep(streams[k].c.heatThenCool));
+    }
+    TSweepEngine engine;
+    engine.SetLanes(lanes);
+    engine.Settle(work, path);
+
+    for (std::size_t k = 0; k < streams.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << streams[k].c.name
+                                        << (streams[k].memory ? ", memory" : "") << ", sweep "
+                                        << k);
+        TDaisyWld alone(nullptr);
+        alone.SetSweepPath(TSweepPath::OnePoint);
+        prepare(alone, streams[k]);
+        alone.Sweep(streams[k].c.heatThenCool);
+        const TSweep& got = worlds[k].GetSweep();
+        const TSweep& want = alone.GetSweep();
+        ASSERT_EQ(got.PointCount(), want.PointCount());
+        EXPECT_EQ(got.Passes, want.Passes);
+        for (std::int32_t p = 0; p < want.PointCount(); ++p)
+            for (std::int32_t s = 1; s <= TSweep::AllDaisy + want.NumSpecies; ++s)
+                ASSERT_EQ(Bits((*got.Series(s))[std::size_t(p)]),
+                          Bits((*want.Series(s))[std::size_t(p)]))
+                    << TSweep::SeriesName(s) << ", point " << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PathsAndLanes, SweepStreamTest,
+    testing::Combine(testing::Values(TSweepPath::Portable, TSweepPath::Avx2),
+                     testing::ValuesIn(TSweepEngine::LaneCounts)),
+    [](const testing::TestParamInfo<std::tuple<TSweepPath, std::int32_t>>& info) {
+        return std::string(std::get<0>(info.param) == TSweepPath::Avx2 ? "Avx2" : "Portable") +
+               "_" + std::to_string(std::get<1>(info.param)) + "_lanes";
+    });
+
+TEST(SweepStreamTest, OnlyTheLaneCountsThereAreAreTaken) {
+    TSweepEngine engine;
+    for (const std::int32_t lanes : {-8, 1, 7, 12, 64})
+        EXPECT_THROW(engine.SetLanes(lanes), std::invalid_argument) << lanes;
+    EXPECT_NO_THROW(engine.SetLanes(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SweepEngineTest,
                          testing::Values(TSweepPath::Portable, TSweepPath::Avx2), PathName);
 
-// CTest runs this once as it is and once with DAISY_SWEEP_PATH=portable.
-TEST(SweepPathTest, WorldsTakeTheFastestPathUnlessTheEnvironmentSaysPortable) {
+// CTest runs this as it is, with DAISY_SWEEP_PATH=portable and with
+// DAISY_SWEEP_PATH=onepoint.
+TEST(SweepPathTest, WorldsTakeTheFastestPathUnlessTheEnvironmentSaysOtherwise) {
     const char* setting = std::getenv("DAISY_SWEEP_PATH");
-    const bool portable = setting && std::string_view(setting) == "portable";
-    const TSweepPath expected = !portable && TSweepEngine::Available(TSweepPath::Avx2)
+    const std::string_view forced = setting ? setting : "";
+    const TSweepPath expected = forced == "onepoint" ? TSweepPath::OnePoint
+                                : forced != "portable" && TSweepEngine::Available(TSweepPath::Avx2)
                                     ? TSweepPath::Avx2
                                     : TSweepPath::Portable;
     EXPECT_EQ(TDaisyWld(nullptr).GetSweepPath(), expected);

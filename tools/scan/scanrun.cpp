@@ -14,6 +14,7 @@
 #include "scanjoin.h"
 #include "scanoptions.h"
 #include "scanprogress.h"
+#include "sweepbatch.h"
 #include "sweepparameters.h"
 #include "sweepsummary.h"
 #include "tdaisywld.h"
@@ -22,10 +23,12 @@ namespace {
 
 constexpr const char* Name = "daisyworld-scan";
 
-// What one combination gave, on its way from a worker to the outputs.
+// What one batch of combinations gave, on its way from a worker to the
+// outputs.
 struct SweepRows {
-    bool kept = false;
-    bool stopped = false;  // left the model's domain
+    std::uint64_t kept = 0;
+    std::uint64_t leftOut = 0;
+    std::uint64_t stopped = 0;  // left the model's domain
     std::string summary;
     std::string curves;
 };
@@ -103,37 +106,47 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         errIsTerminal && !options.quiet && ProgressFits(STDERR_FILENO, STDOUT_FILENO, paths);
     ScanProgress progress(err, progressShown ? KeptSweeps(options) : 0, progressShown);
 
-    std::vector<TDaisyWld> worlds(workers, TDaisyWld(nullptr));
+    const std::uint64_t batch = SweepBatch::Size(count, workers);
+    const std::uint64_t batches = (count + batch - 1) / batch;
+    std::vector<SweepBatch> runners(workers);
+    std::vector<std::vector<SweepParameters>> points(workers);
     auto work = [&](std::size_t worker, std::uint64_t index, SweepRows& rows) {
-        const SweepParameters point = options.grid.At(options.first + index);
-        rows.kept = point.Kept();
+        const std::uint64_t first = options.first + index * batch;
+        const std::uint64_t end = std::min(first + batch, options.end);
+        std::vector<SweepParameters>& point = points[worker];
+        point.clear();
+        for (std::uint64_t i = first; i < end; ++i) point.push_back(options.grid.At(i));
+        rows.kept = rows.leftOut = rows.stopped = 0;
         rows.summary.clear();
         rows.curves.clear();
-        if (!rows.kept) return;
-        TDaisyWld& world = worlds[worker];
-        RunSweep(point, world);
-        const TSweep& sweep = world.GetSweep();
-        rows.stopped = FirstInvalidPoint(sweep) >= 0;
-        AppendSummaryRows(rows.summary, point, sweep);
-        if (withCurves) AppendCurvesRows(rows.curves, point, sweep);
+        SweepBatch& runner = runners[worker];
+        runner.Run(point);
+        for (std::size_t i = 0; i < point.size(); ++i) {
+            if (!point[i].Kept()) {
+                ++rows.leftOut;
+                continue;
+            }
+            ++rows.kept;
+            const TSweep& sweep = runner.Result(i);
+            if (FirstInvalidPoint(sweep) >= 0) ++rows.stopped;
+            AppendSummaryRows(rows.summary, point[i], sweep);
+            if (withCurves) AppendCurvesRows(rows.curves, point[i], sweep);
+        }
     };
 
     Totals totals;
     try {
         outputs->Write(Summary, SummaryHeader());
         if (withCurves) outputs->Write(Curves, CurvesHeader());
-        OrderedPool<SweepRows> pool(workers, count, work);
+        OrderedPool<SweepRows> pool(workers, batches, work);
         SweepRows rows;
-        for (std::uint64_t taken = 0; taken < count;) {
+        for (std::uint64_t taken = 0; taken < batches;) {
             progress.Update(totals.sweeps);
             if (!pool.Take(rows, std::chrono::milliseconds(200))) continue;
             ++taken;
-            if (!rows.kept) {
-                ++totals.leftOut;
-                continue;
-            }
-            ++totals.sweeps;
-            if (rows.stopped) ++totals.stopped;
+            totals.leftOut += rows.leftOut;
+            totals.sweeps += rows.kept;
+            totals.stopped += rows.stopped;
             outputs->Write(Summary, rows.summary);
             if (withCurves) outputs->Write(Curves, rows.curves);
         }

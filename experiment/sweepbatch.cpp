@@ -1,0 +1,29 @@
+#include "sweepbatch.h"
+
+#include <algorithm>
+
+std::uint64_t SweepBatch::Size(std::uint64_t sweeps, std::size_t workers) {
+    constexpr std::uint64_t Most = 2 * TSweepEngine::MaxLanes;
+    constexpr std::uint64_t PerWorker = 8;
+    const std::uint64_t share = PerWorker * std::max<std::uint64_t>(workers, 1);
+    return std::clamp<std::uint64_t>((sweeps + share - 1) / share, 1, Most);
+}
+
+void SweepBatch::Run(std::span<const SweepParameters> parameters) {
+    if (Worlds.size() < parameters.size()) Worlds.resize(parameters.size(), TDaisyWld(nullptr));
+    Work.clear();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const SweepParameters& p = parameters[i];
+        if (!p.Kept()) continue;
+        TDaisyWld& world = Worlds[i];
+        world.SetSweepPath(Path);
+        if (Path == TSweepPath::OnePoint) {
+            RunSweep(p, world);
+            continue;
+        }
+        Apply(p, world);
+        world.Setup(p.species, p.white, p.black);
+        Work.push_back(world.PlanSweep(p.heatThenCool));
+    }
+    if (!Work.empty()) Engine.Settle(Work, Path);
+}

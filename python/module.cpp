@@ -716,9 +716,9 @@ TypeError
     `barren` not a number, or a run's argument not of its kind; the
     message names the argument.
 MemoryError
-    When the frames do not fit in memory, before the run starts: they take
-    rows x width x height bytes, 65.6 MB for the defaults (1001 rows of
-    256 x 256 cells). `every` keeps fewer rows.
+    When the memory for the frames is refused, before the run starts: they
+    take rows x width x height bytes, 65.6 MB for the defaults (1001 rows
+    of 256 x 256 cells). `every` keeps fewer rows.
 
 Examples
 --------

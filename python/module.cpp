@@ -918,10 +918,10 @@ void DefNamed(py::module_& module, const char* name, const std::array<py::arg_v,
     (std::make_index_sequence<N>());
 }
 
-void Take(const py::dict&) {}
-
 // Points each handle at DefNamed's value of the name before it, which the
 // dict keeps alive for the call.
+void Take(const py::dict&) {}
+
 template <class... More>
 void Take(const py::dict& named, const char* name, py::handle* handle, More... more) {
     *handle = PyDict_GetItemString(named.ptr(), name);
@@ -929,6 +929,7 @@ void Take(const py::dict& named, const char* name, py::handle* handle, More... m
 }
 
 constexpr std::size_t RunArgumentCount = 14;
+constexpr std::size_t LatticeArgumentCount = RunArgumentCount + 5;
 
 // run's arguments with their defaults, in its order; lattice's first.
 std::array<py::arg_v, RunArgumentCount> RunArgumentList() {
@@ -973,10 +974,10 @@ RunResult Run(const py::dict& named) {
 }
 
 // lattice's arguments: the run's, then the lattice's own.
-std::array<py::arg_v, RunArgumentCount + 5> LatticeArgumentList() {
+std::array<py::arg_v, LatticeArgumentCount> LatticeArgumentList() {
     return std::apply(
         [](const auto&... run) {
-            return std::array<py::arg_v, RunArgumentCount + 5>{
+            return std::array<py::arg_v, LatticeArgumentCount>{
                 run...,
                 py::arg("size") = py::make_tuple(256, 256),
                 py::arg("neighbourhood") = 1,
@@ -1063,7 +1064,8 @@ void DefRunInputs(py::class_<Result>& result) {
         .def_property_readonly("caption", &Result::Caption, "The chart's caption.");
 }
 
-// The chart's picture but png, whose arguments a lattice's result adds to.
+// The chart as SVG and as Jupyter's pictures. png is each result's own: a
+// lattice's draws frames too.
 template <class Result>
 void DefChart(py::class_<Result>& result, const char* svgDoc) {
     result

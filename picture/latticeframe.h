@@ -6,6 +6,13 @@
 #include <optional>
 #include <vector>
 
+// The sizes a frame is drawn at: a cell's side and the frame's longest
+// side, in pixels.
+struct LatticeFrameSize {
+    static constexpr std::int32_t MaxCell = 64;
+    static constexpr std::int32_t MaxSide = 16384;
+};
+
 // A lattice's cells as a picture: cell (x, y) a square of cellSize pixels,
 // row by row from the top. A cell's code is 0 for bare ground, k for a daisy
 // of species k (1 to 10), in the colour of its curve on the chart, and 255

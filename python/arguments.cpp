@@ -2,12 +2,14 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "processorcount.h"
 #include "pythontexts.h"
 
 namespace py = pybind11;
@@ -231,23 +233,22 @@ ScanAxis ReadScanSwitch(const py::handle& value) {
     throw py::value_error(expected + py::repr(value).cast<std::string>());
 }
 
-namespace {
-
-// A whole number of the run's own (steps, every, a cull's step) as its text,
-// or a TypeError naming the argument.
-std::string WholeText(const char* name, const py::handle& value) {
+std::string WholeText(const char* name, const py::handle& value, const char* takes) {
     if (!IsBool(value) && PyIndex_Check(value.ptr()))
         return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())))
             .cast<std::string>();
-    throw py::type_error(std::string(name) + " must be an integer, not " + TypeName(value));
+    throw py::type_error(std::string(name) + " must " + takes + ", not " + TypeName(value));
 }
 
-// A factor of the run's schedule or a cull's fraction as the tool would
-// read it.
-std::string FactorText(const char* name, const py::handle& value) {
+namespace {
+
+// A factor of the run's schedule, a cull's fraction or another share as the
+// tool would read it.
+std::string FactorText(const char* name, const py::handle& value,
+                       const char* takes = "hold numbers") {
     std::optional<std::string> text = NumberText(Parameter::LuminosityFrom, value);
     if (!text)
-        throw py::type_error(std::string(name) + " must hold numbers, not " + TypeName(value));
+        throw py::type_error(std::string(name) + " must " + takes + ", not " + TypeName(value));
     return *text;
 }
 
@@ -284,12 +285,24 @@ std::string ScheduleText(const py::handle& value) {
     return text;
 }
 
-// The option a message of TimeRun::Check names, as this module names it.
+// The option a message of TimeRun::Check or LatticeRun::Check names, as
+// this module names it.
 std::string ArgumentOf(std::string_view option) {
     for (std::size_t i = 0; i < ParameterCount; ++i)
         if (OptionName(Parameter(i)) == option) return Name(Parameter(i));
     if (option == "--cull") return "culls";
-    return std::string(option.substr(2));
+    if (option == "--lattice") return "size";
+    std::string name(option.substr(2));
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+// A check's "--OPTION: message" as a ValueError naming the argument.
+void RefuseChecked(const std::string& problem) {
+    if (problem.empty()) return;
+    const std::size_t colon = problem.find(": ");
+    throw py::value_error(ArgumentOf(std::string_view(problem).substr(0, colon)) +
+                          problem.substr(colon));
 }
 
 }  // namespace
@@ -325,10 +338,46 @@ TimeRun ReadRun(const RunArguments& arguments) {
         run.culls.push_back(cull);
     }
 
-    if (const std::string problem = run.Check(); !problem.empty()) {
-        const std::size_t colon = problem.find(": ");
-        throw py::value_error(ArgumentOf(std::string_view(problem).substr(0, colon)) +
-                              problem.substr(colon));
-    }
+    RefuseChecked(run.Check());
     return run;
+}
+
+LatticeRun ReadLattice(const RunArguments& run, const LatticeArguments& arguments) {
+    LatticeRun lattice{ReadRun(run), {}};
+    Lattice::Shape& shape = lattice.shape;
+
+    const py::sequence size = Pair(arguments.size, "size", "a pair (W, H) of integers");
+    constexpr const char* side = "be a pair (W, H) of integers";
+    Refuse("size",
+           LatticeRun::ParseSize(
+               WholeText("size", size[0], side) + 'x' + WholeText("size", size[1], side), shape));
+
+    // A radius is an integer, as every count here is; the one text is the
+    // tool's word for the whole planet.
+    constexpr const char* neighbourhood = "be an integer or 'global'";
+    if (py::isinstance<py::str>(arguments.neighbourhood)) {
+        Refuse("neighbourhood",
+               LatticeRun::ParseNeighbourhood(arguments.neighbourhood.cast<std::string>(), shape));
+        if (shape.radius)
+            throw py::type_error(std::string("neighbourhood must ") + neighbourhood +
+                                 ", not a str of digits");
+    } else {
+        Refuse("neighbourhood",
+               LatticeRun::ParseNeighbourhood(
+                   WholeText("neighbourhood", arguments.neighbourhood, neighbourhood), shape));
+    }
+
+    Refuse("barren",
+           LatticeRun::ParseBarren(FactorText("barren", arguments.barren, "be a number"), shape));
+    Refuse("random_seed",
+           LatticeRun::ParseSeed(WholeText("random_seed", arguments.randomSeed), shape));
+    if (arguments.threads.is_none())
+        shape.threads = std::int32_t(std::min<unsigned>(ProcessorCount(), LatticeRun::MaxThreads));
+    else
+        Refuse("threads",
+               LatticeRun::ParseThreads(
+                   WholeText("threads", arguments.threads, "be an integer or None"), shape));
+
+    RefuseChecked(lattice.Check());
+    return lattice;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "latticerun.h"
 #include "parameter.h"
 #include "scanaxis.h"
 #include "sweepparameters.h"
@@ -74,6 +75,25 @@ struct RunArguments : ModelArguments {
 // A run through time, checked as daisyworld-run checks it, with its
 // messages after the argument's name. Throws TypeError or ValueError.
 TimeRun ReadRun(const RunArguments& arguments);
+
+// What lattice takes besides the run's arguments.
+struct LatticeArguments {
+    pybind11::handle size;           // (W, H)
+    pybind11::handle neighbourhood;  // R or 'global'
+    pybind11::handle barren;
+    pybind11::handle randomSeed;
+    pybind11::handle threads;  // None: one per processor
+};
+
+// A run on a lattice, checked as daisyworld-run --lattice checks it, with
+// its messages after the argument's name. Throws TypeError or ValueError.
+LatticeRun ReadLattice(const RunArguments& run, const LatticeArguments& arguments);
+
+// An integer as its digits, for the tools' readers of whole numbers (steps,
+// every, a cull's step, a seed), or a TypeError naming the argument and
+// saying what it must be.
+std::string WholeText(const char* name, const pybind11::handle& value,
+                      const char* takes = "be an integer");
 
 // A scan's axis: a number, a 1-D sequence of numbers, or a Range.
 ScanAxis ReadAxis(Parameter parameter, const pybind11::handle& value);

@@ -1,11 +1,14 @@
 #include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "arguments.h"
+#include "latticeresult.h"
 #include "resultmethods.h"
 #include "runresult.h"
 #include "scanrequest.h"
@@ -36,6 +39,9 @@ sweep
     Run one sweep of the model; returns a `SweepResult`.
 run
     Run one planet through time; returns a `RunResult`.
+lattice
+    Run one planet through time on a lattice of cells; returns a
+    `LatticeResult`.
 scan
     Run a sweep for every combination of many inputs, on every processor
     or in shards on a Dask cluster; returns the measures of each sweep as
@@ -49,6 +55,9 @@ SweepResult
 RunResult
     The rows of one run as NumPy arrays, the inputs it ran with, and its
     chart as PNG and SVG.
+LatticeResult
+    A run's rows on a lattice, the cells of each as a NumPy array, and
+    the chart and each frame as PNG.
 Range
     A range of values for `scan`, as the scan tool's ``start..stop:step``.
 
@@ -645,6 +654,182 @@ Examples
 True
 )";
 
+const char* const LatticeDoc =
+    R"(lattice(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, size=(256, 256), neighbourhood=1, barren=0.0, random_seed=0, threads=None)
+--
+
+Run one planet through time on a lattice of cells, as
+``daisyworld-run --lattice WxH`` does, with the same numbers bit for bit
+and the same cells.
+
+The planet is a torus of `size` cells, each bare ground or one daisy. Every
+cell changes at once in a step, from the state before it: a daisy dies
+with probability 0.25 x the death rate; a bare cell becomes species k with
+probability 0.25 x the species' growth at its local temperature (floored
+at 0) x the larger of the species' share among its 8 neighbours and the
+seed cover. A species' local temperature at a cell is the model's, with
+the mean albedo of the (2R + 1) x (2R + 1) cells around it in place of the
+planet's. Row 0 is the lattice sown from the start: each cell a species
+with the probability of its area. A cull removes that share of each
+species' daisies, chosen at random. The Python thread lock (GIL) is
+released while the lattice steps.
+
+Parameters
+----------
+species, white, black, death_rate, insulation : optional
+    As for `run`, as are `optimum_temperature`, `growth_coefficient`,
+    `seed_cover`, `bare_albedo`, `luminosity`, `steps`, `start`, `culls`
+    and `every`.
+size : pair of int, default (256, 256)
+    The lattice's (width, height) in cells, each 3 to 4096: the tool's
+    ``--lattice WxH``.
+neighbourhood : int or 'global', default 1
+    R: a cell's local albedo is the mean of the (2R + 1) x (2R + 1) cells
+    around it, which must fit across and down. 'global': every cell sees
+    the planet's albedo and each species' share of all cells, and the
+    expected change of each cover in a step is the model's pass.
+barren : float, default 0.0
+    The share of cells, 0 to 1, chosen at random at the start, that never
+    holds a daisy.
+random_seed : int, default 0
+    The key of the random numbers, 0 to 2**64 - 1. A seed gives the same
+    run for any number of threads; another seed another planet.
+threads : int or None, default None
+    The threads the rows are split between, 1 to 256; None for one per
+    processor. The result is the same for any number.
+
+Returns
+-------
+LatticeResult
+    The rows kept, their cells (`frames`), and the inputs as used.
+
+Raises
+------
+ValueError
+    When an argument lies outside its range, with daisyworld-run's message
+    after the argument's name (``size: '2x8' is not WxH with W and H whole
+    numbers from 3 to 4096``); or when the run leaves the model's domain,
+    with the tool's message naming the step.
+TypeError
+    When `size` is not a pair of integers, `neighbourhood` neither an
+    integer nor 'global', `random_seed` or `threads` not an integer,
+    `barren` not a number, or a run's argument not of its kind; the
+    message names the argument.
+MemoryError
+    When the memory for the frames is refused, before the run starts: they
+    take rows x width x height bytes, 65.6 MB for the defaults (1001 rows
+    of 256 x 256 cells). `every` keeps fewer rows.
+
+Examples
+--------
+>>> import daisyworld
+>>> result = daisyworld.lattice(size=(40, 30), steps=200, every=50, threads=1)
+>>> result.frames.shape, result.frames.dtype
+((5, 30, 40), dtype('uint8'))
+>>> result.step
+array([  0,  50, 100, 150, 200])
+>>> daisyworld.lattice(neighbourhood=-1)
+Traceback (most recent call last):
+    ...
+ValueError: neighbourhood: '-1' is not global or a whole number, 0 or more
+)";
+
+const char* const LatticeResultDoc =
+    R"(The result of `lattice`: a row per step kept, the cells of each, and
+the inputs it ran with.
+
+The arrays own their data and are read-only; take ``.copy()`` to change
+one. In Jupyter the result shows itself as its chart.
+
+Attributes
+----------
+step, luminosity, if_no_life, temperature, all_daisy, daisy
+    As a `RunResult`'s: the covers are shares of all cells, the temperature
+    the planet's from the mean albedo of all cells.
+mean_local_temperature : numpy.ndarray of float64, shape (rows,)
+    The mean over all cells of the local temperature of what each holds
+    (bare ground with its own albedo), degrees Celsius: the CSV's last
+    column.
+frames : numpy.ndarray of uint8, shape (rows, height, width)
+    Each row's cells, from the top, each line from the left: 0 for bare
+    ground, k for a daisy of species k (1 to `species`), 255 for barren
+    ground, the codes the lattice keeps. ``frames[i]`` is the lattice at
+    ``step[i]``; rows x width x height bytes.
+size : tuple of int
+    The lattice's (width, height).
+neighbourhood : int or str
+    The radius R, or 'global'.
+barren, random_seed, threads
+    The inputs as used; `threads` as a number even when None asked for
+    one per processor.
+species, white, black, death_rate, insulation, schedule, steps
+    As a `RunResult`'s, as are `optimum_temperature`,
+    `growth_coefficient`, `seed_cover`, `bare_albedo`, `start`, `culls` and
+    `every`.
+caption : str
+    The chart's caption, with the lattice's shape.
+
+Methods
+-------
+png(frame, cell_size=1)
+    A frame as ``daisyworld-run --frames`` writes it.
+png(), png(scale=2), svg()
+    The chart as ``daisyworld-run --lattice`` draws it.
+plot(), to_frame()
+    The curves drawn with Matplotlib, and the rows as a pandas DataFrame,
+    as a `RunResult`'s, with `mean_local_temperature` in the frame.
+
+See Also
+--------
+lattice : makes a LatticeResult.
+)";
+
+const char* const LatticePngDoc = R"(png($self, /, frame=None, cell_size=1, scale=1)
+--
+
+The chart, or one frame, as PNG bytes.
+
+Without `frame`, the picture that ``daisyworld-run --lattice WxH --png``
+writes for the same inputs, byte for byte, at `scale`. With `frame`, the
+lattice of that row as ``daisyworld-run --frames`` writes it, byte for
+byte: one pixel a cell, or `cell_size` pixels across and down, each
+species in its colour on the chart, bare ground sand and barren ground
+white.
+
+Parameters
+----------
+frame : int or None, default None
+    The row whose cells to draw, 0 to rows - 1, or from the last when
+    negative, as NumPy counts; None for the chart.
+cell_size : int, default 1
+    A cell's side in pixels, 1 to 64, the frame no more than 16384 pixels
+    a side; for a frame only.
+scale : float, default 1
+    Device pixels per pixel of the chart, from 1 to 4; for the chart only.
+
+Returns
+-------
+bytes
+    The PNG file's bytes, of the chart or of the frame.
+
+Raises
+------
+TypeError
+    For `cell_size` without a frame, `scale` with one, or a frame or
+    `cell_size` that is not an integer.
+IndexError
+    For a frame beyond the rows.
+ValueError
+    For a `cell_size` or `scale` out of its range.
+
+Examples
+--------
+>>> import daisyworld
+>>> result = daisyworld.lattice(size=(40, 30), steps=20, threads=1)
+>>> result.png()[:8], result.png(-1)[:8]
+(b'\x89PNG\r\n\x1a\n', b'\x89PNG\r\n\x1a\n')
+)";
+
 const char* const ReprPngDoc = R"(_repr_png_($self, /)
 --
 
@@ -710,28 +895,73 @@ SweepResult Sweep(const py::object& species, const py::object& white, const py::
     return SweepResult(std::move(request), sweep);
 }
 
-RunResult Run(const py::object& species, const py::object& white, const py::object& black,
-              const py::object& deathRate, const py::object& insulation,
-              const py::object& optimumTemp, const py::object& growthCoefficient,
-              const py::object& seedCover, const py::object& bareAlbedo,
-              const py::object& luminosity, const py::object& steps, const py::object& start,
-              const py::object& culls, const py::object& every) {
-    RunArguments arguments;
-    arguments.species = species;
-    arguments.white = white;
-    arguments.black = black;
-    arguments.deathRate = deathRate;
-    arguments.insulation = insulation;
-    arguments.optimumTemp = optimumTemp;
-    arguments.growthCoefficient = growthCoefficient;
-    arguments.seedCover = seedCover;
-    arguments.bareAlbedo = bareAlbedo;
-    arguments.luminosity = luminosity;
-    arguments.steps = steps;
-    arguments.start = start;
-    arguments.culls = culls;
-    arguments.every = every;
-    TimeRun run = ReadRun(arguments);
+// pybind11 gives a function's Python arguments its C++ parameters, one by
+// one. run and lattice both take the run's arguments: rather than each
+// spelling them out as parameters, a body is bound here to as many objects
+// as its list of arguments names, and receives them by name.
+template <std::size_t>
+using Object = py::object;
+
+template <std::size_t N, class Body>
+void DefNamed(py::module_& module, const char* name, const std::array<py::arg_v, N>& arguments,
+              Body body, const char* doc) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        module.def(
+            name,
+            [body, names = std::array<const char*, N>{arguments[I].name...}](Object<I>... values) {
+                py::dict named;
+                ((named[names[I]] = std::move(values)), ...);
+                return body(named);
+            },
+            arguments[I]..., doc);
+    }
+    (std::make_index_sequence<N>());
+}
+
+// Points each handle at DefNamed's value of the name before it, which the
+// dict keeps alive for the call.
+void Take(const py::dict&) {}
+
+template <class... More>
+void Take(const py::dict& named, const char* name, py::handle* handle, More... more) {
+    *handle = PyDict_GetItemString(named.ptr(), name);
+    Take(named, more...);
+}
+
+constexpr std::size_t RunArgumentCount = 14;
+constexpr std::size_t LatticeArgumentCount = RunArgumentCount + 5;
+
+// run's arguments with their defaults, in its order; lattice's first.
+std::array<py::arg_v, RunArgumentCount> RunArgumentList() {
+    const SweepParameters defaults;
+    return {py::arg("species") = 2,
+            py::arg("white") = 0.8,
+            py::arg("black") = 0.2,
+            py::arg("death_rate") = defaults.deathRate,
+            py::arg("insulation") = defaults.insulation,
+            py::arg("optimum_temperature") = defaults.optimumTemp,
+            py::arg("growth_coefficient") = defaults.growthCoefficient,
+            py::arg("seed_cover") = defaults.seedCover,
+            py::arg("bare_albedo") = defaults.bareAlbedo,
+            py::arg("luminosity") = 1.0,
+            py::arg("steps") = TimeRun::DefaultSteps,
+            py::arg("start") = "seed",
+            py::arg("culls") = py::list(),
+            py::arg("every") = 1};
+}
+
+RunArguments RunArgumentsOf(const py::dict& named) {
+    RunArguments a;
+    Take(named, "species", &a.species, "white", &a.white, "black", &a.black, "death_rate",
+         &a.deathRate, "insulation", &a.insulation, "optimum_temperature", &a.optimumTemp,
+         "growth_coefficient", &a.growthCoefficient, "seed_cover", &a.seedCover, "bare_albedo",
+         &a.bareAlbedo, "luminosity", &a.luminosity, "steps", &a.steps, "start", &a.start, "culls",
+         &a.culls, "every", &a.every);
+    return a;
+}
+
+RunResult Run(const py::dict& named) {
+    TimeRun run = ReadRun(RunArgumentsOf(named));
     RunTable table;
     {
         py::gil_scoped_release unlocked;
@@ -743,8 +973,30 @@ RunResult Run(const py::object& species, const py::object& white, const py::obje
     return RunResult(std::move(run), table);
 }
 
-// What a sweep's and a run's results share: the curves, the model's inputs
-// and the chart.
+// lattice's arguments: the run's, then the lattice's own.
+std::array<py::arg_v, LatticeArgumentCount> LatticeArgumentList() {
+    return std::apply(
+        [](const auto&... run) {
+            return std::array<py::arg_v, LatticeArgumentCount>{
+                run...,
+                py::arg("size") = py::make_tuple(256, 256),
+                py::arg("neighbourhood") = 1,
+                py::arg("barren") = 0.0,
+                py::arg("random_seed") = 0,
+                py::arg("threads") = py::none()};
+        },
+        RunArgumentList());
+}
+
+LatticeResult RunLattice(const py::dict& named) {
+    LatticeArguments a;
+    Take(named, "size", &a.size, "neighbourhood", &a.neighbourhood, "barren", &a.barren,
+         "random_seed", &a.randomSeed, "threads", &a.threads);
+    return LatticeResult::Of(ReadLattice(RunArgumentsOf(named), a));
+}
+
+// What the results share: the curves, the model's inputs and the chart; a
+// run's and a lattice's, the run's inputs.
 template <class Result>
 void DefCurves(py::class_<Result>& result, const char* luminosityDoc) {
     result.def_property_readonly("luminosity", &Result::Luminosity, luminosityDoc)
@@ -791,8 +1043,32 @@ void DefModelInputs(py::class_<Result>& result) {
 }
 
 template <class Result>
-void DefChart(py::class_<Result>& result, const char* pngDoc, const char* svgDoc) {
-    result.def("png", &Result::Png, py::arg("scale") = 1.0, pngDoc)
+void DefRunInputs(py::class_<Result>& result) {
+    result.def_property_readonly("step", &Result::Step, "The step of each row.")
+        .def_property_readonly(
+            "schedule", [](const Result& r) { return r.Run().luminosity.Text(); },
+            "The luminosity schedule as daisyworld-run's --luminosity writes it.")
+        .def_property_readonly(
+            "steps", [](const Result& r) { return r.Run().steps; }, "Steps the run took.")
+        .def_property_readonly(
+            "start",
+            [](const Result& r) {
+                return r.Run().start == TimeRun::Start::Settled ? "settled" : "seed";
+            },
+            "'seed' or 'settled'.")
+        .def_property_readonly("culls", &Result::Culls,
+                               "The culls as (step, fraction) pairs, in the order given.")
+        .def_property_readonly(
+            "every", [](const Result& r) { return r.Run().every; },
+            "Every how many steps a row was kept (and the last).")
+        .def_property_readonly("caption", &Result::Caption, "The chart's caption.");
+}
+
+// The chart as SVG and as Jupyter's pictures. png is each result's own: a
+// lattice's draws frames too.
+template <class Result>
+void DefChart(py::class_<Result>& result, const char* svgDoc) {
+    result
         .def(
             "_repr_png_", [](Result& r) { return r.Png(1); }, ReprPngDoc)
         .def("svg", &Result::Svg, svgDoc)
@@ -845,34 +1121,39 @@ PYBIND11_MODULE(daisyworld, m) {
             "caption", [](const SweepResult& r) { return ChartCaption(r.Request()); },
             "The chart's caption.")
         .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
+    sweepResult.def("png", &SweepResult::Png, py::arg("scale") = 1.0, PngDoc);
     DefModelInputs(sweepResult);
-    DefChart(sweepResult, PngDoc, SvgDoc);
+    DefChart(sweepResult, SvgDoc);
 
     py::class_<RunResult> runResult(m, "RunResult", RunResultDoc);
-    runResult.def_property_readonly("step", &RunResult::Step, "The step of each row.");
+    DefRunInputs(runResult);
     DefCurves(runResult, "Each row's luminosity factor.");
-    runResult
-        .def_property_readonly(
-            "schedule", [](const RunResult& r) { return r.Run().luminosity.Text(); },
-            "The luminosity schedule as daisyworld-run's --luminosity writes it.")
-        .def_property_readonly(
-            "steps", [](const RunResult& r) { return r.Run().steps; }, "Steps the run took.")
-        .def_property_readonly(
-            "start",
-            [](const RunResult& r) {
-                return r.Run().start == TimeRun::Start::Settled ? "settled" : "seed";
-            },
-            "'seed' or 'settled'.")
-        .def_property_readonly("culls", &RunResult::Culls,
-                               "The culls as (step, fraction) pairs, in the order given.")
-        .def_property_readonly(
-            "every", [](const RunResult& r) { return r.Run().every; },
-            "Every how many steps a row was kept (and the last).")
-        .def_property_readonly(
-            "caption", [](const RunResult& r) { return r.Run().Caption(); }, "The chart's caption.")
-        .def("__repr__", &RunResult::Repr, "The run's caption.");
+    runResult.def("__repr__", &RunResult::Repr, "The run's caption.")
+        .def("png", &RunResult::Png, py::arg("scale") = 1.0, RunPngDoc);
     DefModelInputs(runResult);
-    DefChart(runResult, RunPngDoc, RunSvgDoc);
+    DefChart(runResult, RunSvgDoc);
+
+    py::class_<LatticeResult> latticeResult(m, "LatticeResult", LatticeResultDoc);
+    DefRunInputs(latticeResult);
+    DefCurves(latticeResult, "Each row's luminosity factor.");
+    latticeResult
+        .def_property_readonly("mean_local_temperature", &LatticeResult::MeanLocalTemperature,
+                               "The mean over all cells of the local temperature of what each "
+                               "holds, degrees Celsius.")
+        .def_property_readonly("frames", &LatticeResult::Frames,
+                               "The cells of every row kept: frames x height x width species "
+                               "numbers, 0 bare ground, 255 barren.")
+        .def_property_readonly("size", &LatticeResult::Size, "The (width, height) in cells.")
+        .def_property_readonly("neighbourhood", &LatticeResult::Neighbourhood,
+                               "The radius of the local albedo's window, or 'global'.")
+        .def_property_readonly("barren", &LatticeResult::Barren, "The share of barren cells.")
+        .def_property_readonly("random_seed", &LatticeResult::RandomSeed, "The random key.")
+        .def_property_readonly("threads", &LatticeResult::Threads, "The threads used.")
+        .def("__repr__", &LatticeResult::Repr, "The run's caption.")
+        .def("png", &LatticeResult::Picture, py::arg("frame") = py::none(),
+             py::arg("cell_size") = 1, py::arg("scale") = 1.0, LatticePngDoc);
+    DefModelInputs(latticeResult);
+    DefChart(latticeResult, RunSvgDoc);
 
     py::class_<Range>(m, "Range", RangeDoc)
         .def(py::init<py::object, py::object, py::object>(), py::arg("start"), py::arg("stop"),
@@ -898,13 +1179,8 @@ PYBIND11_MODULE(daisyworld, m) {
           py::arg("growth_coefficient") = defaults.growthCoefficient,
           py::arg("seed_cover") = defaults.seedCover, py::arg("bare_albedo") = defaults.bareAlbedo,
           py::arg("luminosity") = py::none(), py::arg("points") = py::none(), SweepDoc);
-    m.def("run", &Run, py::arg("species") = 2, py::arg("white") = 0.8, py::arg("black") = 0.2,
-          py::arg("death_rate") = defaults.deathRate, py::arg("insulation") = defaults.insulation,
-          py::arg("optimum_temperature") = defaults.optimumTemp,
-          py::arg("growth_coefficient") = defaults.growthCoefficient,
-          py::arg("seed_cover") = defaults.seedCover, py::arg("bare_albedo") = defaults.bareAlbedo,
-          py::arg("luminosity") = 1.0, py::arg("steps") = TimeRun::DefaultSteps,
-          py::arg("start") = "seed", py::arg("culls") = py::list(), py::arg("every") = 1, RunDoc);
+    DefNamed(m, "run", RunArgumentList(), Run, RunDoc);
+    DefNamed(m, "lattice", LatticeArgumentList(), RunLattice, LatticeDoc);
     m.def(
         "scan",
         [](py::object species, py::object white, py::object black, py::object heatThenCool,

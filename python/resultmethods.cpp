@@ -60,6 +60,9 @@ def _frame(result, index_name, index, planet, after=()):
     return pandas.DataFrame(columns, index=pandas.Index(index, name=index_name), copy=True)
 
 
+_STEP_LABEL = "Step (passes of the growth rule)"
+
+
 def _sweep_plot(self):
     """Draw the sweep with Matplotlib: temperatures above, covers below.
 
@@ -123,7 +126,7 @@ def _run_plot(self):
     >>> figure.axes[1].get_xlabel()
     'Step (passes of the growth rule)'
     """
-    return _plot(self, self.step, "Step (passes of the growth rule)")
+    return _plot(self, self.step, _STEP_LABEL)
 
 
 def _sweep_to_frame(self):
@@ -181,9 +184,39 @@ def _run_to_frame(self):
     >>> list(frame.index)
     [0, 100, 200, 300, 400]
     """
-    return _frame(self, "step", self.step,
-                  [("luminosity", self.luminosity), ("if_no_life", self.if_no_life),
-                   ("temperature", self.temperature), ("all_daisy", self.all_daisy)])
+    return _frame(self, "step", self.step, _run_planet(self))
+
+
+def _lattice_plot(self):
+    """Draw the run with Matplotlib, as ``RunResult.plot`` draws a run.
+
+    Temperatures above, covers (shares of all cells) below, both panels
+    sharing the step as their X axis; returns the
+    ``matplotlib.figure.Figure``. When Matplotlib cannot be imported, raises
+    ImportError saying how to install it.
+    """
+    return _plot(self, self.step, _STEP_LABEL)
+
+
+def _lattice_to_frame(self):
+    """The run's rows as a pandas DataFrame, as ``RunResult.to_frame`` gives a run's.
+
+    The columns are a run's, then ``mean_local_temperature``; the cells
+    stay in ``frames``. When pandas cannot be imported, raises ImportError
+    saying how to install it.
+
+    >>> import daisyworld
+    >>> frame = daisyworld.lattice(size=(20, 20), steps=100, every=50).to_frame()
+    >>> list(frame.index), frame.columns[-1]
+    ([0, 50, 100], 'mean_local_temperature')
+    """
+    return _frame(self, "step", self.step, _run_planet(self),
+                  [("mean_local_temperature", self.mean_local_temperature)])
+
+
+def _run_planet(result):
+    return [("luminosity", result.luminosity), ("if_no_life", result.if_no_life),
+            ("temperature", result.temperature), ("all_daisy", result.all_daisy)]
 
 
 def _attach(result, name, method):
@@ -196,8 +229,11 @@ _attach(SweepResult, "plot", _sweep_plot)
 _attach(SweepResult, "to_frame", _sweep_to_frame)
 _attach(RunResult, "plot", _run_plot)
 _attach(RunResult, "to_frame", _run_to_frame)
+_attach(LatticeResult, "plot", _lattice_plot)
+_attach(LatticeResult, "to_frame", _lattice_to_frame)
 # Only as the classes' methods.
-del _attach, _sweep_plot, _sweep_to_frame, _run_plot, _run_to_frame
+del _attach, _sweep_plot, _sweep_to_frame, _run_plot, _run_to_frame, _lattice_plot
+del _lattice_to_frame
 )py";
 
 }  // namespace

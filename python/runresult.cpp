@@ -37,9 +37,12 @@ py::array_t<double> Species(const RunTable& table) {
 
 }  // namespace
 
-RunResult::RunResult(TimeRun run, const RunTable& table)
+RunResult::RunResult(TimeRun run, const RunTable& table) : RunResult(run, table, run.Caption()) {}
+
+RunResult::RunResult(TimeRun run, const RunTable& table, std::string caption)
     : run(std::move(run)),
       table(table),
+      caption(std::move(caption)),
       step(Column<std::int64_t>(table, &RunTable::Row::step)),
       luminosity(Column<double>(table, &RunTable::Row::luminosity)),
       ifNoLife(Column<double>(table, &RunTable::Row::ifNoLife)),
@@ -60,7 +63,7 @@ py::bytes RunResult::Png(double scale) {
     const py::float_ key(scale);
     if (!pngs.contains(key)) {
         EnsureGuiApplication();
-        const std::optional<QByteArray> png = RunPng(table, run.Caption(), scale);
+        const std::optional<QByteArray> png = RunPng(table, caption, scale);
         if (!png) throw std::runtime_error("the chart cannot be encoded as PNG");
         pngs[key] = py::bytes(png->constData(), std::size_t(png->size()));
     }
@@ -70,11 +73,11 @@ py::bytes RunResult::Png(double scale) {
 py::str RunResult::Svg() {
     if (!svg) {
         EnsureGuiApplication();
-        svg = py::str(RunSvg(table, run.Caption()));
+        svg = py::str(RunSvg(table, caption));
     }
     return py::reinterpret_borrow<py::str>(svg);
 }
 
 std::string RunResult::Repr() const {
-    return "RunResult(" + run.Caption() + ")";
+    return "RunResult(" + caption + ")";
 }

@@ -17,6 +17,7 @@ public:
     RunResult(TimeRun run, const RunTable& table);
 
     const TimeRun& Run() const { return run; }
+    const std::string& Caption() const { return caption; }
     const SweepParameters& Parameters() const { return run.parameters; }
     const pybind11::array_t<std::int64_t>& Step() const { return step; }
     const pybind11::array_t<double>& Luminosity() const { return luminosity; }
@@ -37,9 +38,14 @@ public:
 
     std::string Repr() const;
 
+protected:
+    // For a run whose chart has a caption of its own.
+    RunResult(TimeRun run, const RunTable& table, std::string caption);
+
 private:
     TimeRun run;
     RunTable table;
+    std::string caption;
     pybind11::array_t<std::int64_t> step;
     pybind11::array_t<double> luminosity;
     pybind11::array_t<double> ifNoLife;

@@ -21,7 +21,7 @@ PAGES = [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]
 def test_docstring_examples_run():
     finder = doctest.DocTestFinder()
     tests = finder.find(daisyworld)
-    for result in (daisyworld.SweepResult, daisyworld.RunResult):
+    for result in (daisyworld.SweepResult, daisyworld.RunResult, daisyworld.LatticeResult):
         for method in (result.png, result.svg):
             tests += finder.find(method, f"{result.__name__}.{method.__name__}", globs={})
     # plot() and to_frame() show their libraries at work; the module runs
@@ -34,7 +34,8 @@ def test_docstring_examples_run():
         runner.run(test)
     results = runner.summarize(verbose=False)
     assert results.attempted >= 3 and results.failed == 0
-    assert {test.name.split(".")[-1] for test in tests} >= {"sweep", "run", "png", "svg"}
+    assert {test.name.split(".")[-1] for test in tests} >= {"sweep", "run", "lattice", "png",
+                                                            "svg"}
 
 
 def test_signatures_read_as_written():
@@ -47,7 +48,14 @@ def test_signatures_read_as_written():
         "(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0,"
         " optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01,"
         " bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1)")
+    assert str(inspect.signature(daisyworld.lattice)) == (
+        "(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0,"
+        " optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01,"
+        " bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1,"
+        " size=(256, 256), neighbourhood=1, barren=0.0, random_seed=0, threads=None)")
     assert str(inspect.signature(daisyworld.RunResult.png)) == "(scale=1)"
+    assert str(inspect.signature(daisyworld.LatticeResult.png)) == (
+        "(frame=None, cell_size=1, scale=1)")
     assert str(inspect.signature(daisyworld.SweepResult.png)) == "(scale=1)"
     assert str(inspect.signature(daisyworld.Range)) == "(start, stop, step)"
     assert str(inspect.signature(daisyworld.scan)) == (

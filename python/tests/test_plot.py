@@ -23,6 +23,8 @@ RESULTS = [
                  RUN_X_LABEL, id="run"),
     pytest.param(lambda: daisyworld.run(species=10, white=0.9, black=0.1, steps=50), "step",
                  RUN_X_LABEL, id="run-ten-species"),
+    pytest.param(lambda: daisyworld.lattice(species=3, size=(20, 20), steps=60, every=4), "step",
+                 RUN_X_LABEL, id="lattice"),
 ]
 
 
@@ -107,17 +109,21 @@ def test_sweep_to_frame_has_a_column_per_array():
         assert same_bits(frame[f"daisy_{k + 1}"].to_numpy(), result.daisy[:, k]), k
 
 
-def test_run_to_frame_is_indexed_by_the_step():
+@pytest.mark.parametrize("make, after", [
+    (lambda: daisyworld.run(species=2, steps=400, culls=[(200, 0.9)], every=7), []),
+    (lambda: daisyworld.lattice(size=(20, 20), steps=100, every=7), ["mean_local_temperature"]),
+], ids=["run", "lattice"])
+def test_a_runs_frame_is_indexed_by_the_step(make, after):
     pandas = pytest.importorskip("pandas", reason="to_frame() needs pandas")
-    result = daisyworld.run(species=2, steps=400, culls=[(200, 0.9)], every=7)
+    result = make()
     frame = result.to_frame()
 
     assert isinstance(frame, pandas.DataFrame)
     assert list(frame.columns) == ["luminosity", "if_no_life", "temperature", "all_daisy",
-                                   "daisy_1", "daisy_2"]
+                                   "daisy_1", "daisy_2", *after]
     assert frame.index.name == "step"
     assert same_bits(frame.index.to_numpy(), result.step)
-    for name in ["luminosity", "if_no_life", "temperature", "all_daisy"]:
+    for name in ["luminosity", "if_no_life", "temperature", "all_daisy", *after]:
         assert same_bits(frame[name].to_numpy(), getattr(result, name)), name
     for k in range(2):
         assert same_bits(frame[f"daisy_{k + 1}"].to_numpy(), result.daisy[:, k]), k

@@ -1,12 +1,10 @@
 """daisyworld.run: daisyworld-run's numbers, chart and messages."""
 
-import csv
-import io
-
 import numpy as np
 import pytest
 
 import daisyworld
+from toolcsv import mismatches, tool_columns
 
 # Keyword arguments, and daisyworld-run's options for the same run.
 AGAINST_RUN = [
@@ -33,34 +31,15 @@ AGAINST_RUN = [
 ]
 
 
-def tool_columns(run_tool, options):
-    done = run_tool("--csv", "-", *options)
-    assert done.returncode == 0, done.stderr
-    rows = list(csv.reader(io.StringIO(done.stdout)))
-    header, body = rows[0], rows[1:]
-    return {name: np.array([float(row[i]) for row in body]) for i, name in enumerate(header)}
-
-
-def same_bits(a, b):
-    a, b = np.asarray(a, dtype=np.float64), np.asarray(b, dtype=np.float64)
-    return a.shape == b.shape and a.tobytes() == b.tobytes()
-
-
 @pytest.mark.parametrize("kwargs, options", AGAINST_RUN)
 def test_run_matches_the_run_tools_csv_bit_for_bit(run_tool, kwargs, options):
     result = daisyworld.run(**kwargs)
     expected = tool_columns(run_tool, options)
     species = kwargs.get("species", 2)
 
-    assert result.step.dtype == np.int64 and result.step.tolist() == expected["step"].tolist()
-    assert same_bits(result.luminosity, expected["luminosity"])
-    assert same_bits(result.if_no_life, expected["If no life"])
-    assert same_bits(result.temperature, expected["Temperature"])
-    assert same_bits(result.all_daisy, expected["All daisy"])
-    assert result.daisy.shape == (len(expected["step"]), species)
-    assert len(expected) == 5 + species
-    for k in range(species):
-        assert same_bits(result.daisy[:, k], expected[f"Daisy {k + 1}"]), f"Daisy {k + 1}"
+    assert result.step.dtype == np.int64
+    assert len(expected) == 5 + species and result.daisy.shape == (len(expected["step"]), species)
+    assert mismatches(result, expected) == []
 
 
 @pytest.mark.parametrize("kwargs, options", [AGAINST_RUN[0], AGAINST_RUN[2], AGAINST_RUN[5]])

@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "latticeframe.h"
 #include "parameter.h"
 #include "parametertext.h"
 #include "processorcount.h"
@@ -76,9 +77,9 @@ std::string ReadValue(const std::string& name, const std::string& value, RunOpti
         const char* end = value.data() + value.size();
         const auto [ptr, ec] = std::from_chars(value.data(), end, size);
         if (ec != std::errc() || ptr != end || value.empty() || size < 1 ||
-            size > RunOptions::MaxCellSize)
+            size > LatticeFrameSize::MaxCell)
             return Quoted(value) + " is not a whole number from 1 to " +
-                   std::to_string(RunOptions::MaxCellSize);
+                   std::to_string(LatticeFrameSize::MaxCell);
         options.cellSize = size;
         return {};
     }
@@ -152,9 +153,9 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& op
         options.shape.threads =
             std::int32_t(std::min<unsigned>(ProcessorCount(), LatticeRun::MaxThreads));
     const std::int64_t side = std::max(options.shape.width, options.shape.height);
-    if (!options.framesPath.empty() && side * options.cellSize > RunOptions::MaxFrameSide)
+    if (!options.framesPath.empty() && side * options.cellSize > LatticeFrameSize::MaxSide)
         return "--cell-size: " + Quoted(std::to_string(options.cellSize)) +
-               " makes frames of more than " + std::to_string(RunOptions::MaxFrameSide) +
+               " makes frames of more than " + std::to_string(LatticeFrameSize::MaxSide) +
                " pixels a side";
     return options.LatticeOf().Check();
 }

@@ -25,9 +25,7 @@ struct RunOptions {
     bool lattice = false;
     Lattice::Shape shape{};
     std::string framesPath{};  // empty: no frames
-    static constexpr std::int32_t MaxCellSize = 64;
-    static constexpr std::int32_t MaxFrameSide = 16384;  // pixels
-    std::int32_t cellSize = 1;
+    std::int32_t cellSize = 1;  // up to LatticeFrameSize's
 
     LatticeRun LatticeOf() const { return {run, shape}; }
 };

@@ -194,6 +194,23 @@ double Sse2Roots(double seed) {
     return sum;
 }
 
+// Whether eight-double vectors would pay: the engine takes them only where
+// they deliver more roots a second than four-double ones, which this
+// measures. (GCC 12's header warns of its own mask operand.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+[[gnu::target("avx512f")]] double Avx512Roots(double seed) {
+    __m512d x[RootChains];
+    const __m512d back = _mm512_set1_pd(Back);
+    for (int k = 0; k < RootChains; ++k) x[k] = _mm512_set1_pd(seed + k * 1e8);
+    for (int s = 0; s < RootSteps; ++s)
+        for (__m512d& v : x) v = _mm512_mul_pd(_mm512_sqrt_pd(_mm512_sqrt_pd(v)), back);
+    double sum = 0;
+    for (const __m512d& v : x) sum = sum + _mm512_cvtsd_f64(v);
+    return sum;
+}
+#pragma GCC diagnostic pop
+
 void SquareRoots(benchmark::State& state, double (*roots)(double), int width) {
     double seed = 1.2e10;
     for (auto _ : state) {
@@ -224,6 +241,8 @@ void RegisterDaisyBenchmarks() {
     benchmark::RegisterBenchmark("SquareRoots/2_doubles", SquareRoots, Sse2Roots, 2);
     if (TSweepEngine::Available(TSweepPath::Avx2))
         benchmark::RegisterBenchmark("SquareRoots/4_doubles", SquareRoots, Avx2Roots, 4);
+    if (__builtin_cpu_supports("avx512f"))
+        benchmark::RegisterBenchmark("SquareRoots/8_doubles", SquareRoots, Avx512Roots, 8);
 #endif
     benchmark::RegisterBenchmark("Plot+CaptionOut/2sp_0.2-0.8", PlotDefaultChart)
         ->Unit(benchmark::kMicrosecond);

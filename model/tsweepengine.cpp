@@ -68,7 +68,6 @@ void TSweepEngine::Settle(const TDaisyWld& world, const TSweep::Points& lum, std
 
 void TSweepEngine::Settle(std::span<const TSweepWork> sweeps, TSweepPath path) {
     Sweeps = sweeps;
-    LaneCount = ChosenLanes != 0 ? ChosenLanes : DefaultLanes(path);
     Order.clear();
     for (std::int32_t species = 0; species <= TSweep::MaxSpecies; ++species)
         for (std::size_t s = 0; s < sweeps.size(); ++s)
@@ -78,8 +77,18 @@ void TSweepEngine::Settle(std::span<const TSweepWork> sweeps, TSweepPath path) {
     for (std::size_t s = 0; s < sweeps.size(); ++s)
         SourceAt[s + 1] = SourceAt[s] + (sweeps[s].Memory ? 0 : std::size_t(sweeps[s].Count));
     Source.resize(SourceAt.back());
+    std::int64_t units = 0;  // points to settle, and sweeps with memory
     for (std::size_t s = 0; s < sweeps.size(); ++s)
-        if (!sweeps[s].Memory) FindRepeats(std::int32_t(s));
+        units += sweeps[s].Memory ? 1 : FindRepeats(std::int32_t(s));
+    // A few points a lane at least: the lanes idle while the last points
+    // settle, and a sweep's slowest point takes many times the passes of
+    // most, so a short sweep does better with fewer lanes.
+    LaneCount = ChosenLanes;
+    if (LaneCount == 0) {
+        LaneCount = LaneCounts.front();
+        for (const std::int32_t lanes : LaneCounts)
+            if (lanes <= DefaultLanes(path) && lanes * PointsPerLane <= units) LaneCount = lanes;
+    }
 
     Pass = 0;
     Deadline = std::numeric_limits<std::int64_t>::max();
@@ -117,7 +126,7 @@ void TSweepEngine::Temperatures() const {
 // pattern, so that a sweep without repeats costs a lookup a point rather
 // than a comparison with every point before. At least twice as many slots as
 // points: never full, and short probes.
-void TSweepEngine::FindRepeats(std::int32_t sweep) {
+std::int32_t TSweepEngine::FindRepeats(std::int32_t sweep) {
     const TSweepWork& work = Sweeps[std::size_t(sweep)];
     const std::int32_t count = work.Count;
     int shift = 56;  // 256 slots, enough for the window's sweep
@@ -130,13 +139,18 @@ void TSweepEngine::FindRepeats(std::int32_t sweep) {
         return b;
     };
     std::int32_t* source = Source.data() + SourceAt[std::size_t(sweep)];
+    std::int32_t distinct = 0;
     for (std::int32_t p = 0; p < count; ++p) {
         const std::uint64_t b = bits(p);
         auto slot = std::size_t((b * 0x9E3779B97F4A7C15u) >> shift);
         while (FirstOf[slot] >= 0 && bits(FirstOf[slot]) != b) slot = (slot + 1) % slots;
-        if (FirstOf[slot] < 0) FirstOf[slot] = p;
+        if (FirstOf[slot] < 0) {
+            FirstOf[slot] = p;
+            ++distinct;
+        }
         source[p] = FirstOf[slot];
     }
+    return distinct;
 }
 
 void TSweepEngine::CopyRepeats() const {

@@ -60,14 +60,17 @@ public:
     // two dependent square roots.
     static constexpr std::int32_t MaxLanes = 32;
     static constexpr std::array<std::int32_t, 4> LaneCounts = {8, 16, 24, 32};
+    // Fewer lanes than the path's when there are fewer than this many points
+    // (or sweeps with memory) a lane.
+    static constexpr std::int32_t PointsPerLane = 4;
 
     // The fastest path this processor has; DAISY_SWEEP_PATH=portable takes
     // the portable path, DAISY_SWEEP_PATH=onepoint one point at a time.
     // Decided once.
     static TSweepPath DefaultPath();
     static bool Available(TSweepPath path);
-    // The lanes a path uses when SetLanes has not been called: those that
-    // settled a scan fastest on it.
+    // The most lanes a path uses when SetLanes has not been called: those
+    // that settled a scan fastest on it.
     static std::int32_t DefaultLanes(TSweepPath path);
 
     // One of LaneCounts, for comparing them; any other count throws
@@ -93,7 +96,8 @@ private:
 #if defined(__x86_64__)
     [[gnu::target("avx2")]] void RunAvx2();
 #endif
-    void FindRepeats(std::int32_t sweep);
+    // Returns the points of the sweep that are not repeats.
+    std::int32_t FindRepeats(std::int32_t sweep);
     void Temperatures() const;
     void CopyRepeats() const;
     void Begin(std::int32_t lane);

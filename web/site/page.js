@@ -395,14 +395,15 @@
     }
 
     // After a request: the boxes take their corrections, then the chart
-    // recorded is painted, or the error is shown.
-    function drawn(failed) {
+    // recorded is painted (or the run started is drawn), or the error is
+    // shown.
+    function drawn(failed, show = showPicture) {
         takeCorrections();
         if (failed) {
             showError(wasm.UTF8ToString(wasm._daisy_error()));
             return false;
         }
-        showPicture();
+        show();
         return true;
     }
 
@@ -500,15 +501,8 @@
     function startRun() {
         if (!wasm) return false;
         runPlayer.pause();
-        const failed = withTexts('_daisy_run_start', startChoice.value === 'settled' ? 1 : 0,
-            runPlayer.factor()) !== 0;
-        takeCorrections();
-        if (failed) {
-            showError(wasm.UTF8ToString(wasm._daisy_error()));
-            return false;
-        }
-        drawRun();
-        return true;
+        return drawn(withTexts('_daisy_run_start', startChoice.value === 'settled' ? 1 : 0,
+            runPlayer.factor()) !== 0, drawRun);
     }
 
     function drawRun() {
@@ -551,14 +545,7 @@
     function startPlanet(seed = crypto.getRandomValues(new Uint32Array(1))[0]) {
         if (!wasm) return false;
         planetPlayer.pause();
-        const failed = withTexts('_daisy_planet_start', seed, planetPlayer.factor()) !== 0;
-        takeCorrections();
-        if (failed) {
-            showError(wasm.UTF8ToString(wasm._daisy_error()));
-            return false;
-        }
-        drawPlanet();
-        return true;
+        return drawn(withTexts('_daisy_planet_start', seed, planetPlayer.factor()) !== 0, drawPlanet);
     }
 
     // The curves on the chart, and the cells, copied out of the

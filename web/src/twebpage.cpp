@@ -166,12 +166,18 @@ std::string TWebPage::StartPlanet(TextInputs& inputs, std::uint64_t seed, double
     return {};
 }
 
+template <class Played>
+void TWebPage::DrawPlayed(const Played& played, View shown, std::string& shownCaption) {
+    ViewChart& drawn = Of(shown);
+    shownCaption = played.Caption();
+    played.WriteSeries(*drawn.chart);
+    PlotRequest(*drawn.chart, shownCaption);
+    drawn.caption = shownCaption;
+    view = shown;
+}
+
 void TWebPage::DrawRun(std::string& shownCaption) {
-    shownCaption = run.Caption();
-    run.WriteSeries(*runChart.chart);
-    PlotRequest(*runChart.chart, shownCaption);
-    runChart.caption = shownCaption;
-    view = RunView;
+    DrawPlayed(run, RunView, shownCaption);
 }
 
 std::string TWebPage::RunCsv(std::string& csv) const {
@@ -181,11 +187,7 @@ std::string TWebPage::RunCsv(std::string& csv) const {
 }
 
 void TWebPage::DrawPlanet(std::string& shownCaption) {
-    shownCaption = planet.Caption();
-    planet.WriteSeries(*planetChart.chart);
-    PlotRequest(*planetChart.chart, shownCaption);
-    planetChart.caption = shownCaption;
-    view = PlanetView;
+    DrawPlayed(planet, PlanetView, shownCaption);
 }
 
 std::string TWebPage::PlanetCsv(std::string& csv) const {

@@ -81,6 +81,10 @@ private:
         std::string caption;
     };
     ViewChart& Of(View view);
+    // A played run's chart (the run through time's or the planet's) drawn
+    // afresh from its rows, and shown.
+    template <class Played>
+    void DrawPlayed(const Played& played, View shown, std::string& caption);
 
     char decimalSeparator;
     TWebGrOut surface;

@@ -504,8 +504,10 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
                 return { width: c.width, css: r.width, across: r.width * window.devicePixelRatio,
                     right: r.right, room: window.innerWidth };
             });
-            assert.ok(Math.abs(cells.across / cells.width - Math.round(cells.across / cells.width)) < 1e-6 &&
-                cells.across >= cells.width, `${name}: cells ${JSON.stringify(cells)}`);
+            // Layout keeps 1/64 of a CSS pixel.
+            const perCell = Math.round(cells.across) / cells.width;
+            assert.ok(Math.abs(cells.across - Math.round(cells.across)) < 0.1 && perCell >= 1 &&
+                Number.isInteger(perCell), `${name}: cells ${JSON.stringify(cells)}`);
             assert.ok(cells.right <= cells.room, `${name}: the planet ${JSON.stringify(cells)}`);
             await closePage(page);
         }

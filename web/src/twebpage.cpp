@@ -79,14 +79,14 @@ TWebPage::~TWebPage() = default;
 
 TWebPage::ViewChart& TWebPage::Of(View shown) {
     switch (shown) {
-    case RunView:
-        return runChart;
-    case LoopView:
-        return loop;
-    case PlanetView:
-        return planetChart;
-    case SweepView:
-        break;
+        case RunView:
+            return runChart;
+        case LoopView:
+            return loop;
+        case PlanetView:
+            return planetChart;
+        case SweepView:
+            break;
     }
     return sweep;
 }
@@ -190,9 +190,9 @@ void TWebPage::DrawPlanet(std::string& shownCaption) {
     DrawPlayed(planet, PlanetView, shownCaption);
 }
 
-std::string TWebPage::PlanetCsv(std::string& csv) const {
+std::string TWebPage::PlanetCsv(std::string& csv) {
     if (planet.StepCount() == 0) return "The planet has no step yet: play it first.";
-    csv = LatticeCsv(planet.AsLatticeRun().Run());
+    csv = LatticeCsv(planet.Table());
     return {};
 }
 

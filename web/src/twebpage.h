@@ -52,9 +52,9 @@ public:
     TWebPlanet& Planet() { return planet; }
     // The planet's curves drawn afresh from its rows.
     void DrawPlanet(std::string& caption);
-    // daisyworld-run --lattice's CSV of the planet so far; a message when it
-    // has no step.
-    std::string PlanetCsv(std::string& csv) const;
+    // daisyworld-run --lattice's CSV of the planet's rows shown; a message
+    // when it has no step.
+    std::string PlanetCsv(std::string& csv);
 
     // Which chart Redraw and Tip are about; false while that one has never
     // been drawn.

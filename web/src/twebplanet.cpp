@@ -19,6 +19,16 @@ void TWebPlanet::Restart(double factor) {
     LuminositySchedule::Parse(ShortestText(factor), run.run.luminosity);
     lattice = run.Sown(constants);
     record.Restart(factor, LatticeRun::Row(*lattice, constants, 0, factor));
+    means.clear();
+    KeepMean(0, factor);
+}
+
+void TWebPlanet::KeepMean(std::int64_t step, double factor) {
+    // Rows the stride has since dropped go too, a few at a time.
+    if (means.size() >= 2 * TWebRecord::MaxShownRows)
+        std::erase_if(means,
+                      [this](const auto& kept) { return kept.first % record.Stride() != 0; });
+    means.emplace_back(step, lattice->MeanLocalTemperature(factor * physics::LumPerFactor));
 }
 
 std::string TWebPlanet::Step(std::int64_t n, double factor) {
@@ -30,6 +40,8 @@ std::string TWebPlanet::Step(std::int64_t n, double factor) {
         if (lattice->Invalid() || !row->Finite(lattice->Species())) {
             started = false;
             row.reset();
+        } else if (step % record.Stride() == 0) {
+            KeepMean(step, at);
         }
         return row;
     });
@@ -42,11 +54,19 @@ const std::vector<std::uint32_t>& TWebPlanet::Pixels() {
     return pixels;
 }
 
-LatticeRun TWebPlanet::AsLatticeRun() const {
-    LatticeRun out = run;
-    out.run.steps = record.Steps();
-    LuminositySchedule::Parse(record.ScheduleText(), out.run.luminosity);
-    return out;
+LatticeTable TWebPlanet::Table() {
+    LatticeTable table;
+    table.run.species = Species();
+    table.run.rows = record.Shown();
+    auto kept = means.cbegin();
+    for (const RunTable::Row& row : table.run.rows) {
+        while (kept != means.cend() && kept->first < row.step) ++kept;
+        table.meanLocalTemperature.push_back(
+            kept != means.cend() && kept->first == row.step
+                ? kept->second
+                : lattice->MeanLocalTemperature(row.luminosity * physics::LumPerFactor));
+    }
+    return table;
 }
 
 std::string TWebPlanet::Arguments() const {
@@ -58,12 +78,14 @@ std::string TWebPlanet::Arguments() const {
                        std::to_string(run.shape.width) + 'x' + std::to_string(run.shape.height);
     if (run.shape.radius && *run.shape.radius != 1)
         text += " --neighbourhood " + std::to_string(*run.shape.radius);
-    return text + " --random-seed " + std::to_string(run.shape.seed);
+    text += " --random-seed " + std::to_string(run.shape.seed);
+    if (record.Stride() > 1) text += " --every " + std::to_string(record.Stride());
+    return text;
 }
 
 std::string TWebPlanet::Caption() const {
-    std::string more = ", lattice " + std::to_string(run.shape.width) + "x" +
-                       std::to_string(run.shape.height);
+    std::string more =
+        ", lattice " + std::to_string(run.shape.width) + "x" + std::to_string(run.shape.height);
     if (run.shape.seed != 0) more += ", seed " + std::to_string(run.shape.seed);
     return record.Caption(run.run.parameters, more);
 }

@@ -16,7 +16,9 @@ class TGrData;
 // steps a few steps a frame at whatever luminosity the slider holds, the
 // cells painted in their colours, the covers and the temperature kept as
 // the run through time keeps them. Each step is daisyworld-run --lattice's
-// step, so that the run can be written out as that tool writes it.
+// step, so that the rows shown are the tool's rows of the same run, kept
+// every so many steps as its --every keeps them; the page writes their CSV
+// from what it kept, without running the planet again.
 class TWebPlanet {
 public:
     // Small enough to step smoothly on a phone, large enough for patches to
@@ -46,9 +48,12 @@ public:
     // 0xAABBGGRR in its colour of CellPalette.
     const std::vector<std::uint32_t>& Pixels();
 
-    // The run so far as daisyworld-run's inputs, and its arguments on a
-    // command line.
-    LatticeRun AsLatticeRun() const;
+    // The rows shown, as daisyworld-run --lattice writes them for
+    // Arguments(); their mean local temperatures were taken as they were
+    // stepped, the last one's now.
+    LatticeTable Table();
+    // The run so far as daisyworld-run's arguments on a command line, --every
+    // the rows shown.
     std::string Arguments() const;
 
     // The rows the chart shows, into its series, time on X.
@@ -60,12 +65,17 @@ public:
 
 private:
     void Restart(double factor);
+    // Takes the mean local temperature of the step's row at factor.
+    void KeepMean(std::int64_t step, double factor);
 
     LatticeRun run;
     TModelConstants constants{};
     std::unique_ptr<Lattice> lattice;
     bool started = false;
     TWebRecord record;
+    // The mean local temperature of every row the stride kept, by step: a
+    // full pass over the cells, taken only for those rows.
+    std::vector<std::pair<std::int64_t, double>> means;
     std::array<std::uint32_t, 256> palette{};
     std::vector<std::uint32_t> pixels;
 };

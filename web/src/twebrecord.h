@@ -37,6 +37,9 @@ public:
     std::int64_t Steps() const { return steps; }
     double Factor() const { return factor; }
     const RunTable::Row& State() const { return shown.back(); }
+    // The rows shown: every Stride()-th step from step 0, and the state now.
+    const std::vector<RunTable::Row>& Shown() const { return shown; }
+    std::int64_t Stride() const { return stride; }
 
     // "F" for a factor never changed, else "0:F0,S1:F1,...".
     std::string ScheduleText() const;

@@ -1122,8 +1122,10 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
     });
 
     // A script of slider moves and steps on a planet of a given seed: the
-    // covers the page showed at every step and its CSV are the tool's for the
-    // arguments the page recorded.
+    // state the page showed at every step is the tool's row of that step,
+    // and the CSV link's file the tool's CSV for the arguments the page
+    // recorded, made from the rows the page kept (past 1,024 rows every
+    // second one, as --every 2 keeps them).
     test('the planet\'s steps are daisyworld-run --lattice\'s for the seed and the slider moves', async () => {
         const cases = [
             {
@@ -1141,6 +1143,13 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
                 args: '--species 10 --white 1 --black 0.2 --luminosity 1.1 --steps 12 ' +
                     '--lattice 128x128 --random-seed 4294967295',
             },
+            {
+                name: 'longer than the rows the chart keeps',
+                texts: ['3', '0.7', '0.3'], after: ['3', '0.7', '0.3'], seed: 5,
+                script: [['step', 1100], ['slide', 0.8], ['step', 3]],
+                args: '--species 3 --white 0.7 --black 0.3 --luminosity 0:1,1100:1,1101:0.8 --steps 1103 ' +
+                    '--lattice 128x128 --random-seed 5 --every 2',
+            },
         ];
         const page = await openPage();
         await page.click('#view-planet');
@@ -1155,22 +1164,24 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
                     await slideTo(page, value, 'planet-luminosity');
                     states[states.length - 1] = await page.evaluate(() => window.daisyPage.planet.state());
                 }
-                for (let i = 0; what === 'step' && i < value; ++i) {
-                    states.push(await page.evaluate(() => {
+                if (what === 'step') {
+                    states.push(...await page.evaluate((n) => Array.from({ length: n }, () => {
                         window.daisyPage.planet.step(1);
                         return window.daisyPage.planet.state();
-                    }));
+                    }), value));
                 }
             }
             assert.equal(await page.evaluate(() => window.daisyPage.planet.arguments()), c.args, c.name);
             const expected = runCsv(c.args.split(' '));
-            const rows = expected.toString().trim().split('\n').slice(1)
-                .map((line) => line.split(',').map(Number));
-            assert.equal(rows.length, states.length, c.name);
             // The tool's CSV adds the mean local temperature, which the page
             // does not show.
-            rows.forEach((row, i) => assert.deepEqual(states[i], row.slice(0, states[i].length),
-                `${c.name}, step ${i}`));
+            const rows = expected.toString().trim().split('\n').slice(1)
+                .map((line) => line.split(',').map(Number));
+            const every = c.args.includes('--every 2') ? 2 : 1;
+            const shown = states.filter((state, i) => state[0] % every === 0 || i === states.length - 1);
+            assert.equal(rows.length, shown.length, c.name);
+            rows.forEach((row, i) => assert.deepEqual(shown[i], row.slice(0, shown[i].length),
+                `${c.name}, step ${shown[i][0]}`));
             const { bytes, name } = await downloadedCsv(page);
             assert.ok(bytes.equals(expected), `${c.name}: the CSV differs`);
             assert.equal(name, 'daisyworld-planet.csv');

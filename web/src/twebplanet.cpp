@@ -24,7 +24,8 @@ void TWebPlanet::Restart(double factor) {
 }
 
 void TWebPlanet::KeepMean(std::int64_t step, double factor) {
-    // Rows the stride has since dropped go too, a few at a time.
+    // Past twice the rows the chart keeps, those the stride has since
+    // dropped go.
     if (means.size() >= 2 * TWebRecord::MaxShownRows)
         std::erase_if(means,
                       [this](const auto& kept) { return kept.first % record.Stride() != 0; });

@@ -71,8 +71,8 @@
     };
     // What the run has of a cull: half of every species' area.
     const CullFraction = 0.5;
-    // Steps of the planet a frame: at 60 frames a second, a minute of play
-    // covers the few thousand steps in which patches form and settle.
+    // Steps of the planet a frame: at 60 frames a second, 120 steps, so that
+    // patches form within seconds and can still be watched forming.
     const PlanetStepsPerFrame = 2;
     // Where the window's layout fits, the planet's picture is at most this
     // many CSS pixels across; narrower, it takes the page's width.

@@ -1117,7 +1117,14 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await page.waitForTimeout(100);
         assert.deepEqual(await page.evaluate(() => window.daisyPage.planet.state()), left);
         await page.click('#calculate');
-        assert.equal((await page.evaluate(() => window.daisyPage.planet.state()))[0], 0);
+        const sownAgain = await page.evaluate(() => window.daisyPage.planet.state());
+        assert.equal(sownAgain[0], 0);
+        // A text the window rejects keeps the planet as it is.
+        await setBoxes(page, ['abc', '0.8', '0.2']);
+        await page.click('#calculate');
+        assert.equal((await dialogShown(page))?.text, "'abc' is not a valid integer value.");
+        await page.getByRole('button', { name: 'OK' }).click();
+        assert.deepEqual(await page.evaluate(() => window.daisyPage.planet.state()), sownAgain);
         await closePage(page);
     });
 

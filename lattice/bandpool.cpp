@@ -22,6 +22,7 @@ BandPool::~BandPool() {
     if (Workers.empty()) return;
     Stop = true;
     Sync.arrive_and_wait();
+    for (std::thread& worker : Workers) worker.join();
 }
 
 void BandPool::RunBand(std::int32_t band) {

@@ -38,5 +38,7 @@ private:
     const Phase* Phases = nullptr;
     std::size_t PhaseCount = 0;
     bool Stop = false;
-    std::vector<std::jthread> Workers;  // last, so that they are joined first
+    // Joined by the destructor. Not std::jthread, which the page's C++
+    // library (Emscripten's libc++) lacks.
+    std::vector<std::thread> Workers;
 };

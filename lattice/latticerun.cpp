@@ -38,28 +38,6 @@ bool Finite(const RunTable::Row& row, std::int32_t species, double meanLocal) {
     return true;
 }
 
-RunTable::Row State(Lattice& lattice, const TModelConstants& constants, std::int64_t step,
-                    double factor, double& meanLocal) {
-    using namespace physics;
-    const double lum = factor * LumPerFactor;
-    RunTable::Row row;
-    row.step = step;
-    row.luminosity = factor;
-    row.ifNoLife =
-        FourthRoot(FluxPerLum * lum * (1 - constants.BareAlbedo) / StefanBoltzmann) - Kelvin;
-    row.temperature = FourthRoot(lattice.PlanetT4(lum)) - Kelvin;
-    const std::size_t cells = lattice.Cells().size();
-    double total = 0;
-    for (std::int32_t k = 1; k <= lattice.Species(); ++k) {
-        const double cover = double(lattice.Count(k)) / double(cells);
-        row.daisy[std::size_t(k - 1)] = 100 * cover;
-        total = total + cover;
-    }
-    row.allDaisy = 100 * total;
-    meanLocal = lattice.MeanLocalTemperature(lum);
-    return row;
-}
-
 }  // namespace
 
 std::string LatticeRun::ParseSize(std::string_view text, Lattice::Shape& shape) {
@@ -130,15 +108,33 @@ std::string LatticeRun::Check() const {
     return {};
 }
 
-LatticeTable LatticeRun::Run(const Frame& frame) const {
-    LatticeTable out;
-    RunTable& table = out.run;
+RunTable::Row LatticeRun::Row(const Lattice& lattice, const TModelConstants& constants,
+                              std::int64_t step, double factor) {
+    using namespace physics;
+    const double lum = factor * LumPerFactor;
+    RunTable::Row row;
+    row.step = step;
+    row.luminosity = factor;
+    row.ifNoLife =
+        FourthRoot(FluxPerLum * lum * (1 - constants.BareAlbedo) / StefanBoltzmann) - Kelvin;
+    row.temperature = FourthRoot(lattice.PlanetT4(lum)) - Kelvin;
+    const std::size_t cells = lattice.Cells().size();
+    double total = 0;
+    for (std::int32_t k = 1; k <= lattice.Species(); ++k) {
+        const double cover = double(lattice.Count(k)) / double(cells);
+        row.daisy[std::size_t(k - 1)] = 100 * cover;
+        total = total + cover;
+    }
+    row.allDaisy = 100 * total;
+    return row;
+}
+
+std::unique_ptr<Lattice> LatticeRun::Sown(TModelConstants& constants) const {
     TDaisyWld world(nullptr);
     Apply(run.parameters, world);
     world.Setup(run.parameters.species, run.parameters.white, run.parameters.black);
     const std::int32_t species = world.GetNumSpecies();
-    table.species = species;
-    const TModelConstants constants = world.GetConstants();
+    constants = world.GetConstants();
 
     std::array<double, Lattice::MaxSpecies + 1> albedos{};
     albedos[0] = constants.BareAlbedo;
@@ -153,8 +149,19 @@ LatticeTable LatticeRun::Run(const Frame& frame) const {
             run.start == TimeRun::Start::Settled ? world.GetCover(k).Area : constants.SeedCover;
     }
 
-    Lattice lattice(shape, constants, species, albedos);
-    lattice.Sow(areas);
+    auto lattice = std::make_unique<Lattice>(shape, constants, species, albedos);
+    lattice->Sow(areas);
+    return lattice;
+}
+
+LatticeTable LatticeRun::Run(const Frame& frame) const {
+    LatticeTable out;
+    RunTable& table = out.run;
+    TModelConstants constants;
+    const std::unique_ptr<Lattice> sown = Sown(constants);
+    Lattice& lattice = *sown;
+    const std::int32_t species = lattice.Species();
+    table.species = species;
 
     std::vector<TimeRun::Cull> due = run.culls;
     std::stable_sort(due.begin(), due.end(), [](const TimeRun::Cull& a, const TimeRun::Cull& b) {
@@ -173,8 +180,8 @@ LatticeTable LatticeRun::Run(const Frame& frame) const {
             break;
         }
         if (step % run.every != 0 && step != run.steps) continue;
-        double meanLocal = 0;
-        const RunTable::Row row = State(lattice, constants, step, factor, meanLocal);
+        const RunTable::Row row = Row(lattice, constants, step, factor);
+        const double meanLocal = lattice.MeanLocalTemperature(factor * physics::LumPerFactor);
         if (!Finite(row, species, meanLocal)) {
             table.invalidStep = step;
             break;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,14 @@ public:
     // numbers, or a step that meets a local temperature that is not one,
     // stops it, as TimeRun's runs stop.
     LatticeTable Run(const Frame& frame = {}) const;
+
+    // The lattice of the run's step 0, sown from its start at the
+    // luminosity of that step, and the model's constants it grows by.
+    std::unique_ptr<Lattice> Sown(TModelConstants& constants) const;
+    // The lattice's state at step and luminosity factor as a row of the
+    // run's table.
+    static RunTable::Row Row(const Lattice& lattice, const TModelConstants& constants,
+                             std::int64_t step, double factor);
 
     // The run's caption with the lattice's shape.
     std::string Caption() const;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "cellpalette.h"
 #include "pngbytes.h"
-#include "tgrout.h"
-#include "tsweep.h"
 
 namespace {
 
@@ -12,14 +11,9 @@ QRgb Rgb(platform::TColor colour) {
     return qRgb(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF));
 }
 
-// The chart draws series j in colour j + 2 (tgrdatadraw.cpp), and species k
-// is series AllDaisy + k.
 QList<QRgb> Palette() {
-    QList<QRgb> palette(256, qRgb(0, 0, 0));
-    palette[0] = qRgb(0xE6, 0xD9, 0xB0);    // bare ground: sand
-    palette[255] = qRgb(0xF4, 0xF4, 0xF4);  // barren ground: white, as bare as it gets
-    for (std::int32_t k = 1; k <= TSweep::MaxSpecies; ++k)
-        palette[k] = Rgb(GrColors[std::size_t(TSweep::AllDaisy) + std::size_t(k) + 2]);
+    QList<QRgb> palette;
+    for (const platform::TColor colour : CellPalette()) palette.append(Rgb(colour));
     return palette;
 }
 

@@ -1,8 +1,9 @@
 // The window as a page: the boxes, the switch and the buttons run the
 // window's "Calculate" request in DaisyWorld's WebAssembly, and the chart
 // it records is painted here on the canvas at the screen's device pixels.
-// Two more views share the boxes: a planet run through time, stepped here
-// frame by frame while the reader moves the star's luminosity, and the
+// Three more views share the boxes: a planet run through time, stepped
+// here frame by frame while the reader moves the star's luminosity, the
+// same planet as a lattice of cells painted as it steps, and the
 // hysteresis loop of a sweep with memory.
 // Where the window's chart does not fit across the screen, the chart is laid
 // out afresh for the width there is, as the window lays it out on a screen
@@ -35,6 +36,11 @@
     const playButton = document.getElementById('play');
     const cullButton = document.getElementById('cull');
     const speed = document.getElementById('speed');
+    const planetPanel = document.getElementById('planet-panel');
+    const planetCanvas = document.getElementById('planet');
+    const planetSlider = document.getElementById('planet-luminosity');
+    const planetSliderValue = document.getElementById('planet-luminosity-value');
+    const planetPlay = document.getElementById('planet-play');
     const startChoice = document.getElementById('start');
     const calculateButton = document.getElementById('calculate');
     const copyButton = document.getElementById('copy');
@@ -58,10 +64,20 @@
     const times = { request: 0, paint: 0 };
     // The view on show, and the module's number for each (TWebPage::View).
     let shownView = 'sweep';
-    const ViewNumbers = { sweep: 0, time: 1, loop: 2 };
-    const CsvNames = { sweep: 'daisyworld.csv', time: 'daisyworld-run.csv', loop: 'daisyworld-loop.csv' };
+    const ViewNumbers = { sweep: 0, time: 1, loop: 2, planet: 3 };
+    const CsvNames = {
+        sweep: 'daisyworld.csv', time: 'daisyworld-run.csv', loop: 'daisyworld-loop.csv',
+        planet: 'daisyworld-planet.csv',
+    };
     // What the run has of a cull: half of every species' area.
     const CullFraction = 0.5;
+    // Steps of the planet a frame: at 60 frames a second, 120 steps, so that
+    // patches form within seconds and can still be watched forming.
+    const PlanetStepsPerFrame = 2;
+    // Where the window's layout fits, the planet's picture is at most this
+    // many CSS pixels across; narrower, it takes the page's width.
+    const PlanetMostCss = 256;
+    const narrow = window.matchMedia('(max-width: 685px)');
 
     // --- Text, measured and drawn by the browser --------------------------
 
@@ -326,6 +342,7 @@
         const query = window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
         query.addEventListener('change', () => {
             fitChart();
+            fitPlanet();
             watchPixelRatio();
         }, { once: true });
     }
@@ -338,6 +355,7 @@
             requestAnimationFrame(() => {
                 pending = false;
                 fitChart();
+                fitPlanet();
             });
         });
     }
@@ -377,14 +395,15 @@
     }
 
     // After a request: the boxes take their corrections, then the chart
-    // recorded is painted, or the error is shown.
-    function drawn(failed) {
+    // recorded is painted (or the run started is drawn), or the error is
+    // shown.
+    function drawn(failed, show = showPicture) {
         takeCorrections();
         if (failed) {
             showError(wasm.UTF8ToString(wasm._daisy_error()));
             return false;
         }
-        showPicture();
+        show();
         return true;
     }
 
@@ -410,38 +429,80 @@
         return drawn(withTexts('_daisy_loop') !== 0);
     }
 
+    // --- Runs played frame by frame ---------------------------------------
+
+    // A run the page steps while it plays, a frame at a time, at the
+    // luminosity its slider holds: the run through time and the planet.
+    // `entry` names the module's step function; `draw` shows the run as it
+    // stands.
+    function player({ view: name, button, slider: range, readout, entry, stepsPerFrame, draw }) {
+        const p = { playing: false, frame: 0 };
+
+        p.factor = () => Number(range.value);
+        p.showFactor = () => { readout.value = p.factor().toFixed(3); };
+
+        // n steps at the slider's luminosity (none: the luminosity only taken).
+        p.step = (n) => {
+            if (wasm[entry](n, p.factor()) === 0) return true;
+            p.pause();
+            showError(wasm.UTF8ToString(wasm._daisy_error()));
+            return false;
+        };
+
+        function onFrame() {
+            p.frame = 0;
+            // A frame asked for before the reader left the view.
+            if (shownView !== name) return;
+            if (p.playing) p.step(stepsPerFrame());
+            draw();
+            if (p.playing) p.frame = requestAnimationFrame(onFrame);
+        }
+
+        p.request = () => {
+            if (!p.frame) p.frame = requestAnimationFrame(onFrame);
+        };
+        p.play = () => {
+            p.playing = true;
+            button.textContent = 'Pause';
+            p.request();
+        };
+        p.pause = () => {
+            p.playing = false;
+            button.textContent = 'Play';
+        };
+        p.toggle = () => (p.playing ? p.pause() : p.play());
+
+        // The slider's new luminosity takes effect at the next step; at the
+        // run's start it starts the run again there.
+        p.slide = () => {
+            p.showFactor();
+            if (!wasm || shownView !== name) return false;
+            if (!p.playing) p.step(0);
+            p.request();
+            return true;
+        };
+        return p;
+    }
+
     // --- The run through time --------------------------------------------
 
     const run = {
-        playing: false,
-        frame: 0,
         // When the input not yet on screen came, and the times from input
         // to frame painted, in ms.
         inputAt: null,
         latencies: [],
     };
-
-    function factor() {
-        return Number(slider.value);
-    }
-
-    function showFactor() {
-        sliderValue.value = factor().toFixed(3);
-    }
+    const runPlayer = player({
+        view: 'time', button: playButton, slider, readout: sliderValue, entry: '_daisy_run_step',
+        stepsPerFrame: () => Number(speed.value), draw: drawRun,
+    });
 
     // A run from the boxes as they stand, at the slider's luminosity.
     function startRun() {
         if (!wasm) return false;
-        pause();
-        const failed = withTexts('_daisy_run_start', startChoice.value === 'settled' ? 1 : 0,
-            factor()) !== 0;
-        takeCorrections();
-        if (failed) {
-            showError(wasm.UTF8ToString(wasm._daisy_error()));
-            return false;
-        }
-        drawRun();
-        return true;
+        runPlayer.pause();
+        return drawn(withTexts('_daisy_run_start', startChoice.value === 'settled' ? 1 : 0,
+            runPlayer.factor()) !== 0, drawRun);
     }
 
     function drawRun() {
@@ -453,75 +514,89 @@
         }
     }
 
-    // n steps at the slider's luminosity (none: the luminosity only taken).
-    function step(n) {
-        if (wasm._daisy_run_step(n, factor()) === 0) return true;
-        pause();
-        showError(wasm.UTF8ToString(wasm._daisy_error()));
-        return false;
-    }
-
-    function runFrame() {
-        run.frame = 0;
-        // A frame asked for before the reader left the view.
-        if (shownView !== 'time') return;
-        if (run.playing) step(Number(speed.value));
-        drawRun();
-        if (run.playing) run.frame = requestAnimationFrame(runFrame);
-    }
-
-    function requestFrame() {
-        if (!run.frame) run.frame = requestAnimationFrame(runFrame);
-    }
-
-    function play() {
-        run.playing = true;
-        playButton.textContent = 'Pause';
-        requestFrame();
-    }
-
-    function pause() {
-        run.playing = false;
-        playButton.textContent = 'Play';
-    }
-
-    // The slider's new luminosity takes effect at the next step; at the
-    // run's start it starts the run again there.
     function slide(event) {
-        showFactor();
-        if (!wasm || shownView !== 'time') return;
-        if (run.inputAt === null) run.inputAt = event.timeStamp;
-        if (!run.playing) step(0);
-        requestFrame();
+        if (runPlayer.slide() && run.inputAt === null) run.inputAt = event.timeStamp;
     }
 
     function cull() {
         if (!wasm || shownView !== 'time') return;
         wasm._daisy_run_cull(CullFraction);
-        requestFrame();
+        runPlayer.request();
     }
 
     // The state now: step, luminosity, if no life, temperature, all daisy
     // and each species, as the run's CSV has them.
-    function runState() {
-        const at = wasm._daisy_run_state() >>> 3;
-        return Array.from(wasm.HEAPF64.subarray(at, at + 5 + wasm._daisy_run_species()));
+    function stateOf(entry, species) {
+        const at = wasm[entry]() >>> 3;
+        return Array.from(wasm.HEAPF64.subarray(at, at + 5 + wasm[species]()));
+    }
+
+    // --- The planet ------------------------------------------------------
+
+    const planetPlayer = player({
+        view: 'planet', button: planetPlay, slider: planetSlider, readout: planetSliderValue,
+        entry: '_daisy_planet_step', stepsPerFrame: () => PlanetStepsPerFrame, draw: drawPlanet,
+    });
+    const planetContext = planetCanvas.getContext('2d');
+    let cellImage = null;  // the cells' pixels, reused while the size stays
+
+    // A planet from the boxes as they stand, at the slider's luminosity, its
+    // random numbers keyed by seed: a new planet each time unless given.
+    function startPlanet(seed = crypto.getRandomValues(new Uint32Array(1))[0]) {
+        if (!wasm) return false;
+        planetPlayer.pause();
+        return drawn(withTexts('_daisy_planet_start', seed, planetPlayer.factor()) !== 0, drawPlanet);
+    }
+
+    // The curves on the chart, and the cells, copied out of the
+    // WebAssembly's memory in one piece.
+    function drawPlanet() {
+        wasm._daisy_planet_draw();
+        showPicture();
+        const w = wasm._daisy_planet_width();
+        const h = wasm._daisy_planet_height();
+        if (planetCanvas.width !== w || planetCanvas.height !== h || !cellImage) {
+            planetCanvas.width = w;
+            planetCanvas.height = h;
+            cellImage = planetContext.createImageData(w, h);
+            fitPlanet();
+        }
+        const at = wasm._daisy_planet_pixels();
+        cellImage.data.set(wasm.HEAPU8.subarray(at, at + 4 * w * h));
+        planetContext.putImageData(cellImage, 0, 0);
+    }
+
+    // The cells drawn at a whole number of device pixels each, as large as
+    // the room for them allows, so that every cell is a square of the same
+    // size.
+    function fitPlanet() {
+        if (planetPanel.hidden) return;
+        const room = narrow.matches ? planetPanel.clientWidth
+            : Math.min(planetPanel.clientWidth, PlanetMostCss);
+        const ratio = window.devicePixelRatio || 1;
+        const perCell = Math.max(1, Math.floor((room * ratio) / planetCanvas.width));
+        planetCanvas.style.width = `${(perCell * planetCanvas.width) / ratio}px`;
+        planetCanvas.style.height = `${(perCell * planetCanvas.height) / ratio}px`;
     }
 
     // --- The views -------------------------------------------------------
 
     function showView(name) {
         if (!wasm || name === shownView) return;
-        if (shownView === 'time') pause();
+        if (shownView === 'time') runPlayer.pause();
+        if (shownView === 'planet') planetPlayer.pause();
         shownView = name;
         document.body.dataset.view = name;
         tabs.forEach((tab) => tab.setAttribute('aria-selected', String(tab.dataset.view === name)));
         runPanel.hidden = name !== 'time';
+        planetPanel.hidden = name !== 'planet';
+        fitPlanet();
         csvLink.download = CsvNames[name];
         // A view is drawn at its first showing; after that it shows what it
         // last drew, laid out for the page as it is now.
         if (wasm._daisy_show(ViewNumbers[name]) !== 0) {
             if (name === 'time') startRun();
+            else if (name === 'planet') startPlanet();
             else if (name === 'loop') calculateLoop();
             else calculate();
             return;
@@ -533,6 +608,7 @@
     // "Calculate", and Enter in a box: the view's own request.
     function request() {
         if (shownView === 'time') return startRun();
+        if (shownView === 'planet') return startPlanet();
         if (shownView === 'loop') return calculateLoop();
         return calculate();
     }
@@ -543,6 +619,7 @@
             return;
         }
         const failed = shownView === 'time' ? wasm._daisy_run_csv() !== 0
+            : shownView === 'planet' ? wasm._daisy_planet_csv() !== 0
             : shownView === 'loop' ? withTexts('_daisy_csv', 1, 1) !== 0
                 : withTexts('_daisy_csv', heat.checked ? 1 : 0, memory.checked ? 1 : 0) !== 0;
         if (failed) {
@@ -601,7 +678,7 @@
     function showStartFailure(error) {
         const reason = error instanceof Error ? error.message : String(error);
         [heat, memory, calculateButton, copyButton, ...tabs, slider, playButton, cullButton, speed,
-            startChoice].forEach((control) => { control.disabled = true; });
+            startChoice, planetSlider, planetPlay].forEach((control) => { control.disabled = true; });
         csvLink.removeAttribute('href');
         csvLink.setAttribute('aria-disabled', 'true');
         showError(`The page could not start: ${reason}`);
@@ -642,10 +719,13 @@
         calculateButton.addEventListener('click', request);
         tabs.forEach((tab) => tab.addEventListener('click', () => showView(tab.dataset.view)));
         slider.addEventListener('input', slide);
-        playButton.addEventListener('click', () => (run.playing ? pause() : play()));
+        playButton.addEventListener('click', runPlayer.toggle);
         cullButton.addEventListener('click', cull);
         startChoice.addEventListener('change', startRun);
-        showFactor();
+        runPlayer.showFactor();
+        planetSlider.addEventListener('input', planetPlayer.slide);
+        planetPlay.addEventListener('click', planetPlayer.toggle);
+        planetPlayer.showFactor();
         copyButton.addEventListener('click', copyChart);
         csvLink.addEventListener('click', downloadCsv);
         // The window's value tip: the point under the pointer, as a tooltip.
@@ -683,16 +763,24 @@
         });
     }
 
-    // The run's own hooks, for the page's test: its state, a number of steps
-    // made at once, its arguments to daisyworld-run, and the times from
-    // slider input to frame.
+    // The runs' own hooks, for the page's test: the state, a number of steps
+    // made at once, the arguments to daisyworld-run, and for the run
+    // through time the times from slider input to frame; the planet also
+    // starts with a given seed and hands over its cells' pixels.
     const runHooks = {
-        state: () => runState(),
-        step: (n) => { step(n); drawRun(); },
+        state: () => stateOf('_daisy_run_state', '_daisy_run_species'),
+        step: (n) => { runPlayer.step(n); drawRun(); },
         arguments: () => wasm.UTF8ToString(wasm._daisy_run_arguments()),
         latencies: run.latencies,
-        playing: () => run.playing,
+        playing: () => runPlayer.playing,
+    };
+    const planetHooks = {
+        start: (seed) => startPlanet(seed),
+        state: () => stateOf('_daisy_planet_state', '_daisy_planet_species'),
+        step: (n) => { planetPlayer.step(n); drawPlanet(); },
+        arguments: () => wasm.UTF8ToString(wasm._daisy_planet_arguments()),
+        playing: () => planetPlayer.playing,
     };
 
-    window.daisyPage = { ready, calculate, times, run: runHooks };
+    window.daisyPage = { ready, calculate, times, run: runHooks, planet: planetHooks };
 })();

@@ -7,6 +7,7 @@
 #include "charttip.h"
 #include "daisychart.h"
 #include "errors.h"
+#include "latticecsv.h"
 #include "runcsv.h"
 #include "sweepcsv.h"
 #include "sweepparameters.h"
@@ -69,6 +70,7 @@ TWebPage::TWebPage(char decimalSeparator)
       sweep{MakeDaisyChart(&surface), {}},
       loop{std::make_unique<TGrData>(&surface, LoopSlots, 2, 15, false, false, false), {}},
       runChart{MakeDaisyChart(&surface), {}},
+      planetChart{MakeDaisyChart(&surface), {}},
       world(sweep.chart.get()) {
     surface.SetDecimalSeparator(decimalSeparator);
 }
@@ -76,7 +78,17 @@ TWebPage::TWebPage(char decimalSeparator)
 TWebPage::~TWebPage() = default;
 
 TWebPage::ViewChart& TWebPage::Of(View shown) {
-    return shown == LoopView ? loop : shown == RunView ? runChart : sweep;
+    switch (shown) {
+        case RunView:
+            return runChart;
+        case LoopView:
+            return loop;
+        case PlanetView:
+            return planetChart;
+        case SweepView:
+            break;
+    }
+    return sweep;
 }
 
 std::string TWebPage::Calculate(TextInputs& inputs, bool memory, std::string& shownCaption) {
@@ -116,33 +128,71 @@ std::string TWebPage::CalculateLoop(TextInputs& inputs, std::string& shownCaptio
     return error;
 }
 
-std::string TWebPage::StartRun(TextInputs& inputs, bool settled, double factor) {
-    // The request corrects the boxes and reads them as the window does; its
-    // sweep is only the way there.
+namespace {
+
+// The boxes corrected and read as the window's request reads them; its
+// sweep is only the way there.
+std::string ReadBoxes(TextInputs& inputs, SweepParameters& parameters) {
     TWebGrOut scratch(ChartWidth, ChartHeight);
     const std::unique_ptr<TGrData> sheet = MakeDaisyChart(&scratch);
     TDaisyWld apart(sheet.get());
     return Shown([&] {
         CalculateRequest(inputs, *sheet, apart);
-        SweepParameters parameters;
         parameters.species = apart.GetNumSpecies();
         parameters.white = apart.GetWhiteAlbedo();
         parameters.black = apart.GetBlackAlbedo();
-        run.Start(parameters, settled ? TimeRun::Start::Settled : TimeRun::Start::Seed, factor);
     });
 }
 
+}  // namespace
+
+std::string TWebPage::StartRun(TextInputs& inputs, bool settled, double factor) {
+    SweepParameters parameters;
+    std::string error = ReadBoxes(inputs, parameters);
+    if (error.empty())
+        run.Start(parameters, settled ? TimeRun::Start::Settled : TimeRun::Start::Seed, factor);
+    return error;
+}
+
+std::string TWebPage::StartPlanet(TextInputs& inputs, std::uint64_t seed, double factor) {
+    SweepParameters parameters;
+    std::string error = ReadBoxes(inputs, parameters);
+    if (!error.empty()) return error;
+    Lattice::Shape shape;
+    shape.width = TWebPlanet::Side;
+    shape.height = TWebPlanet::Side;
+    shape.seed = seed;
+    planet.Start(parameters, shape, factor);
+    return {};
+}
+
+template <class Played>
+void TWebPage::DrawPlayed(const Played& played, View shown, std::string& shownCaption) {
+    ViewChart& drawn = Of(shown);
+    shownCaption = played.Caption();
+    played.WriteSeries(*drawn.chart);
+    PlotRequest(*drawn.chart, shownCaption);
+    drawn.caption = shownCaption;
+    view = shown;
+}
+
 void TWebPage::DrawRun(std::string& shownCaption) {
-    shownCaption = run.Caption();
-    run.WriteSeries(*runChart.chart);
-    PlotRequest(*runChart.chart, shownCaption);
-    runChart.caption = shownCaption;
-    view = RunView;
+    DrawPlayed(run, RunView, shownCaption);
 }
 
 std::string TWebPage::RunCsv(std::string& csv) const {
     if (run.StepCount() == 0) return "The run has no step yet: play it first.";
     csv = ::RunCsv(run.AsTimeRun().Run());
+    return {};
+}
+
+void TWebPage::DrawPlanet(std::string& shownCaption) {
+    DrawPlayed(planet, PlanetView, shownCaption);
+}
+
+std::string TWebPage::PlanetCsv(std::string& csv) {
+    if (planet.StepCount() == 0) return "The planet has no step yet: play it first.";
+    csv = LatticeCsv(planet.Table());
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include "tdaisywld.h"
 #include "twebgrout.h"
+#include "twebplanet.h"
 #include "twebrun.h"
 
 class TGrData;
@@ -13,11 +14,11 @@ class TextInputs;
 
 // What the page computes: its sweep, drawn by the window's "Calculate"
 // request on a world of its own, the loop of a sweep with memory, a run
-// through time, and the tools' CSV of each. The three charts share one
-// surface; the one on show is drawn there.
+// through time, the planet as a lattice of cells, and the tools' CSV of
+// each. The four charts share one surface; the one on show is drawn there.
 class TWebPage {
 public:
-    enum View : std::int32_t { SweepView, RunView, LoopView };
+    enum View : std::int32_t { SweepView, RunView, LoopView, PlanetView };
 
     explicit TWebPage(char decimalSeparator);
     ~TWebPage();
@@ -45,6 +46,16 @@ public:
     // daisyworld-run's CSV of the run so far; a message when it has no step.
     std::string RunCsv(std::string& csv) const;
 
+    // The planet from the boxes' values as the request corrects them,
+    // started at factor from the seed on a lattice keyed by seed.
+    std::string StartPlanet(TextInputs& inputs, std::uint64_t seed, double factor);
+    TWebPlanet& Planet() { return planet; }
+    // The planet's curves drawn afresh from its rows.
+    void DrawPlanet(std::string& caption);
+    // daisyworld-run --lattice's CSV of the planet's rows shown; a message
+    // when it has no step.
+    std::string PlanetCsv(std::string& csv);
+
     // Which chart Redraw and Tip are about; false while that one has never
     // been drawn.
     bool Show(View view);
@@ -70,13 +81,19 @@ private:
         std::string caption;
     };
     ViewChart& Of(View view);
+    // A played run's chart (the run through time's or the planet's) drawn
+    // afresh from its rows, and shown.
+    template <class Played>
+    void DrawPlayed(const Played& played, View shown, std::string& caption);
 
     char decimalSeparator;
     TWebGrOut surface;
     ViewChart sweep;
     ViewChart loop;
     ViewChart runChart;
+    ViewChart planetChart;
     View view = SweepView;
     TDaisyWld world;
     TWebRun run;
+    TWebPlanet planet;
 };

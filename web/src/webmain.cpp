@@ -23,7 +23,7 @@ struct Result {
     std::string csv;
     std::string tip;
     std::string runArguments;
-    // The run's state: step, luminosity factor, if no life, temperature,
+    // A run's state: step, luminosity factor, if no life, temperature,
     // all daisy, then each species.
     std::array<double, 5 + TSweep::MaxSpecies> state{};
 };
@@ -38,6 +38,18 @@ TextInputs Inputs(const char* species, const char* whitest, const char* blackest
 int Finish(const TextInputs& inputs) {
     result.boxes = inputs.AllTexts();
     return result.error.empty() ? 0 : 1;
+}
+
+const double* StateOf(const RunTable::Row& row, std::int32_t species) {
+    result.state.fill(0);
+    result.state[0] = double(row.step);
+    result.state[1] = row.luminosity;
+    result.state[2] = row.ifNoLife;
+    result.state[3] = row.temperature;
+    result.state[4] = row.allDaisy;
+    for (std::int32_t i = 0; i < species; ++i)
+        result.state[std::size_t(5 + i)] = row.daisy[std::size_t(i)];
+    return result.state.data();
 }
 
 }  // namespace
@@ -108,16 +120,7 @@ EMSCRIPTEN_KEEPALIVE void daisy_run_draw() {
 
 // The state now, as Result::state lays it out.
 EMSCRIPTEN_KEEPALIVE const double* daisy_run_state() {
-    const RunTable::Row& row = page->Run().State();
-    result.state.fill(0);
-    result.state[0] = double(row.step);
-    result.state[1] = row.luminosity;
-    result.state[2] = row.ifNoLife;
-    result.state[3] = row.temperature;
-    result.state[4] = row.allDaisy;
-    for (std::int32_t i = 0; i < page->Run().Species(); ++i)
-        result.state[std::size_t(5 + i)] = row.daisy[std::size_t(i)];
-    return result.state.data();
+    return StateOf(page->Run().State(), page->Run().Species());
 }
 
 EMSCRIPTEN_KEEPALIVE int daisy_run_species() {
@@ -133,6 +136,62 @@ EMSCRIPTEN_KEEPALIVE int daisy_run_csv() {
 // The run so far as daisyworld-run's arguments.
 EMSCRIPTEN_KEEPALIVE const char* daisy_run_arguments() {
     result.runArguments = page->Run().Arguments();
+    return result.runArguments.c_str();
+}
+
+// The planet on a lattice from the texts, corrected as a request corrects
+// them, from the seed at the luminosity factor, its random numbers keyed by
+// seed.
+EMSCRIPTEN_KEEPALIVE int daisy_planet_start(const char* species, const char* whitest,
+                                            const char* blackest, std::uint32_t seed,
+                                            double factor) {
+    TextInputs inputs = Inputs(species, whitest, blackest, 0);
+    result.error = page->StartPlanet(inputs, seed, factor);
+    return Finish(inputs);
+}
+
+// As daisy_run_step, for the planet.
+EMSCRIPTEN_KEEPALIVE int daisy_planet_step(int n, double factor) {
+    result.error = page->Planet().Step(n, factor);
+    return result.error.empty() ? 0 : 1;
+}
+
+// The planet's curves, drawn; its caption in daisy_caption().
+EMSCRIPTEN_KEEPALIVE void daisy_planet_draw() {
+    page->DrawPlanet(result.caption);
+}
+
+EMSCRIPTEN_KEEPALIVE const double* daisy_planet_state() {
+    return StateOf(page->Planet().State(), page->Planet().Species());
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_planet_species() {
+    return page->Planet().Species();
+}
+
+// The cells as daisy_planet_width() x daisy_planet_height() pixels, 4 bytes
+// each as a canvas's image data holds them, until the next step.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* daisy_planet_pixels() {
+    return page->Planet().Pixels().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_planet_width() {
+    return page->Planet().Width();
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_planet_height() {
+    return page->Planet().Height();
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_planet_csv() {
+    result.csv.clear();
+    result.error = page->PlanetCsv(result.csv);
+    return result.error.empty() ? 0 : 1;
+}
+
+// The planet so far as daisyworld-run's arguments.
+EMSCRIPTEN_KEEPALIVE const char* daisy_planet_arguments() {
+    result.runArguments = page->Planet().Arguments();
     return result.runArguments.c_str();
 }
 

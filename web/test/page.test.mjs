@@ -2,9 +2,10 @@
 // the window's corrections and messages, the CSV against daisyworld-export,
 // the clipboard, the drawing at twice the pixels, the page on phones and
 // tablets, and the page installed and offline; the memory switch, the run
-// through time against daisyworld-run and the hysteresis loop. Measures the page's
-// load and requests and writes them to the report; no check here depends
-// on time.
+// through time against daisyworld-run, the hysteresis loop, and the planet
+// on a lattice against daisyworld-run --lattice. Measures the page's load,
+// its requests and the planet's frames and writes them to the report; no
+// check here depends on time.
 //
 //   DAISY_WEB_SITE=build-web/site DAISY_EXPORT=build/tools/daisyworld-export \
 //       node web/test/page.test.mjs
@@ -28,6 +29,7 @@ const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.
 // The run through time and the loop, for the README.
 const timeShot = fileURLToPath(new URL('../../docs/web-time.png', import.meta.url));
 const loopShot = fileURLToPath(new URL('../../docs/web-loop.png', import.meta.url));
+const planetShot = fileURLToPath(new URL('../../docs/web-planet.png', import.meta.url));
 
 const Types = {
     '.html': 'text/html; charset=utf-8',
@@ -226,9 +228,10 @@ async function downloadedCsv(page) {
     return { bytes: fs.readFileSync(await download.path()), name: download.suggestedFilename() };
 }
 
-// The slider moved to a factor, as a reader's drag leaves it.
-async function slideTo(page, factor) {
-    await page.locator('#luminosity').fill(String(factor));
+// A slider, the run's unless named, moved to a factor as a reader's drag
+// leaves it.
+async function slideTo(page, factor, id = 'luminosity') {
+    await page.locator(`#${id}`).fill(String(factor));
 }
 
 // The CSV link's file for each case, against daisyworld-export's; then a
@@ -303,9 +306,11 @@ async function measureRequests(page) {
 // device pixels, and whether the page scrolls sideways. Each control is
 // first scrolled into view, as a reader would scroll to it.
 const controlIds = ['species', 'whitest', 'blackest', 'heat', 'memory', 'calculate', 'copy', 'csv',
-    'view-sweep', 'view-time', 'view-loop'];
+    'view-sweep', 'view-time', 'view-loop', 'view-planet'];
 const runControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
-    'view-time', 'view-loop', 'luminosity', 'play', 'cull', 'speed', 'start'];
+    'view-time', 'view-loop', 'view-planet', 'luminosity', 'play', 'cull', 'speed', 'start'];
+const planetControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
+    'view-time', 'view-loop', 'view-planet', 'planet-luminosity', 'planet-play'];
 
 function layoutOf(page, ids = controlIds) {
     return page.evaluate((ids) => {
@@ -418,7 +423,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             assert.equal(await page.getByLabel(label, { exact: true }).getAttribute('id'), id, label);
             assert.equal(await page.locator(`label[for="${id}"]`).textContent(), label);
         }
-        for (const name of ['Sweep', 'Through time', 'Hysteresis loop']) {
+        for (const name of ['Sweep', 'Through time', 'Hysteresis loop', 'Planet']) {
             assert.equal(await page.getByRole('tab', { name, exact: true }).count(), 1, name);
         }
         for (const name of ['Calculate', 'ToClipBrd']) {
@@ -489,6 +494,21 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             checkLayout(await layoutOf(page, controlIds.filter((id) => !['heat', 'memory'].includes(id))),
                 `${name}, the loop`);
             assert.ok((await chart(page)).ink > 1000, `${name}: the loop is blank`);
+            await page.click('#view-planet');
+            checkLayout(await layoutOf(page, planetControlIds), `${name}, the planet`);
+            // Every cell a square of whole device pixels, the picture within
+            // the page's width.
+            const cells = await page.evaluate(() => {
+                const c = document.getElementById('planet');
+                const r = c.getBoundingClientRect();
+                return { width: c.width, css: r.width, across: r.width * window.devicePixelRatio,
+                    right: r.right, room: window.innerWidth };
+            });
+            // Layout keeps 1/64 of a CSS pixel.
+            const perCell = Math.round(cells.across) / cells.width;
+            assert.ok(Math.abs(cells.across - Math.round(cells.across)) < 0.1 && perCell >= 1 &&
+                Number.isInteger(perCell), `${name}: cells ${JSON.stringify(cells)}`);
+            assert.ok(cells.right <= cells.room, `${name}: the planet ${JSON.stringify(cells)}`);
             await closePage(page);
         }
     });
@@ -1040,6 +1060,176 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await page.evaluate(() => window.daisyPage.run.step(200));
         await page.screenshot({ path: timeShot, clip: { x: 0, y: 0, width: 686, height: 480 } });
         assert.ok(steps > 1000);
+        await closePage(page);
+    });
+
+    // The canvas of the cells as the page painted it: a digest, and how many
+    // pixels hold each colour.
+    function planetCells(page) {
+        return page.evaluate(() => {
+            const c = document.getElementById('planet');
+            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+            let hash = 2166136261;
+            const colours = {};
+            for (const p of px) {
+                hash = Math.imul(hash ^ p, 16777619) >>> 0;
+                colours[p] = (colours[p] ?? 0) + 1;
+            }
+            return { hash, colours };
+        });
+    }
+
+    test('the planet starts, plays, pauses, and takes the slider while it plays', async () => {
+        const page = await openPage();
+        await page.click('#view-planet');
+        assert.match(await caption(page),
+            /^2 Species of Daisy between albedos 0.8 and 0.2, lattice 128x128(, seed \d+)?, step 0 at luminosity 1$/);
+        // Sown from the seed cover: sand, with a few daisies of each species in
+        // its curve's colour, dark olive and dark grey.
+        const sown = await planetCells(page);
+        const [sand, olive, grey] = [0xffb0d9e6, 0xff004040, 0xff404040];
+        assert.deepEqual(Object.keys(sown.colours).map(Number).sort(), [sand, olive, grey].sort());
+        assert.ok(sown.colours[sand] > 128 * 128 / 2, JSON.stringify(sown.colours));
+
+        await page.click('#planet-play');
+        await page.waitForFunction(() => window.daisyPage.planet.state()[0] >= 30);
+        assert.notEqual((await planetCells(page)).hash, sown.hash, 'the cells did not change');
+        // While it plays the slider's luminosity reaches the steps.
+        await slideTo(page, 1.2, 'planet-luminosity');
+        await page.waitForFunction(() => window.daisyPage.planet.state()[1] === 1.2);
+        await page.click('#planet-play');
+        assert.equal(await page.evaluate(() => window.daisyPage.planet.playing()), false);
+        const paused = await page.evaluate(() => window.daisyPage.planet.state());
+        const cells = await planetCells(page);
+        await page.waitForTimeout(300);
+        assert.deepEqual(await page.evaluate(() => window.daisyPage.planet.state()), paused);
+        assert.deepEqual(await planetCells(page), cells);
+        assert.match(await page.evaluate(() => window.daisyPage.planet.arguments()),
+            new RegExp(`--luminosity 0:1,\\d+:1,\\d+:1.2 --steps ${paused[0]} --lattice 128x128 --random-seed \\d+$`));
+
+        // Another view pauses it and shows the planet as it was on return; a
+        // Calculate sows a new planet.
+        await page.click('#planet-play');
+        await page.click('#view-sweep');
+        assert.equal(await page.evaluate(() => window.daisyPage.planet.playing()), false);
+        const left = await page.evaluate(() => window.daisyPage.planet.state());
+        await page.click('#view-planet');
+        await page.waitForTimeout(100);
+        assert.deepEqual(await page.evaluate(() => window.daisyPage.planet.state()), left);
+        await page.click('#calculate');
+        const sownAgain = await page.evaluate(() => window.daisyPage.planet.state());
+        assert.equal(sownAgain[0], 0);
+        // A text the window rejects keeps the planet as it is.
+        await setBoxes(page, ['abc', '0.8', '0.2']);
+        await page.click('#calculate');
+        assert.equal((await dialogShown(page))?.text, "'abc' is not a valid integer value.");
+        await page.getByRole('button', { name: 'OK' }).click();
+        assert.deepEqual(await page.evaluate(() => window.daisyPage.planet.state()), sownAgain);
+        await closePage(page);
+    });
+
+    // A script of slider moves and steps on a planet of a given seed: the
+    // state the page showed at every step is the tool's row of that step,
+    // and the CSV link's file the tool's CSV for the arguments the page
+    // recorded, made from the rows the page kept (past 1,024 rows every
+    // second one, as --every 2 keeps them).
+    test('the planet\'s steps are daisyworld-run --lattice\'s for the seed and the slider moves', async () => {
+        const cases = [
+            {
+                name: 'two species, heated while it grows',
+                texts: ['2', '0.8', '0.2'], after: ['2', '0.8', '0.2'], seed: 7,
+                script: [['step', 20], ['slide', 1.25], ['step', 15]],
+                args: '--species 2 --white 0.8 --black 0.2 --luminosity 0:1,20:1,21:1.25 --steps 35 ' +
+                    '--lattice 128x128 --random-seed 7',
+            },
+            {
+                // At the start a move sows the planet again at it.
+                name: 'corrected boxes, moved at the start',
+                texts: ['11', '1.5', '0.2'], after: ['10', '1.0', '0.2'], seed: 4294967295,
+                script: [['slide', 0.9], ['slide', 1.1], ['step', 12]],
+                args: '--species 10 --white 1 --black 0.2 --luminosity 1.1 --steps 12 ' +
+                    '--lattice 128x128 --random-seed 4294967295',
+            },
+            {
+                name: 'longer than the rows the chart keeps',
+                texts: ['3', '0.7', '0.3'], after: ['3', '0.7', '0.3'], seed: 5,
+                script: [['step', 1100], ['slide', 0.8], ['step', 3]],
+                args: '--species 3 --white 0.7 --black 0.3 --luminosity 0:1,1100:1,1101:0.8 --steps 1103 ' +
+                    '--lattice 128x128 --random-seed 5 --every 2',
+            },
+        ];
+        const page = await openPage();
+        await page.click('#view-planet');
+        for (const c of cases) {
+            await slideTo(page, 1, 'planet-luminosity');
+            await setBoxes(page, c.texts);
+            await page.evaluate((seed) => window.daisyPage.planet.start(seed), c.seed);
+            assert.deepEqual(await boxes(page), c.after, c.name);
+            const states = [await page.evaluate(() => window.daisyPage.planet.state())];
+            for (const [what, value] of c.script) {
+                if (what === 'slide') {
+                    await slideTo(page, value, 'planet-luminosity');
+                    states[states.length - 1] = await page.evaluate(() => window.daisyPage.planet.state());
+                }
+                if (what === 'step') {
+                    states.push(...await page.evaluate((n) => Array.from({ length: n }, () => {
+                        window.daisyPage.planet.step(1);
+                        return window.daisyPage.planet.state();
+                    }), value));
+                }
+            }
+            assert.equal(await page.evaluate(() => window.daisyPage.planet.arguments()), c.args, c.name);
+            const expected = runCsv(c.args.split(' '));
+            // The tool's CSV adds the mean local temperature, which the page
+            // does not show.
+            const rows = expected.toString().trim().split('\n').slice(1)
+                .map((line) => line.split(',').map(Number));
+            const every = c.args.includes('--every 2') ? 2 : 1;
+            const shown = states.filter((state, i) => state[0] % every === 0 || i === states.length - 1);
+            assert.equal(rows.length, shown.length, c.name);
+            rows.forEach((row, i) => assert.deepEqual(shown[i], row.slice(0, shown[i].length),
+                `${c.name}, step ${shown[i][0]}`));
+            const { bytes, name } = await downloadedCsv(page);
+            assert.ok(bytes.equals(expected), `${c.name}: the CSV differs`);
+            assert.equal(name, 'daisyworld-planet.csv');
+        }
+
+        // A planet without a step has no CSV.
+        await page.evaluate(() => window.daisyPage.planet.start(1));
+        let downloads = 0;
+        page.on('download', () => ++downloads);
+        await page.click('#csv');
+        assert.equal((await dialogShown(page))?.text, 'The planet has no step yet: play it first.');
+        await page.getByRole('button', { name: 'OK' }).click();
+        assert.equal(downloads, 0);
+        await closePage(page);
+    });
+
+    // A frame of the planet as it plays: its steps and the painting of the
+    // curves and the cells, at the page's steps a frame; into the report.
+    test('measures the planet\'s frames, and pictures it for the README', async () => {
+        const page = await openPage();
+        await page.click('#view-planet');
+        await page.evaluate(() => window.daisyPage.planet.start(1));
+        await page.evaluate(() => window.daisyPage.planet.step(300));
+        const frames = await page.evaluate(() => {
+            const times = [];
+            for (let i = 0; i < 200; ++i) {
+                const start = performance.now();
+                window.daisyPage.planet.step(2);
+                times.push(performance.now() - start);
+            }
+            return times;
+        });
+        report.push(`a frame of the planet (${page.module}), 128 x 128 cells, 2 species, 2 steps and ` +
+            `the curves and cells painted: median ${median(frames).toFixed(2)} ms of ${frames.length}`);
+
+        // For the README: grown at 1, then heated: the dark daisies give way.
+        await page.evaluate(() => window.daisyPage.planet.start(1));
+        await page.evaluate(() => window.daisyPage.planet.step(200));
+        await slideTo(page, 1.3, 'planet-luminosity');
+        await page.evaluate(() => window.daisyPage.planet.step(200));
+        await page.screenshot({ path: planetShot, clip: { x: 0, y: 0, width: 686, height: 690 } });
         await closePage(page);
     });
 

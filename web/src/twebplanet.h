@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "color.h"
+#include "latticerun.h"
+#include "twebrecord.h"
+
+class TGrData;
+
+// The planet as a picture, played live: a lattice of cells that the page
+// steps a few steps a frame at whatever luminosity the slider holds, the
+// cells painted in their colours, the covers and the temperature kept as
+// the run through time keeps them. Each step is daisyworld-run --lattice's
+// step, so that the rows shown are the tool's rows of the same run, kept
+// every so many steps as its --every keeps them; the page writes their CSV
+// from what it kept, without running the planet again.
+class TWebPlanet {
+public:
+    // Small enough to step smoothly on a phone, large enough for patches to
+    // show.
+    static constexpr std::int32_t Side = 128;
+
+    // Starts afresh from the seed at step 0 at factor, on a Side x Side
+    // lattice (Side x Side cells and R = 1 unless shape says otherwise)
+    // whose random numbers the seed keys.
+    void Start(const SweepParameters& parameters, const Lattice::Shape& shape, double factor);
+
+    // Makes up to n steps at factor; at step 0 a new factor starts the run
+    // again at it. Returns what is wrong when the run stopped early, as
+    // TWebRecord::Advance. Empty otherwise.
+    std::string Step(std::int64_t n, double factor);
+
+    std::int64_t StepCount() const { return record.Steps(); }
+    bool Started() const { return started; }
+    const RunTable::Row& State() const { return record.State(); }
+    std::int32_t Species() const { return lattice ? lattice->Species() : 0; }
+    // The luminosity factor the lattice last stepped at.
+    double Factor() const { return record.Factor(); }
+    std::int32_t Width() const { return run.shape.width; }
+    std::int32_t Height() const { return run.shape.height; }
+
+    // The cells as pixels of a canvas, row by row from the top, each
+    // 0xAABBGGRR in its colour of CellPalette.
+    const std::vector<std::uint32_t>& Pixels();
+
+    // The rows shown, as daisyworld-run --lattice writes them for
+    // Arguments(); their mean local temperatures were taken as they were
+    // stepped, the last one's now.
+    LatticeTable Table();
+    // The run so far as daisyworld-run's arguments on a command line, --every
+    // the rows shown.
+    std::string Arguments() const;
+
+    // The rows the chart shows, into its series, time on X.
+    void WriteSeries(TGrData& chart) const { record.WriteSeries(chart, Species()); }
+
+    // "2 Species of Daisy between albedos 0.8 and 0.2, lattice 128x128,
+    // seed 7, step 120 at luminosity 1.05".
+    std::string Caption() const;
+
+private:
+    void Restart(double factor);
+    // Takes the mean local temperature of the step's row at factor.
+    void KeepMean(std::int64_t step, double factor);
+
+    LatticeRun run;
+    TModelConstants constants{};
+    std::unique_ptr<Lattice> lattice;
+    bool started = false;
+    TWebRecord record;
+    // The mean local temperature of every row the stride kept, by step: a
+    // full pass over the cells, taken only for those rows.
+    std::vector<std::pair<std::int64_t, double>> means;
+    std::array<std::uint32_t, 256> palette{};
+    std::vector<std::uint32_t> pixels;
+};

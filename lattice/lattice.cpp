@@ -15,6 +15,41 @@ std::int32_t RadiusOf(const Lattice::Shape& shape) {
     return shape.radius ? *shape.radius : -1;
 }
 
+// Kills the daisies of a row whose numbers give death, copying the other
+// cells to out: without a branch, so that the compiler takes a vector of
+// cells at a time. Returns how many died.
+std::int32_t KillRow(const std::uint8_t* __restrict row, const std::uint32_t* __restrict numbers,
+                     std::uint8_t* __restrict out, std::uint32_t count, Chance death) {
+    std::int32_t died = 0;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const std::uint8_t c = row[x];
+        const bool daisy = std::uint8_t(c - 1) < std::uint8_t(Lattice::Barren - 1);
+        const bool dies = daisy & death.Below(numbers[x]);
+        out[x] = dies ? Lattice::Bare : c;
+        died += dies;
+    }
+    return died;
+}
+
+// Lists the bare cells of a row that a species may claim, without a branch:
+// the list's length.
+std::uint32_t ListClaimed(const std::uint8_t* __restrict row,
+                          const std::uint32_t* __restrict numbers, std::uint32_t count,
+                          Chance claim, std::uint32_t* __restrict list) {
+    std::uint32_t n = 0;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        list[n] = x;
+        n += (row[x] == Lattice::Bare) & claim.Below(numbers[x]);
+    }
+    return n;
+}
+
+std::int32_t CountOf(const std::uint8_t* __restrict row, std::uint32_t count, std::uint8_t code) {
+    std::int32_t n = 0;
+    for (std::uint32_t x = 0; x < count; ++x) n += row[x] == code;
+    return n;
+}
+
 // Cells in the order of their 64-bit numbers, the index breaking a tie.
 void ChooseFirst(std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed, std::size_t count) {
     if (count < keyed.size())
@@ -149,16 +184,18 @@ std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
     const std::uint8_t* below = Cell.data() + std::size_t(y == H - 1 ? 0 : y + 1) * w;
     const std::int32_t l = Left[std::size_t(x)];
     const std::int32_t r = Right[std::size_t(x)];
-    // Bare ground (0) and barren ground (15 after the mask) hold no species.
-    std::array<std::uint8_t, 16> around{};
+    // The neighbours of each code, 4 bits a code in one word (at most 8 fit):
+    // bare ground is code 0, barren ground 15 after the mask.
+    std::uint64_t around = 0;
     for (const std::uint8_t c :
          {up[l], up[x], up[r], here[l], here[r], below[l], below[x], below[r]})
-        ++around[c & 15];
+        around += std::uint64_t(1) << 4 * (c & 15);
+    const auto neighbours = [around](std::int32_t k) { return (around >> 4 * k) & 15; };
 
     // Growth is at most 1, so no species can take the cell when u lies above
-    // the sum of the shares: most bare cells need no temperature at all.
+    // the sum of the shares.
     double shares = 0;
-    for (std::int32_t k = 1; k <= NumSpecies; ++k) shares = shares + Share[around[std::size_t(k)]];
+    for (std::int32_t k = 1; k <= NumSpecies; ++k) shares = shares + Share[neighbours(k)];
     if (u >= TimeStep * shares) return Bare;
 
     const double albedoAround = double(down[std::size_t(x)]) * WindowScale;
@@ -172,7 +209,7 @@ std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
         const double distance = Constants.OptimumTemp - (FourthRoot(t4) - Kelvin);
         double growth = 1 - distance * distance * Constants.GrowthCoefficient;
         if (growth < 0) growth = 0;
-        cumulative = cumulative + TimeStep * growth * Share[around[std::size_t(k)]];
+        cumulative = cumulative + TimeStep * growth * Share[neighbours(k)];
         if (u < cumulative) {
             ++tally.born[std::size_t(k)];
             return std::uint8_t(k);
@@ -182,7 +219,7 @@ std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
 }
 
 void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally) {
-    const double death = TimeStep * Constants.DeathRate;
+    const auto w = std::uint32_t(W);
     for (std::int32_t y = first; y < end; ++y) {
         if (R >= 0) {
             if (y == first)
@@ -190,33 +227,37 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
             else
                 NextColumns(y, tally.down);
         }
-        const std::uint32_t base = std::uint32_t(y) * std::uint32_t(W);
-        r123::Philox4x32::ctr_type group = Random.Group(CellRandom::Step, StepCount, base >> 2);
-        for (std::int32_t x = 0; x < W; ++x) {
-            const std::uint32_t i = base + std::uint32_t(x);
-            if ((i & 3) == 0 && x > 0) group = Random.Group(CellRandom::Step, StepCount, i >> 2);
-            const double u = CellRandom::Uniform(group[i & 3]);
-            const std::uint8_t c = Cell[i];
-            std::uint8_t next = c;
-            if (c == Barren) {
-            } else if (c != Bare) {
-                if (u < death) {
-                    next = Bare;
-                    ++tally.died;
-                }
-            } else if (R < 0) {
-                for (std::int32_t k = 1; k <= NumSpecies; ++k)
-                    if (u < GlobalCumulative[std::size_t(k)]) {
-                        next = std::uint8_t(k);
-                        ++tally.born[std::size_t(k)];
-                        break;
-                    }
+        const std::uint32_t base = std::uint32_t(y) * w;
+        const std::uint32_t* numbers = Random.Run(CellRandom::Step, StepCount, base, w, tally.numbers);
+        const std::uint8_t* row = Cell.data() + base;
+        std::uint8_t* out = Next.data() + base;
+
+        tally.died += KillRow(row, numbers, out, w, Death);
+
+        // Births: only the bare cells whose number lies below what every
+        // species together could claim.
+        tally.claimed.resize(w);
+        const std::uint32_t claims = ListClaimed(row, numbers, w, Claim, tally.claimed.data());
+        for (std::uint32_t j = 0; j < claims; ++j) {
+            const std::uint32_t x = tally.claimed[j];
+            if (R >= 0) {
+                out[x] = UpdateBare(std::int32_t(x), y, CellRandom::Uniform(numbers[x]), tally.down,
+                                    tally);
             } else {
-                next = UpdateBare(x, y, u, tally.down, tally);
+                std::size_t k = 1;
+                while (!GlobalBirth[k].Below(numbers[x])) ++k;
+                out[x] = std::uint8_t(k);
+                ++tally.born[k];
             }
-            Next[i] = next;
-            ++tally.counts[next == Barren ? 0 : next];
         }
+
+        std::int32_t daisies = 0;
+        for (std::int32_t k = 1; k <= NumSpecies; ++k) {
+            const std::int32_t count = CountOf(out, w, std::uint8_t(k));
+            tally.counts[std::size_t(k)] += count;
+            daisies += count;
+        }
+        tally.counts[0] += std::int32_t(w) - daisies;
     }
 }
 
@@ -237,11 +278,19 @@ void Lattice::Step(double lum) {
             if (!(growth >= 0)) growth = 0;
             const double share = std::max(double(Counts[std::size_t(k)]) / cells, seed);
             cumulative = cumulative + TimeStep * growth * share;
-            GlobalCumulative[std::size_t(k)] = cumulative;
+            GlobalBirth[std::size_t(k)] = Chance(cumulative);
         }
+        Claim = Chance(cumulative);
     } else {
         for (std::size_t n = 0; n < Share.size(); ++n) Share[n] = std::max(double(n) / 8, seed);
+        // The shares are convex in the count, so their sum is largest with
+        // all 8 neighbours one species'; the margin covers the rounding of
+        // the sum.
+        const double most =
+            NumSpecies == 0 ? 0 : Share[8] + double(NumSpecies - 1) * Share[0];
+        Claim = Chance(TimeStep * most * (1 + 0x1p-30));
     }
+    Death = Chance(TimeStep * Constants.DeathRate);
 
     for (BandTally& band : Bands) {
         band.counts.fill(0);

@@ -85,7 +85,9 @@ private:
         std::array<std::int64_t, MaxSpecies + 1> born{};
         std::int64_t died = 0;
         bool undefined = false;
-        std::vector<std::int64_t> down;  // the window sums down the band's current row
+        std::vector<std::int64_t> down;       // the window sums down the band's current row
+        std::vector<std::uint32_t> numbers;  // the random numbers of its row's groups
+        std::vector<std::uint32_t> claimed;  // the row's cells that a species may take
     };
 
     // Window sums of the albedo weights: across each row, then down.
@@ -126,7 +128,11 @@ private:
 
     // What one step shares between the bands.
     double StepT4 = 0;
-    std::array<double, MaxSpecies + 1> GlobalCumulative{};  // global: the birth thresholds
+    // Global: a bare cell becomes species k or one before it.
+    std::array<Chance, MaxSpecies + 1> GlobalBirth{};
+    // Some species may take a bare cell; the cells without it stay bare.
+    Chance Claim;
+    Chance Death;
     std::array<double, 9> Share{};  // max(n / 8, seed cover) for n neighbours
 
     BandPool Pool;

@@ -15,31 +15,32 @@ std::int32_t RadiusOf(const Lattice::Shape& shape) {
     return shape.radius ? *shape.radius : -1;
 }
 
-// Kills the daisies of a row whose numbers give death, copying the other
-// cells to out: without a branch, so that the compiler takes a vector of
-// cells at a time. Returns how many died.
+// Copies a row to out but for the daisies whose numbers give death, and
+// marks the bare cells whose numbers some species may claim: without a
+// branch, so that the compiler takes a vector of cells at a time. Returns
+// how many died.
 std::int32_t KillRow(const std::uint8_t* __restrict row, const std::uint32_t* __restrict numbers,
-                     std::uint8_t* __restrict out, std::uint32_t count, Chance death) {
+                     std::uint32_t count, Chance death, Chance claim, std::uint8_t* __restrict out,
+                     std::uint8_t* __restrict claimable) {
     std::int32_t died = 0;
     for (std::uint32_t x = 0; x < count; ++x) {
         const std::uint8_t c = row[x];
         const bool daisy = std::uint8_t(c - 1) < std::uint8_t(Lattice::Barren - 1);
         const bool dies = daisy & death.Below(numbers[x]);
         out[x] = dies ? Lattice::Bare : c;
+        claimable[x] = (c == Lattice::Bare) & claim.Below(numbers[x]);
         died += dies;
     }
     return died;
 }
 
-// Lists the bare cells of a row that a species may claim, without a branch:
-// the list's length.
-std::uint32_t ListClaimed(const std::uint8_t* __restrict row,
-                          const std::uint32_t* __restrict numbers, std::uint32_t count,
-                          Chance claim, std::uint32_t* __restrict list) {
+// The marked cells' places, without a branch; returns how many.
+std::uint32_t ListMarked(const std::uint8_t* __restrict marks, std::uint32_t count,
+                         std::uint32_t* __restrict list) {
     std::uint32_t n = 0;
     for (std::uint32_t x = 0; x < count; ++x) {
         list[n] = x;
-        n += (row[x] == Lattice::Bare) & claim.Below(numbers[x]);
+        n += marks[x];
     }
     return n;
 }
@@ -232,12 +233,12 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
         const std::uint8_t* row = Cell.data() + base;
         std::uint8_t* out = Next.data() + base;
 
-        tally.died += KillRow(row, numbers, out, w, Death);
-
         // Births: only the bare cells whose number lies below what every
         // species together could claim.
+        tally.claimable.resize(w);
         tally.claimed.resize(w);
-        const std::uint32_t claims = ListClaimed(row, numbers, w, Claim, tally.claimed.data());
+        tally.died += KillRow(row, numbers, w, Death, Claim, out, tally.claimable.data());
+        const std::uint32_t claims = ListMarked(tally.claimable.data(), w, tally.claimed.data());
         for (std::uint32_t j = 0; j < claims; ++j) {
             const std::uint32_t x = tally.claimed[j];
             if (R >= 0) {

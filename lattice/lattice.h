@@ -87,7 +87,8 @@ private:
         bool undefined = false;
         std::vector<std::int64_t> down;       // the window sums down the band's current row
         std::vector<std::uint32_t> numbers;  // the random numbers of its row's groups
-        std::vector<std::uint32_t> claimed;  // the row's cells that a species may take
+        std::vector<std::uint8_t> claimable;  // of the row's cells, 1 where a species may take it
+        std::vector<std::uint32_t> claimed;   // those cells' places
     };
 
     // Window sums of the albedo weights: across each row, then down.

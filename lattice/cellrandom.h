@@ -38,8 +38,9 @@ public:
         buffer.resize(std::size_t(groups) * 4);
         std::uint32_t* out = buffer.data();
         for (std::uint32_t g = 0; g < groups; ++g) {
-            const r123::Philox4x32::ctr_type counter{
-                {(first >> 2) + g, std::uint32_t(s), std::uint32_t(s >> 32), std::uint32_t(stream)}};
+            const r123::Philox4x32::ctr_type counter{{(first >> 2) + g, std::uint32_t(s),
+                                                      std::uint32_t(s >> 32),
+                                                      std::uint32_t(stream)}};
             const auto numbers = r123::Philox4x32()(counter, Key);
             for (std::uint32_t j = 0; j < 4; ++j) out[4 * g + j] = numbers[j];
         }

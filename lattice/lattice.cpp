@@ -147,19 +147,24 @@ double Lattice::LocalTemperature(double albedoAround, double albedo, double t4) 
     return FourthRoot((albedoAround - albedo) * Constants.Insulation + t4) - Kelvin;
 }
 
-void Lattice::SumRows(std::int32_t first, std::int32_t end) {
+void Lattice::SumRows(std::int32_t first, std::int32_t end, BandTally& tally) {
+    // Sums from the row's start, the row run on R cells past either end, so
+    // that each window is one difference and the compiler takes a vector of
+    // them at a time.
+    std::vector<std::int64_t>& from = tally.from;
+    from.resize(std::size_t(W + 2 * R + 1));
     for (std::int32_t y = first; y < end; ++y) {
         const std::uint8_t* row = Cell.data() + std::size_t(y) * std::size_t(W);
         std::int64_t* out = Across.data() + std::size_t(y) * std::size_t(W);
         std::int64_t sum = 0;
-        for (std::int32_t dx = -R; dx <= R; ++dx) sum += Weight[row[(dx + W) % W]];
-        out[0] = sum;
-        for (std::int32_t x = 1; x < W; ++x) {
-            const std::int32_t in = x + R < W ? x + R : x + R - W;
-            const std::int32_t gone = x - 1 - R >= 0 ? x - 1 - R : x - 1 - R + W;
-            sum += Weight[row[in]] - Weight[row[gone]];
-            out[x] = sum;
-        }
+        std::size_t j = 0;
+        from[j++] = 0;
+        for (std::int32_t x = W - R; x < W; ++x) from[j++] = sum += Weight[row[x]];
+        for (std::int32_t x = 0; x < W; ++x) from[j++] = sum += Weight[row[x]];
+        for (std::int32_t x = 0; x < R; ++x) from[j++] = sum += Weight[row[x]];
+        const std::int64_t* ahead = from.data() + 2 * R + 1;
+        const std::int64_t* behind = from.data();
+        for (std::int32_t x = 0; x < W; ++x) out[x] = ahead[x] - behind[x];
     }
 }
 
@@ -229,7 +234,8 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
                 NextColumns(y, tally.down);
         }
         const std::uint32_t base = std::uint32_t(y) * w;
-        const std::uint32_t* numbers = Random.Run(CellRandom::Step, StepCount, base, w, tally.numbers);
+        const std::uint32_t* numbers =
+            Random.Run(CellRandom::Step, StepCount, base, w, tally.numbers);
         const std::uint8_t* row = Cell.data() + base;
         std::uint8_t* out = Next.data() + base;
 
@@ -287,8 +293,7 @@ void Lattice::Step(double lum) {
         // The shares are convex in the count, so their sum is largest with
         // all 8 neighbours one species'; the margin covers the rounding of
         // the sum.
-        const double most =
-            NumSpecies == 0 ? 0 : Share[8] + double(NumSpecies - 1) * Share[0];
+        const double most = NumSpecies == 0 ? 0 : Share[8] + double(NumSpecies - 1) * Share[0];
         Claim = Chance(TimeStep * most * (1 + 0x1p-30));
     }
     Death = Chance(TimeStep * Constants.DeathRate);
@@ -303,9 +308,10 @@ void Lattice::Step(double lum) {
         UpdateRows(first, end, Bands[std::size_t(band)]);
     };
     if (R >= 0)
-        Pool.Run(
-            {[this](std::int32_t, std::int32_t first, std::int32_t end) { SumRows(first, end); },
-             update});
+        Pool.Run({[this](std::int32_t band, std::int32_t first, std::int32_t end) {
+                      SumRows(first, end, Bands[std::size_t(band)]);
+                  },
+                  update});
     else
         Pool.Run({update});
 
@@ -367,7 +373,9 @@ double Lattice::MeanLocalTemperature(double lum) {
                             LocalTemperature(a, Albedo[std::size_t(k)], StepT4);
         return sum / double(Cell.size());
     }
-    Pool.Run({[this](std::int32_t, std::int32_t first, std::int32_t end) { SumRows(first, end); },
+    Pool.Run({[this](std::int32_t band, std::int32_t first, std::int32_t end) {
+                  SumRows(first, end, Bands[std::size_t(band)]);
+              },
               [this](std::int32_t band, std::int32_t first, std::int32_t end) {
                   LocalTemperatureRows(first, end, Bands[std::size_t(band)]);
               }});

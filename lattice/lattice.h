@@ -86,13 +86,14 @@ private:
         std::int64_t died = 0;
         bool undefined = false;
         std::vector<std::int64_t> down;       // the window sums down the band's current row
-        std::vector<std::uint32_t> numbers;  // the random numbers of its row's groups
+        std::vector<std::int64_t> from;       // the sums along a row from its start
+        std::vector<std::uint32_t> numbers;   // the random numbers of its row's groups
         std::vector<std::uint8_t> claimable;  // of the row's cells, 1 where a species may take it
         std::vector<std::uint32_t> claimed;   // those cells' places
     };
 
     // Window sums of the albedo weights: across each row, then down.
-    void SumRows(std::int32_t first, std::int32_t end);
+    void SumRows(std::int32_t first, std::int32_t end, BandTally& tally);
     void StartColumns(std::int32_t y, std::vector<std::int64_t>& down) const;
     void NextColumns(std::int32_t y, std::vector<std::int64_t>& down) const;
     void UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally);

@@ -15,6 +15,14 @@ std::int32_t RadiusOf(const Lattice::Shape& shape) {
     return shape.radius ? *shape.radius : -1;
 }
 
+// Philox's multiplications take twice the groups a vector with AVX2, where
+// the processor has it; the numbers are the same.
+[[gnu::target_clones("avx2", "default")]] const std::uint32_t* RowNumbers(
+    const CellRandom& random, std::int64_t step, std::uint32_t first, std::uint32_t count,
+    std::vector<std::uint32_t>& buffer) {
+    return random.Run(CellRandom::Step, step, first, count, buffer);
+}
+
 // Copies a row to out but for the daisies whose numbers give death, and
 // marks the bare cells whose numbers some species may claim: without a
 // branch, so that the compiler takes a vector of cells at a time. Returns
@@ -234,8 +242,7 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
                 NextColumns(y, tally.down);
         }
         const std::uint32_t base = std::uint32_t(y) * w;
-        const std::uint32_t* numbers =
-            Random.Run(CellRandom::Step, StepCount, base, w, tally.numbers);
+        const std::uint32_t* numbers = RowNumbers(Random, StepCount, base, w, tally.numbers);
         const std::uint8_t* row = Cell.data() + base;
         std::uint8_t* out = Next.data() + base;
 

@@ -103,7 +103,10 @@ Lattice::Lattice(const Shape& shape, const TModelConstants& constants, std::int3
     if (R >= 0) Across.assign(n, 0);
     RowSum.assign(std::size_t(H), 0);
     Bands.resize(std::size_t(Pool.Threads()));
-    for (BandTally& band : Bands) band.down.assign(std::size_t(W), 0);
+    for (BandTally& band : Bands) {
+        band.down.assign(std::size_t(W), 0);
+        if (R >= 0) band.growths.resize(GrowthSlots);
+    }
 
     const auto barren = std::size_t(std::llround(shape.barren * double(n)));
     if (barren > 0) {
@@ -212,24 +215,46 @@ std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
     for (std::int32_t k = 1; k <= NumSpecies; ++k) shares = shares + Share[neighbours(k)];
     if (u >= TimeStep * shares) return Bare;
 
-    const double albedoAround = double(down[std::size_t(x)]) * WindowScale;
+    Growths& growths = GrowthsAt(down[std::size_t(x)], tally);
     double cumulative = 0;
     for (std::int32_t k = 1; k <= NumSpecies; ++k) {
-        const double t4 = (albedoAround - Albedo[std::size_t(k)]) * Constants.Insulation + StepT4;
-        if (!(t4 >= 0)) {
+        if (k > growths.known && !Learn(growths)) {
             tally.undefined = true;
             return Bare;
         }
-        const double distance = Constants.OptimumTemp - (FourthRoot(t4) - Kelvin);
-        double growth = 1 - distance * distance * Constants.GrowthCoefficient;
-        if (growth < 0) growth = 0;
-        cumulative = cumulative + TimeStep * growth * Share[neighbours(k)];
+        cumulative = cumulative + TimeStep * growths.growth[std::size_t(k)] * Share[neighbours(k)];
         if (u < cumulative) {
             ++tally.born[std::size_t(k)];
             return std::uint8_t(k);
         }
     }
     return Bare;
+}
+
+Lattice::Growths& Lattice::GrowthsAt(std::int64_t window, BandTally& tally) const {
+    const auto slot = std::size_t((std::uint64_t(window) * 0x9E3779B97F4A7C15u) >> 56);
+    Growths& growths = tally.growths[slot];
+    if (growths.window != window || growths.t4 != StepT4) {
+        growths.window = window;
+        growths.t4 = StepT4;
+        growths.known = 0;
+    }
+    return growths;
+}
+
+// The next species' growth; false, and nothing learnt, when its local
+// temperature is not a number.
+bool Lattice::Learn(Growths& growths) const {
+    const auto k = std::size_t(growths.known + 1);
+    const double albedoAround = double(growths.window) * WindowScale;
+    const double t4 = (albedoAround - Albedo[k]) * Constants.Insulation + growths.t4;
+    if (!(t4 >= 0)) return false;
+    const double distance = Constants.OptimumTemp - (FourthRoot(t4) - Kelvin);
+    double growth = 1 - distance * distance * Constants.GrowthCoefficient;
+    if (growth < 0) growth = 0;
+    growths.growth[k] = growth;
+    growths.known = std::int32_t(k);
+    return true;
 }
 
 void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,17 @@ public:
     double MeanLocalTemperature(double lum);
 
 private:
+    // The growths of the species 1 to known at one window sum and T_e^4,
+    // learnt as cells need them: most bare cells share their window with
+    // many others in a step.
+    struct Growths {
+        std::int64_t window = -1;
+        double t4 = std::numeric_limits<double>::quiet_NaN();  // no entry
+        std::int32_t known = 0;
+        std::array<double, MaxSpecies + 1> growth{};
+    };
+    static constexpr std::int32_t GrowthSlots = 256;
+
     struct BandTally {
         std::array<std::int64_t, MaxSpecies + 1> counts{};
         std::array<std::int64_t, MaxSpecies + 1> born{};
@@ -90,6 +102,7 @@ private:
         std::vector<std::uint32_t> numbers;   // the random numbers of its row's groups
         std::vector<std::uint8_t> claimable;  // of the row's cells, 1 where a species may take it
         std::vector<std::uint32_t> claimed;   // those cells' places
+        std::vector<Growths> growths;         // GrowthSlots, by a hash of the window
     };
 
     // Window sums of the albedo weights: across each row, then down.
@@ -102,6 +115,8 @@ private:
     void Tally(const std::vector<BandTally>& bands);
     std::uint8_t UpdateBare(std::int32_t x, std::int32_t y, double u,
                             const std::vector<std::int64_t>& down, BandTally& tally) const;
+    Growths& GrowthsAt(std::int64_t window, BandTally& tally) const;
+    bool Learn(Growths& growths) const;
     void Recount();
 
     std::int32_t W;

@@ -17,7 +17,7 @@ std::int32_t RadiusOf(const Lattice::Shape& shape) {
 
 // Philox's multiplications take twice the groups a vector with AVX2, where
 // the processor has it; the numbers are the same.
-[[gnu::target_clones("avx2", "default")]] const std::uint32_t* RowNumbers(
+[[gnu::target_clones("avx512f", "avx2", "default")]] const std::uint32_t* RowNumbers(
     const CellRandom& random, std::int64_t step, std::uint32_t first, std::uint32_t count,
     std::vector<std::uint32_t>& buffer) {
     return random.Run(CellRandom::Step, step, first, count, buffer);

@@ -30,9 +30,9 @@ public:
     // each: the groups they fall in are written to buffer, and the result
     // points at cell first's number in it. One loop over the groups, which
     // the compiler can run several groups at a time.
-    [[gnu::always_inline]] const std::uint32_t* Run(Stream stream, std::int64_t step,
-                                                    std::uint32_t first, std::uint32_t count,
-                                                    std::vector<std::uint32_t>& buffer) const {
+    [[gnu::always_inline]] const std::uint32_t* Consecutive(
+        Stream stream, std::int64_t step, std::uint32_t first, std::uint32_t count,
+        std::vector<std::uint32_t>& buffer) const {
         const auto s = std::uint64_t(step);
         const std::uint32_t skip = first & 3;
         const std::uint32_t groups = (skip + count + 3) / 4;

@@ -15,12 +15,12 @@ std::int32_t RadiusOf(const Lattice::Shape& shape) {
     return shape.radius ? *shape.radius : -1;
 }
 
-// Philox's multiplications take twice the groups a vector with AVX2, where
-// the processor has it; the numbers are the same.
+// Philox's multiplications take more groups a vector with AVX2 or AVX-512,
+// where the processor has them; the numbers are the same.
 [[gnu::target_clones("avx512f", "avx2", "default")]] const std::uint32_t* RowNumbers(
     const CellRandom& random, std::int64_t step, std::uint32_t first, std::uint32_t count,
     std::vector<std::uint32_t>& buffer) {
-    return random.Run(CellRandom::Step, step, first, count, buffer);
+    return random.Consecutive(CellRandom::Step, step, first, count, buffer);
 }
 
 // Copies a row to out but for the daisies whose numbers give death, and
@@ -271,8 +271,8 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
         const std::uint8_t* row = Cell.data() + base;
         std::uint8_t* out = Next.data() + base;
 
-        // Births: only the bare cells whose number lies below what every
-        // species together could claim.
+        // Deaths, and the list of the bare cells whose numbers lie below
+        // what every species together could claim: only those need a look.
         tally.claimable.resize(w);
         tally.claimed.resize(w);
         tally.died += KillRow(row, numbers, w, Death, Claim, out, tally.claimable.data());

@@ -162,8 +162,9 @@ void Lattice::SumRows(std::int32_t first, std::int32_t end, BandTally& tally) {
     // Sums from the row's start, the row run on R cells past either end, so
     // that each window is one difference and the compiler takes a vector of
     // them at a time.
+    const std::size_t span = 2 * std::size_t(R) + 1;
     std::vector<std::int64_t>& from = tally.from;
-    from.resize(std::size_t(W + 2 * R + 1));
+    from.resize(std::size_t(W) + span);
     for (std::int32_t y = first; y < end; ++y) {
         const std::uint8_t* row = Cell.data() + std::size_t(y) * std::size_t(W);
         std::int64_t* out = Across.data() + std::size_t(y) * std::size_t(W);
@@ -173,7 +174,7 @@ void Lattice::SumRows(std::int32_t first, std::int32_t end, BandTally& tally) {
         for (std::int32_t x = W - R; x < W; ++x) from[j++] = sum += Weight[row[x]];
         for (std::int32_t x = 0; x < W; ++x) from[j++] = sum += Weight[row[x]];
         for (std::int32_t x = 0; x < R; ++x) from[j++] = sum += Weight[row[x]];
-        const std::int64_t* ahead = from.data() + 2 * R + 1;
+        const std::int64_t* ahead = from.data() + span;
         const std::int64_t* behind = from.data();
         for (std::int32_t x = 0; x < W; ++x) out[x] = ahead[x] - behind[x];
     }
@@ -245,7 +246,7 @@ Lattice::Growths& Lattice::GrowthsAt(std::int64_t window, BandTally& tally) cons
 // The next species' growth; false, and nothing learnt, when its local
 // temperature is not a number.
 bool Lattice::Learn(Growths& growths) const {
-    const auto k = std::size_t(growths.known + 1);
+    const auto k = std::size_t(growths.known) + 1;
     const double albedoAround = double(growths.window) * WindowScale;
     const double t4 = (albedoAround - Albedo[k]) * Constants.Insulation + growths.t4;
     if (!(t4 >= 0)) return false;

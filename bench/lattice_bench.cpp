@@ -17,8 +17,9 @@ constexpr std::int32_t Warmup = 300;
 
 // Steps of a 256 x 256 lattice at factor 1, species between 0.2 and 0.8:
 // the arguments are the species, the radius (-1 for global) and the
-// threads. Wall time, since the work is on other threads too;
-// cell_steps_per_second counts every cell of every step.
+// threads. Wall time, since the work is on other threads too, and the
+// processor time of all of them; cell_steps_per_second counts every cell of
+// every step in wall time.
 void BM_Lattice(benchmark::State& state) {
     const auto species = std::int32_t(state.range(0));
     const auto radius = std::int32_t(state.range(1));
@@ -56,4 +57,5 @@ BENCHMARK(BM_Lattice)
     ->ArgNames({"species", "radius", "threads"})
     ->ArgsProduct({{2, 10}, {1, -1}, {1, 2}})
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,54 @@ std::int32_t RadiusOf(const Lattice::Shape& shape) {
     return shape.radius ? *shape.radius : -1;
 }
 
+// Philox's multiplications take more groups a vector with AVX2 or AVX-512,
+// where the processor has them; the numbers are the same. (WebAssembly has
+// one vector width, and no choosing at run time.)
+#if defined(__x86_64__)
+[[gnu::target_clones("avx512f", "avx2", "default")]]
+#endif
+const std::uint32_t* RowNumbers(
+    const CellRandom& random, std::int64_t step, std::uint32_t first, std::uint32_t count,
+    std::vector<std::uint32_t>& buffer) {
+    return random.Consecutive(CellRandom::Step, step, first, count, buffer);
+}
+
+// Copies a row to out but for the daisies whose numbers give death, and
+// marks the bare cells whose numbers some species may claim: without a
+// branch, so that the compiler takes a vector of cells at a time. Returns
+// how many died.
+std::int32_t KillRow(const std::uint8_t* __restrict row, const std::uint32_t* __restrict numbers,
+                     std::uint32_t count, Chance death, Chance claim, std::uint8_t* __restrict out,
+                     std::uint8_t* __restrict claimable) {
+    std::int32_t died = 0;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const std::uint8_t c = row[x];
+        const bool daisy = std::uint8_t(c - 1) < std::uint8_t(Lattice::Barren - 1);
+        const bool dies = daisy & death.Below(numbers[x]);
+        out[x] = dies ? Lattice::Bare : c;
+        claimable[x] = (c == Lattice::Bare) & claim.Below(numbers[x]);
+        died += dies;
+    }
+    return died;
+}
+
+// The marked cells' places, without a branch; returns how many.
+std::uint32_t ListMarked(const std::uint8_t* __restrict marks, std::uint32_t count,
+                         std::uint32_t* __restrict list) {
+    std::uint32_t n = 0;
+    for (std::uint32_t x = 0; x < count; ++x) {
+        list[n] = x;
+        n += marks[x];
+    }
+    return n;
+}
+
+std::int32_t CountOf(const std::uint8_t* __restrict row, std::uint32_t count, std::uint8_t code) {
+    std::int32_t n = 0;
+    for (std::uint32_t x = 0; x < count; ++x) n += row[x] == code;
+    return n;
+}
+
 // Cells in the order of their 64-bit numbers, the index breaking a tie.
 void ChooseFirst(std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed, std::size_t count) {
     if (count < keyed.size())
@@ -59,7 +107,10 @@ Lattice::Lattice(const Shape& shape, const TModelConstants& constants, std::int3
     if (R >= 0) Across.assign(n, 0);
     RowSum.assign(std::size_t(H), 0);
     Bands.resize(std::size_t(Pool.Threads()));
-    for (BandTally& band : Bands) band.down.assign(std::size_t(W), 0);
+    for (BandTally& band : Bands) {
+        band.down.assign(std::size_t(W), 0);
+        if (R >= 0) band.growths.resize(GrowthSlots);
+    }
 
     const auto barren = std::size_t(std::llround(shape.barren * double(n)));
     if (barren > 0) {
@@ -111,19 +162,25 @@ double Lattice::LocalTemperature(double albedoAround, double albedo, double t4) 
     return FourthRoot((albedoAround - albedo) * Constants.Insulation + t4) - Kelvin;
 }
 
-void Lattice::SumRows(std::int32_t first, std::int32_t end) {
+void Lattice::SumRows(std::int32_t first, std::int32_t end, BandTally& tally) {
+    // Sums from the row's start, the row run on R cells past either end, so
+    // that each window is one difference and the compiler takes a vector of
+    // them at a time.
+    const std::size_t span = 2 * std::size_t(R) + 1;
+    std::vector<std::int64_t>& from = tally.from;
+    from.resize(std::size_t(W) + span);
     for (std::int32_t y = first; y < end; ++y) {
         const std::uint8_t* row = Cell.data() + std::size_t(y) * std::size_t(W);
         std::int64_t* out = Across.data() + std::size_t(y) * std::size_t(W);
         std::int64_t sum = 0;
-        for (std::int32_t dx = -R; dx <= R; ++dx) sum += Weight[row[(dx + W) % W]];
-        out[0] = sum;
-        for (std::int32_t x = 1; x < W; ++x) {
-            const std::int32_t in = x + R < W ? x + R : x + R - W;
-            const std::int32_t gone = x - 1 - R >= 0 ? x - 1 - R : x - 1 - R + W;
-            sum += Weight[row[in]] - Weight[row[gone]];
-            out[x] = sum;
-        }
+        std::size_t j = 0;
+        from[j++] = 0;
+        for (std::int32_t x = W - R; x < W; ++x) from[j++] = sum += Weight[row[x]];
+        for (std::int32_t x = 0; x < W; ++x) from[j++] = sum += Weight[row[x]];
+        for (std::int32_t x = 0; x < R; ++x) from[j++] = sum += Weight[row[x]];
+        const std::int64_t* ahead = from.data() + span;
+        const std::int64_t* behind = from.data();
+        for (std::int32_t x = 0; x < W; ++x) out[x] = ahead[x] - behind[x];
     }
 }
 
@@ -149,30 +206,28 @@ std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
     const std::uint8_t* below = Cell.data() + std::size_t(y == H - 1 ? 0 : y + 1) * w;
     const std::int32_t l = Left[std::size_t(x)];
     const std::int32_t r = Right[std::size_t(x)];
-    // Bare ground (0) and barren ground (15 after the mask) hold no species.
-    std::array<std::uint8_t, 16> around{};
+    // The neighbours of each code, 4 bits a code in one word (at most 8 fit):
+    // bare ground is code 0, barren ground 15 after the mask.
+    std::uint64_t around = 0;
     for (const std::uint8_t c :
          {up[l], up[x], up[r], here[l], here[r], below[l], below[x], below[r]})
-        ++around[c & 15];
+        around += std::uint64_t(1) << 4 * (c & 15);
+    const auto neighbours = [around](std::int32_t k) { return (around >> 4 * k) & 15; };
 
     // Growth is at most 1, so no species can take the cell when u lies above
-    // the sum of the shares: most bare cells need no temperature at all.
+    // the sum of the shares.
     double shares = 0;
-    for (std::int32_t k = 1; k <= NumSpecies; ++k) shares = shares + Share[around[std::size_t(k)]];
+    for (std::int32_t k = 1; k <= NumSpecies; ++k) shares = shares + Share[neighbours(k)];
     if (u >= TimeStep * shares) return Bare;
 
-    const double albedoAround = double(down[std::size_t(x)]) * WindowScale;
+    Growths& growths = GrowthsAt(down[std::size_t(x)], tally);
     double cumulative = 0;
     for (std::int32_t k = 1; k <= NumSpecies; ++k) {
-        const double t4 = (albedoAround - Albedo[std::size_t(k)]) * Constants.Insulation + StepT4;
-        if (!(t4 >= 0)) {
+        if (k > growths.known && !Learn(growths)) {
             tally.undefined = true;
             return Bare;
         }
-        const double distance = Constants.OptimumTemp - (FourthRoot(t4) - Kelvin);
-        double growth = 1 - distance * distance * Constants.GrowthCoefficient;
-        if (growth < 0) growth = 0;
-        cumulative = cumulative + TimeStep * growth * Share[around[std::size_t(k)]];
+        cumulative = cumulative + TimeStep * growths.growth[std::size_t(k)] * Share[neighbours(k)];
         if (u < cumulative) {
             ++tally.born[std::size_t(k)];
             return std::uint8_t(k);
@@ -181,8 +236,34 @@ std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
     return Bare;
 }
 
+Lattice::Growths& Lattice::GrowthsAt(std::int64_t window, BandTally& tally) const {
+    const auto slot = std::size_t((std::uint64_t(window) * 0x9E3779B97F4A7C15u) >> 56);
+    Growths& growths = tally.growths[slot];
+    if (growths.window != window || growths.t4 != StepT4) {
+        growths.window = window;
+        growths.t4 = StepT4;
+        growths.known = 0;
+    }
+    return growths;
+}
+
+// The next species' growth; false, and nothing learnt, when its local
+// temperature is not a number.
+bool Lattice::Learn(Growths& growths) const {
+    const auto k = std::size_t(growths.known) + 1;
+    const double albedoAround = double(growths.window) * WindowScale;
+    const double t4 = (albedoAround - Albedo[k]) * Constants.Insulation + growths.t4;
+    if (!(t4 >= 0)) return false;
+    const double distance = Constants.OptimumTemp - (FourthRoot(t4) - Kelvin);
+    double growth = 1 - distance * distance * Constants.GrowthCoefficient;
+    if (growth < 0) growth = 0;
+    growths.growth[k] = growth;
+    growths.known = std::int32_t(k);
+    return true;
+}
+
 void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally) {
-    const double death = TimeStep * Constants.DeathRate;
+    const auto w = std::uint32_t(W);
     for (std::int32_t y = first; y < end; ++y) {
         if (R >= 0) {
             if (y == first)
@@ -190,33 +271,37 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
             else
                 NextColumns(y, tally.down);
         }
-        const std::uint32_t base = std::uint32_t(y) * std::uint32_t(W);
-        r123::Philox4x32::ctr_type group = Random.Group(CellRandom::Step, StepCount, base >> 2);
-        for (std::int32_t x = 0; x < W; ++x) {
-            const std::uint32_t i = base + std::uint32_t(x);
-            if ((i & 3) == 0 && x > 0) group = Random.Group(CellRandom::Step, StepCount, i >> 2);
-            const double u = CellRandom::Uniform(group[i & 3]);
-            const std::uint8_t c = Cell[i];
-            std::uint8_t next = c;
-            if (c == Barren) {
-            } else if (c != Bare) {
-                if (u < death) {
-                    next = Bare;
-                    ++tally.died;
-                }
-            } else if (R < 0) {
-                for (std::int32_t k = 1; k <= NumSpecies; ++k)
-                    if (u < GlobalCumulative[std::size_t(k)]) {
-                        next = std::uint8_t(k);
-                        ++tally.born[std::size_t(k)];
-                        break;
-                    }
+        const std::uint32_t base = std::uint32_t(y) * w;
+        const std::uint32_t* numbers = RowNumbers(Random, StepCount, base, w, tally.numbers);
+        const std::uint8_t* row = Cell.data() + base;
+        std::uint8_t* out = Next.data() + base;
+
+        // Deaths, and the list of the bare cells whose numbers lie below
+        // what every species together could claim: only those need a look.
+        tally.claimable.resize(w);
+        tally.claimed.resize(w);
+        tally.died += KillRow(row, numbers, w, Death, Claim, out, tally.claimable.data());
+        const std::uint32_t claims = ListMarked(tally.claimable.data(), w, tally.claimed.data());
+        for (std::uint32_t j = 0; j < claims; ++j) {
+            const std::uint32_t x = tally.claimed[j];
+            if (R >= 0) {
+                out[x] = UpdateBare(std::int32_t(x), y, CellRandom::Uniform(numbers[x]), tally.down,
+                                    tally);
             } else {
-                next = UpdateBare(x, y, u, tally.down, tally);
+                std::size_t k = 1;
+                while (!GlobalBirth[k].Below(numbers[x])) ++k;
+                out[x] = std::uint8_t(k);
+                ++tally.born[k];
             }
-            Next[i] = next;
-            ++tally.counts[next == Barren ? 0 : next];
         }
+
+        std::int32_t daisies = 0;
+        for (std::int32_t k = 1; k <= NumSpecies; ++k) {
+            const std::int32_t count = CountOf(out, w, std::uint8_t(k));
+            tally.counts[std::size_t(k)] += count;
+            daisies += count;
+        }
+        tally.counts[0] += std::int32_t(w) - daisies;
     }
 }
 
@@ -237,11 +322,18 @@ void Lattice::Step(double lum) {
             if (!(growth >= 0)) growth = 0;
             const double share = std::max(double(Counts[std::size_t(k)]) / cells, seed);
             cumulative = cumulative + TimeStep * growth * share;
-            GlobalCumulative[std::size_t(k)] = cumulative;
+            GlobalBirth[std::size_t(k)] = Chance(cumulative);
         }
+        Claim = Chance(cumulative);
     } else {
         for (std::size_t n = 0; n < Share.size(); ++n) Share[n] = std::max(double(n) / 8, seed);
+        // The shares are convex in the count, so their sum is largest with
+        // all 8 neighbours one species'; the margin covers the rounding of
+        // the sum.
+        const double most = NumSpecies == 0 ? 0 : Share[8] + double(NumSpecies - 1) * Share[0];
+        Claim = Chance(TimeStep * most * (1 + 0x1p-30));
     }
+    Death = Chance(TimeStep * Constants.DeathRate);
 
     for (BandTally& band : Bands) {
         band.counts.fill(0);
@@ -253,9 +345,10 @@ void Lattice::Step(double lum) {
         UpdateRows(first, end, Bands[std::size_t(band)]);
     };
     if (R >= 0)
-        Pool.Run(
-            {[this](std::int32_t, std::int32_t first, std::int32_t end) { SumRows(first, end); },
-             update});
+        Pool.Run({[this](std::int32_t band, std::int32_t first, std::int32_t end) {
+                      SumRows(first, end, Bands[std::size_t(band)]);
+                  },
+                  update});
     else
         Pool.Run({update});
 
@@ -317,7 +410,9 @@ double Lattice::MeanLocalTemperature(double lum) {
                             LocalTemperature(a, Albedo[std::size_t(k)], StepT4);
         return sum / double(Cell.size());
     }
-    Pool.Run({[this](std::int32_t, std::int32_t first, std::int32_t end) { SumRows(first, end); },
+    Pool.Run({[this](std::int32_t band, std::int32_t first, std::int32_t end) {
+                  SumRows(first, end, Bands[std::size_t(band)]);
+              },
               [this](std::int32_t band, std::int32_t first, std::int32_t end) {
                   LocalTemperatureRows(first, end, Bands[std::size_t(band)]);
               }});

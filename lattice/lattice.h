@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -80,16 +81,32 @@ public:
     double MeanLocalTemperature(double lum);
 
 private:
+    // The growths of the species 1 to known at one window sum and T_e^4,
+    // learnt as cells need them: most bare cells share their window with
+    // many others in a step.
+    struct Growths {
+        std::int64_t window = -1;
+        double t4 = std::numeric_limits<double>::quiet_NaN();  // no entry
+        std::int32_t known = 0;
+        std::array<double, MaxSpecies + 1> growth{};
+    };
+    static constexpr std::int32_t GrowthSlots = 256;
+
     struct BandTally {
         std::array<std::int64_t, MaxSpecies + 1> counts{};
         std::array<std::int64_t, MaxSpecies + 1> born{};
         std::int64_t died = 0;
         bool undefined = false;
-        std::vector<std::int64_t> down;  // the window sums down the band's current row
+        std::vector<std::int64_t> down;       // the window sums down the band's current row
+        std::vector<std::int64_t> from;       // the sums along a row from its start
+        std::vector<std::uint32_t> numbers;   // the random numbers of its row's groups
+        std::vector<std::uint8_t> claimable;  // of the row's cells, 1 where a species may take it
+        std::vector<std::uint32_t> claimed;   // those cells' places
+        std::vector<Growths> growths;         // GrowthSlots, by a hash of the window
     };
 
     // Window sums of the albedo weights: across each row, then down.
-    void SumRows(std::int32_t first, std::int32_t end);
+    void SumRows(std::int32_t first, std::int32_t end, BandTally& tally);
     void StartColumns(std::int32_t y, std::vector<std::int64_t>& down) const;
     void NextColumns(std::int32_t y, std::vector<std::int64_t>& down) const;
     void UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally);
@@ -98,6 +115,8 @@ private:
     void Tally(const std::vector<BandTally>& bands);
     std::uint8_t UpdateBare(std::int32_t x, std::int32_t y, double u,
                             const std::vector<std::int64_t>& down, BandTally& tally) const;
+    Growths& GrowthsAt(std::int64_t window, BandTally& tally) const;
+    bool Learn(Growths& growths) const;
     void Recount();
 
     std::int32_t W;
@@ -126,7 +145,11 @@ private:
 
     // What one step shares between the bands.
     double StepT4 = 0;
-    std::array<double, MaxSpecies + 1> GlobalCumulative{};  // global: the birth thresholds
+    // Global: a bare cell becomes species k or one before it.
+    std::array<Chance, MaxSpecies + 1> GlobalBirth{};
+    // Some species may take a bare cell; the cells without it stay bare.
+    Chance Claim;
+    Chance Death;
     std::array<double, 9> Share{};  // max(n / 8, seed cover) for n neighbours
 
     BandPool Pool;

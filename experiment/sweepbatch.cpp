@@ -27,3 +27,9 @@ void SweepBatch::Run(std::span<const SweepParameters> parameters) {
     }
     if (!Work.empty()) Engine.Settle(Work, Path);
 }
+
+void SweepBatch::Run(const ScanGrid& grid, std::uint64_t first, std::uint64_t end) {
+    Points.clear();
+    for (std::uint64_t i = first; i < end; ++i) Points.push_back(grid.At(i));
+    Run(Points);
+}

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "scangrid.h"
 #include "sweepparameters.h"
 #include "tdaisywld.h"
 
@@ -25,11 +26,18 @@ public:
     void Run(std::span<const SweepParameters> parameters);
     const TSweep& Result(std::size_t i) const { return Worlds[i].GetSweep(); }
 
+    // Runs the grid's combinations first to end - 1, as a scan's worker
+    // takes them; Parameters(i) and Result(i) are then combination first + i's.
+    void Run(const ScanGrid& grid, std::uint64_t first, std::uint64_t end);
+    std::size_t Count() const { return Points.size(); }
+    const SweepParameters& Parameters(std::size_t i) const { return Points[i]; }
+
     // For comparing paths and lane counts; see TSweepEngine.
     void SetPath(TSweepPath path) { Path = path; }
     void SetLanes(std::int32_t lanes) { Engine.SetLanes(lanes); }
 
 private:
+    std::vector<SweepParameters> Points;  // the grid's, when run from one
     std::vector<TDaisyWld> Worlds;
     std::vector<TSweepWork> Work;
     TSweepEngine Engine;

@@ -253,19 +253,15 @@ py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, s
     const std::uint64_t batch = SweepBatch::Size(count, workers);
     const std::uint64_t batches = (count + batch - 1) / batch;
     std::vector<SweepBatch> runners(workers);
-    std::vector<std::vector<SweepParameters>> points(workers);
     auto work = [&](std::size_t worker, std::uint64_t index, ScanRows& result) {
         const std::uint64_t from = first + index * batch;
-        const std::uint64_t to = std::min(from + batch, end);
-        std::vector<SweepParameters>& point = points[worker];
-        point.clear();
-        for (std::uint64_t i = from; i < to; ++i) point.push_back(grid.At(i));
         SweepBatch& runner = runners[worker];
-        runner.Run(point);
+        runner.Run(grid, from, std::min(from + batch, end));
         result.kept.clear();
-        for (std::size_t i = 0; i < point.size(); ++i)
-            if (point[i].Kept())
-                result.kept.emplace_back(point[i], Summarize(runner.Result(i), point[i]));
+        for (std::size_t i = 0; i < runner.Count(); ++i) {
+            const SweepParameters& point = runner.Parameters(i);
+            if (point.Kept()) result.kept.emplace_back(point, Summarize(runner.Result(i), point));
+        }
     };
     OrderedPool<ScanRows> pool(workers, batches, work);
     ScanRows result;

@@ -109,28 +109,24 @@ int RunScan(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::uint64_t batch = SweepBatch::Size(count, workers);
     const std::uint64_t batches = (count + batch - 1) / batch;
     std::vector<SweepBatch> runners(workers);
-    std::vector<std::vector<SweepParameters>> points(workers);
     auto work = [&](std::size_t worker, std::uint64_t index, SweepRows& rows) {
         const std::uint64_t first = options.first + index * batch;
-        const std::uint64_t end = std::min(first + batch, options.end);
-        std::vector<SweepParameters>& point = points[worker];
-        point.clear();
-        for (std::uint64_t i = first; i < end; ++i) point.push_back(options.grid.At(i));
+        SweepBatch& runner = runners[worker];
+        runner.Run(options.grid, first, std::min(first + batch, options.end));
         rows.kept = rows.leftOut = rows.stopped = 0;
         rows.summary.clear();
         rows.curves.clear();
-        SweepBatch& runner = runners[worker];
-        runner.Run(point);
-        for (std::size_t i = 0; i < point.size(); ++i) {
-            if (!point[i].Kept()) {
+        for (std::size_t i = 0; i < runner.Count(); ++i) {
+            const SweepParameters& point = runner.Parameters(i);
+            if (!point.Kept()) {
                 ++rows.leftOut;
                 continue;
             }
             ++rows.kept;
             const TSweep& sweep = runner.Result(i);
             if (FirstInvalidPoint(sweep) >= 0) ++rows.stopped;
-            AppendSummaryRows(rows.summary, point[i], sweep);
-            if (withCurves) AppendCurvesRows(rows.curves, point[i], sweep);
+            AppendSummaryRows(rows.summary, point, sweep);
+            if (withCurves) AppendCurvesRows(rows.curves, point, sweep);
         }
     };
 

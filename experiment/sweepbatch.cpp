@@ -3,7 +3,7 @@
 #include <algorithm>
 
 std::uint64_t SweepBatch::Size(std::uint64_t sweeps, std::size_t workers) {
-    constexpr std::uint64_t Most = 2 * TSweepEngine::MaxLanes;
+    constexpr std::uint64_t Most = 2 * std::uint64_t(TSweepEngine::MaxLanes);
     constexpr std::uint64_t PerWorker = 8;
     const std::uint64_t share = PerWorker * std::max<std::uint64_t>(workers, 1);
     return std::clamp<std::uint64_t>((sweeps + share - 1) / share, 1, Most);

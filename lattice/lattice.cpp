@@ -21,9 +21,9 @@ std::int32_t RadiusOf(const Lattice::Shape& shape) {
 #if defined(__x86_64__)
 [[gnu::target_clones("avx512f", "avx2", "default")]]
 #endif
-const std::uint32_t* RowNumbers(
-    const CellRandom& random, std::int64_t step, std::uint32_t first, std::uint32_t count,
-    std::vector<std::uint32_t>& buffer) {
+const std::uint32_t*
+RowNumbers(const CellRandom& random, std::int64_t step, std::uint32_t first, std::uint32_t count,
+           std::vector<std::uint32_t>& buffer) {
     return random.Consecutive(CellRandom::Step, step, first, count, buffer);
 }
 

@@ -87,7 +87,8 @@ void TSweepEngine::Settle(std::span<const TSweepWork> sweeps, TSweepPath path) {
     if (LaneCount == 0) {
         LaneCount = LaneCounts.front();
         for (const std::int32_t lanes : LaneCounts)
-            if (lanes <= DefaultLanes(path) && lanes * PointsPerLane <= units) LaneCount = lanes;
+            if (lanes <= DefaultLanes(path) && std::int64_t(lanes) * PointsPerLane <= units)
+                LaneCount = lanes;
     }
 
     Pass = 0;
@@ -428,7 +429,8 @@ template <class V, std::size_t Groups>
             Deadline = std::numeric_limits<std::int64_t>::max();
             for (std::int32_t lane = 0; lane < LaneCount; ++lane)
                 if (Live[std::size_t(lane)])
-                    Deadline = std::min(Deadline, Start[std::size_t(lane)] + MaxPasses[std::size_t(lane)]);
+                    Deadline =
+                        std::min(Deadline, Start[std::size_t(lane)] + MaxPasses[std::size_t(lane)]);
         }
         CountSpecies();
         if (NextSweep == Order.size() && Narrow()) return;

@@ -116,7 +116,7 @@ private:
     // their point does not have. Each table is sized for the window's one
     // sweep at the start, so that its sweeps allocate nothing.
     std::vector<std::int32_t> Order = std::vector<std::int32_t>(1);
-    std::size_t NextSweep = 0;  // in Order
+    std::size_t NextSweep = 0;   // in Order
     std::int32_t NextPoint = 0;  // of the sweep Order[NextSweep]
     // For each point of a sweep without memory, the first point with its
     // luminosity: itself, or an earlier point whose values it takes. Each
@@ -141,17 +141,17 @@ private:
     Row OptimumTemp{};
     Row GrowthCoefficient{};
     Row SeedCover{};
-    Row Flux{};        // FluxPerLum * Lum of the lane's point
-    Row PlanetT4{};    // of the lane's last pass
-    MaskRow Live{};    // all ones while the lane holds a point
+    Row Flux{};                                      // FluxPerLum * Lum of the lane's point
+    Row PlanetT4{};                                  // of the lane's last pass
+    MaskRow Live{};                                  // all ones while the lane holds a point
     std::array<std::int64_t, MaxLanes> Start{};      // the pass the lane's point began at
     std::array<std::int64_t, MaxLanes> MaxPasses{};  // its sweep's pass limit
     std::array<std::int32_t, MaxLanes> Species{};    // its sweep's species
     std::array<std::int32_t, MaxLanes> SweepOf{};
     std::array<std::int32_t, MaxLanes> Point{};
-    std::uint32_t LiveBits = 0;  // bit l set while lane l holds a point
+    std::uint32_t LiveBits = 0;    // bit l set while lane l holds a point
     std::int32_t MostSpecies = 0;  // of the live lanes
     bool Mixed = false;            // some live lane has fewer
-    std::int64_t Pass = 0;      // passes run since the sweeps began
-    std::int64_t Deadline = 0;  // the first pass at which a lane may reach its limit
+    std::int64_t Pass = 0;         // passes run since the sweeps began
+    std::int64_t Deadline = 0;     // the first pass at which a lane may reach its limit
 };

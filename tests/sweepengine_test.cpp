@@ -234,8 +234,7 @@ TEST_P(SweepEngineTest, PointsStopAtThePassLimit) {
 // sweeps share the lanes, is what the sweep settled on its own one point at a
 // time gives: reseeded, heat-then-cool and memory sweeps of every species
 // count and constant in one call, NaN cases among them.
-class SweepStreamTest
-    : public testing::TestWithParam<std::tuple<TSweepPath, std::int32_t>> {};
+class SweepStreamTest : public testing::TestWithParam<std::tuple<TSweepPath, std::int32_t>> {};
 
 TEST_P(SweepStreamTest, EverySweepIsTheOnePointSweep) {
     const auto [path, lanes] = GetParam();
@@ -247,8 +246,7 @@ TEST_P(SweepStreamTest, EverySweepIsTheOnePointSweep) {
     };
     std::vector<Stream> streams;
     for (const Case& c : Cases)
-        for (const bool memory : {false, true})
-            streams.push_back({c, memory, std::nullopt});
+        for (const bool memory : {false, true}) streams.push_back({c, memory, std::nullopt});
     streams.push_back({Cases[5], true, TLumRange{0.5, 1.7, 9}});
     streams.push_back({Cases[11], false, TLumRange{0.4, 2.2, 300}});
 
@@ -270,9 +268,9 @@ TEST_P(SweepStreamTest, EverySweepIsTheOnePointSweep) {
     engine.Settle(work, path);
 
     for (std::size_t k = 0; k < streams.size(); ++k) {
-        SCOPED_TRACE(testing::Message() << streams[k].c.name
-                                        << (streams[k].memory ? ", memory" : "") << ", sweep "
-                                        << k);
+        SCOPED_TRACE(testing::Message()
+                     << streams[k].c.name << (streams[k].memory ? ", memory" : "") << ", sweep "
+                     << k);
         TDaisyWld alone(nullptr);
         alone.SetSweepPath(TSweepPath::OnePoint);
         prepare(alone, streams[k]);

@@ -24,7 +24,7 @@ struct RunOptions {
     // --lattice: the run on a lattice of cells, with the lattice's shape.
     bool lattice = false;
     Lattice::Shape shape{};
-    std::string framesPath{};  // empty: no frames
+    std::string framesPath{};   // empty: no frames
     std::int32_t cellSize = 1;  // up to LatticeFrameSize's
 
     LatticeRun LatticeOf() const { return {run, shape}; }

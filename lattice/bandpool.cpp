@@ -1,6 +1,7 @@
 #include "bandpool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -8,7 +9,37 @@ std::int32_t Held(std::int32_t threads, std::int32_t rows) {
     return std::max(1, std::min(threads, std::max(rows, 1)));
 }
 
+// How long a waiter spins before it sleeps: about the time a sleeping
+// thread takes to wake on this kind of machine.
+constexpr auto SpinTime = std::chrono::microseconds(100);
+
+void Pause() {
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+}
+
 }  // namespace
+
+void SpinBarrier::ArriveAndWait() {
+    const std::uint32_t generation = Generation.load(std::memory_order_acquire);
+    if (Left.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        // The count is whole again before any waiter can see the new
+        // generation and arrive at the next barrier.
+        Left.store(Count, std::memory_order_relaxed);
+        Generation.fetch_add(1, std::memory_order_release);
+        Generation.notify_all();
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    for (std::int32_t spin = 1;; ++spin) {
+        if (Generation.load(std::memory_order_acquire) != generation) return;
+        Pause();
+        if (spin % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+    }
+    while (Generation.load(std::memory_order_acquire) == generation)
+        Generation.wait(generation, std::memory_order_acquire);
+}
 
 BandPool::BandPool(std::int32_t threads, std::int32_t rows)
     : Starts(std::size_t(Held(threads, rows)) + 1), Sync(Held(threads, rows)) {
@@ -21,7 +52,7 @@ BandPool::BandPool(std::int32_t threads, std::int32_t rows)
 BandPool::~BandPool() {
     if (Workers.empty()) return;
     Stop = true;
-    Sync.arrive_and_wait();
+    Sync.ArriveAndWait();
     for (std::thread& worker : Workers) worker.join();
 }
 
@@ -29,13 +60,13 @@ void BandPool::RunBand(std::int32_t band) {
     const auto b = std::size_t(band);
     for (std::size_t p = 0; p < PhaseCount; ++p) {
         Phases[p](band, Starts[b], Starts[b + 1]);
-        Sync.arrive_and_wait();
+        Sync.ArriveAndWait();
     }
 }
 
 void BandPool::Work(std::int32_t band) {
     for (;;) {
-        Sync.arrive_and_wait();
+        Sync.ArriveAndWait();
         if (Stop) return;
         RunBand(band);
     }
@@ -44,6 +75,6 @@ void BandPool::Work(std::int32_t band) {
 void BandPool::Run(std::initializer_list<Phase> phases) {
     Phases = phases.begin();
     PhaseCount = phases.size();
-    if (!Workers.empty()) Sync.arrive_and_wait();
+    if (!Workers.empty()) Sync.ArriveAndWait();
     RunBand(0);
 }

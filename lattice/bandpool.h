@@ -1,6 +1,6 @@
 #pragma once
 
-#include <barrier>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -13,6 +13,20 @@
 // work that writes only its own rows gives the same result for any number
 // of threads. The workers wait between runs rather than being started anew
 // for each step.
+// Every thread waits at ArriveAndWait until all have arrived. Waiters spin
+// for a while before they sleep: a step of a small lattice takes a few
+// hundred microseconds, no more than waking a sleeping thread can take.
+class SpinBarrier {
+public:
+    explicit SpinBarrier(std::int32_t count) : Count(count), Left(count) {}
+    void ArriveAndWait();
+
+private:
+    const std::int32_t Count;
+    std::atomic<std::int32_t> Left;
+    std::atomic<std::uint32_t> Generation{0};
+};
+
 class BandPool {
 public:
     using Phase =
@@ -34,7 +48,7 @@ private:
     void RunBand(std::int32_t band);
 
     std::vector<std::int32_t> Starts;  // band b is rows Starts[b] to Starts[b + 1]
-    std::barrier<> Sync;
+    SpinBarrier Sync;
     const Phase* Phases = nullptr;
     std::size_t PhaseCount = 0;
     bool Stop = false;

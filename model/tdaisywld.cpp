@@ -209,9 +209,8 @@ TSweepWork TDaisyWld::PlanSweep(bool heatThenCool) {
 }
 
 void TDaisyWld::Sweep(bool heatThenCool) {
-    Result.NumSpecies = NumSpecies;
-    PlanPoints(heatThenCool);
-    const std::int32_t last = Result.PointCount() - 1;
+    TSweepWork work = PlanSweep(heatThenCool);
+    const std::int32_t last = work.Count - 1;
 
     if (Memory) {
         // Each point depends on the one before, so they are settled in turn.
@@ -229,7 +228,8 @@ void TDaisyWld::Sweep(bool heatThenCool) {
         // left.
         std::int32_t first = 0;
         if (Path != TSweepPath::OnePoint) {
-            Engine.Settle(*this, PointLum, last, Path, Result);
+            work.Count = last;
+            Engine.Settle(std::span(&work, 1), Path);
             first = last;
         }
         for (std::int32_t c = first; c <= last; ++c) {

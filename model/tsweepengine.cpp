@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "physics.h"
-#include "tdaisywld.h"
 
 namespace {
 
@@ -51,19 +50,6 @@ void TSweepEngine::SetLanes(std::int32_t lanes) {
     if (lanes != 0 && std::find(LaneCounts.begin(), LaneCounts.end(), lanes) == LaneCounts.end())
         throw std::invalid_argument("no such lane count");
     ChosenLanes = lanes;
-}
-
-void TSweepEngine::Settle(const TDaisyWld& world, const TSweep::Points& lum, std::int32_t count,
-                          TSweepPath path, TSweep& sweep) {
-    TSweepWork work;
-    work.NumSpecies = world.GetNumSpecies();
-    for (std::int32_t i = 0; i <= work.NumSpecies; ++i)
-        work.Albedo[std::size_t(i)] = world.GetCover(i).Albedo;
-    work.Constants = world.GetConstants();
-    work.Lum = &lum;
-    work.Count = count;
-    work.Result = &sweep;
-    Settle(std::span(&work, 1), path);
 }
 
 void TSweepEngine::Settle(std::span<const TSweepWork> sweeps, TSweepPath path) {
@@ -109,11 +95,15 @@ void TSweepEngine::Settle(std::span<const TSweepWork> sweeps, TSweepPath path) {
     CopyRepeats();
 }
 
+// Of the points settled: a repeat's temperatures come with its values.
 void TSweepEngine::Temperatures() const {
-    for (const TSweepWork& work : Sweeps) {
+    for (std::size_t s = 0; s < Sweeps.size(); ++s) {
+        const TSweepWork& work = Sweeps[s];
         TSweep& sweep = *work.Result;
+        const std::int32_t* source = Source.data() + SourceAt[s];
         const double absorbed = 1 - work.Constants.BareAlbedo;
         for (std::size_t p = 0; p < std::size_t(work.Count); ++p) {
+            if (!work.Memory && source[p] != std::int32_t(p)) continue;
             const double flux = physics::FluxPerLum * (*work.Lum)[p];
             sweep.IfNoLifeTemp[p] =
                 physics::FourthRoot(flux * absorbed / physics::StefanBoltzmann) - physics::Kelvin;

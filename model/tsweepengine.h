@@ -8,8 +8,6 @@
 #include "tmodelconstants.h"
 #include "tsweep.h"
 
-class TDaisyWld;
-
 // How a sweep settles its points: one after another with TDaisyWld::Settle,
 // or side by side in the lanes of a TSweepEngine, with two-lane vectors that
 // every processor of the family has, or four-lane AVX2 vectors.
@@ -80,10 +78,6 @@ public:
     // Settles the sweeps' points. path is Portable or Avx2; Avx2 on a
     // processor without it takes the portable path.
     void Settle(std::span<const TSweepWork> sweeps, TSweepPath path);
-    // Settles points 0 to count - 1 of a sweep of the world's species and
-    // constants, point c at luminosity lum[c], without memory.
-    void Settle(const TDaisyWld& world, const TSweep::Points& lum, std::int32_t count,
-                TSweepPath path, TSweep& sweep);
 
 private:
     template <class V, std::size_t Groups, bool Mixed>

@@ -151,8 +151,14 @@ TEST_P(SweepEngineTest, ARepeatedLuminosityGivesWhatItsOwnPointWould) {
     TSweep got(Count);
     want.NumSpecies = got.NumSpecies = 4;
     TSweepEngine engine;
-    engine.Settle(lanes, distinct, Count, GetParam(), want);
-    engine.Settle(lanes, repeated, Count, GetParam(), got);
+    const auto settle = [&](const TSweep::Points& lum, TSweep& sweep) {
+        TSweepWork work = lanes.PlanSweep(false);
+        work.Lum = &lum;
+        work.Result = &sweep;
+        engine.Settle(std::span(&work, 1), GetParam());
+    };
+    settle(distinct, want);
+    settle(repeated, got);
 
     for (std::int32_t p = 0; p < Count; ++p) {
         const auto at = std::size_t(p);

@@ -112,7 +112,6 @@ private:
     void UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally);
     void LocalTemperatureRows(std::int32_t first, std::int32_t end, BandTally& tally);
     double LocalTemperature(double albedoAround, double albedo, double t4) const;
-    void Tally(const std::vector<BandTally>& bands);
     std::uint8_t UpdateBare(std::int32_t x, std::int32_t y, double u,
                             const std::vector<std::int64_t>& down, BandTally& tally) const;
     Growths& GrowthsAt(std::int64_t window, BandTally& tally) const;

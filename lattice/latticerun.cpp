@@ -115,8 +115,7 @@ RunTable::Row LatticeRun::Row(const Lattice& lattice, const TModelConstants& con
     RunTable::Row row;
     row.step = step;
     row.luminosity = factor;
-    row.ifNoLife =
-        FourthRoot(FluxPerLum * lum * (1 - constants.BareAlbedo) / StefanBoltzmann) - Kelvin;
+    row.ifNoLife = LifelessTemp(FluxPerLum * lum, constants.BareAlbedo);
     row.temperature = FourthRoot(lattice.PlanetT4(lum)) - Kelvin;
     const std::size_t cells = lattice.Cells().size();
     double total = 0;

@@ -20,4 +20,10 @@ inline double FourthRoot(double x) {
     return std::sqrt(std::sqrt(x));
 }
 
+// The temperature of the bare planet under a stellar flux, degrees Celsius:
+// what "If no life" shows.
+inline double LifelessTemp(double flux, double bareAlbedo) {
+    return FourthRoot(flux * (1 - bareAlbedo) / StefanBoltzmann) - Kelvin;
+}
+
 }  // namespace physics

@@ -115,14 +115,14 @@ void TDaisyWld::SettleAreas() {
     } while (Unsettled() && Passes < Constants.MaxPasses);
     // No pass reads the two temperatures, so they are taken once, from the
     // last pass, rather than with two fourth roots in every pass.
-    LifelessTemp = FourthRoot(s * (1 - Constants.BareAlbedo) / StefanBoltzmann) - Kelvin;
+    LifelessTemp = physics::LifelessTemp(s, Constants.BareAlbedo);
     PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
 }
 
 void TDaisyWld::UpdateTemps() {
     const double s = FluxPerLum * Lum;
     Irradiate(s);
-    LifelessTemp = FourthRoot(s * (1 - Constants.BareAlbedo) / StefanBoltzmann) - Kelvin;
+    LifelessTemp = physics::LifelessTemp(s, Constants.BareAlbedo);
     PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
 }
 

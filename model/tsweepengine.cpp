@@ -101,12 +101,10 @@ void TSweepEngine::Temperatures() const {
         const TSweepWork& work = Sweeps[s];
         TSweep& sweep = *work.Result;
         const std::int32_t* source = Source.data() + SourceAt[s];
-        const double absorbed = 1 - work.Constants.BareAlbedo;
         for (std::size_t p = 0; p < std::size_t(work.Count); ++p) {
             if (!work.Memory && source[p] != std::int32_t(p)) continue;
-            const double flux = physics::FluxPerLum * (*work.Lum)[p];
-            sweep.IfNoLifeTemp[p] =
-                physics::FourthRoot(flux * absorbed / physics::StefanBoltzmann) - physics::Kelvin;
+            sweep.IfNoLifeTemp[p] = physics::LifelessTemp(physics::FluxPerLum * (*work.Lum)[p],
+                                                          work.Constants.BareAlbedo);
             sweep.PlanetTemp[p] = physics::FourthRoot(sweep.PlanetTemp[p]) - physics::Kelvin;
         }
     }

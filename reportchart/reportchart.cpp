@@ -1,0 +1,731 @@
+#include "reportchart.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+#include "colourmap.h"
+#include "niceticks.h"
+
+namespace {
+
+// Text sizes in CSS pixels.
+constexpr double TitleSize = 15;
+constexpr double LabelSize = 13;
+constexpr double TickSize = 12;
+constexpr double LegendSize = 12;
+
+// Below this width the legend goes under the plots, where it has the
+// chart's whole width, rather than beside them.
+constexpr double LegendBesideFraction = 0.3;
+
+struct Stroke {
+    FigureColour colour = 0;
+    double width = 1;  // CSS pixels
+};
+
+Stroke StrokeOf(CurveRole role, FigureColour speciesColour) {
+    switch (role) {
+        case CurveRole::Temperature:
+            return {ReportColours::Temperature, 2};
+        case CurveRole::IfNoLife:
+            return {ReportColours::IfNoLife, 1.5};
+        case CurveRole::AllDaisy:
+            return {ReportColours::AllDaisy, 2};
+        case CurveRole::Species:
+            break;
+    }
+    return {speciesColour, 1.5};
+}
+
+bool InTemperaturePanel(CurveRole role) {
+    return role == CurveRole::Temperature || role == CurveRole::IfNoLife;
+}
+
+std::string Shortest(double v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
+}
+
+std::string Factor(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+struct Extent {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+
+    void Include(double v) {
+        if (!std::isfinite(v)) return;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    bool Empty() const { return lo > hi; }
+};
+
+struct Panel {
+    FigureBox plot;
+    AxisRange range;
+    AxisTicks ticks;
+    std::string title;
+
+    double ToY(double v) const {
+        return plot.bottom - (v - range.lo) / (range.hi - range.lo) * (plot.bottom - plot.top);
+    }
+};
+
+enum class Sample : std::uint8_t { Line, Ring, None };
+
+struct LegendEntry {
+    std::string text;
+    Sample sample = Sample::Line;
+    FigureColour colour = ReportColours::Text;
+    double width = 1.5;
+    FigureDash dash = FigureDash::Solid;
+};
+
+class ReportLayout {
+public:
+    ReportLayout(const ReportData& data, const TextMeasure& measure, ReportSize size)
+        : data(data), measure(measure), scale(size.scale) {
+        figure.width = std::round(size.width * size.scale);
+        figure.height = std::round(size.height * size.scale);
+        std::vector<double> albedos;
+        for (const ReportCurve& curve : data.curves)
+            if (curve.role == CurveRole::Species) albedos.push_back(curve.albedo);
+        speciesColours = SpeciesColours(albedos);
+    }
+
+    Figure Draw();
+
+private:
+    double S(double v) const { return v * scale; }
+    // Text sizes are whole pixels, so that every surface draws the size
+    // that was measured.
+    double Px(double size) const { return std::max(1.0, std::round(S(size))); }
+    double Ascent(double size) const { return measure.Ascent(Px(size)); }
+    double Descent(double size) const { return measure.Descent(Px(size)); }
+    double LineHeight(double size) const { return Ascent(size) + Descent(size); }
+    double Width(const std::string& text, double size, bool bold = false) const {
+        return measure.Width(text, Px(size), bold);
+    }
+    FigureBox BoxOf(double x, double y, const std::string& text, double size, FigureAnchor anchor,
+                    bool bold = false) const;
+    void Text(double x, double y, const std::string& text, double size, FigureAnchor anchor,
+              FigureColour colour = ReportColours::Text, bool bold = false);
+    void Path(std::vector<FigurePoint> points, FigureColour colour, double width,
+              FigureDash dash = FigureDash::Solid, bool filled = false);
+    std::vector<std::string> Wrap(const std::string& text, double size, bool bold,
+                                  double room) const;
+
+    Stroke CurveStroke(std::size_t curve) const;
+    std::vector<LegendEntry> LegendEntries(bool foldsListed) const;
+    double LegendEntryWidth(const LegendEntry& entry) const;
+    void DrawLegendEntry(const LegendEntry& entry, double x, double top);
+
+    void ChooseRanges();
+    AxisTicks FitTicks(double lo, double hi, double pixels, bool horizontal) const;
+    double X(double x) const {
+        return plotLeft + (x - xRange.lo) / (xRange.hi - xRange.lo) * (plotRight - plotLeft);
+    }
+    void DrawPanelFrame(const Panel& panel, bool xLabels);
+    void DrawPiece(const ReportPiece& piece, const Panel& panel, Stroke stroke);
+    void DrawArrows(const std::vector<FigurePoint>& points, Stroke stroke);
+    void DrawOptimum(const Panel& panel);
+    bool DrawFolds(const Panel& temperature, const Panel& cover);
+    bool PlaceLabel(const std::string& text, const std::vector<FigurePoint>& anchors,
+                    const FigureBox& inside);
+
+    const ReportData& data;
+    const TextMeasure& measure;
+    double scale;
+    Figure figure;
+    std::vector<FigureColour> speciesColours;
+    // Texts in the plots, which later ones must not cover.
+    std::vector<FigureBox> placed;
+
+    AxisRange xRange;
+    AxisRange temperatureRange;
+    AxisRange coverRange;
+    AxisRange scheduleRange;
+    AxisTicks xTicks;
+    double plotLeft = 0;
+    double plotRight = 0;
+};
+
+FigureBox ReportLayout::BoxOf(double x, double y, const std::string& text, double size,
+                              FigureAnchor anchor, bool bold) const {
+    const double w = Width(text, size, bold);
+    double left = x;
+    if (anchor == FigureAnchor::Middle) left -= w / 2;
+    if (anchor == FigureAnchor::End) left -= w;
+    return {left, y - Ascent(size), left + w, y + Descent(size)};
+}
+
+void ReportLayout::Text(double x, double y, const std::string& text, double size,
+                        FigureAnchor anchor, FigureColour colour, bool bold) {
+    if (text.empty()) return;
+    FigureText t;
+    t.x = x;
+    t.y = y;
+    t.text = text;
+    t.size = Px(size);
+    t.anchor = anchor;
+    t.colour = colour;
+    t.bold = bold;
+    t.box = BoxOf(x, y, text, size, anchor, bold);
+    figure.items.emplace_back(std::move(t));
+}
+
+void ReportLayout::Path(std::vector<FigurePoint> points, FigureColour colour, double width,
+                        FigureDash dash, bool filled) {
+    if (points.size() < 2) return;
+    FigurePath path;
+    path.points = std::move(points);
+    path.colour = colour;
+    path.width = S(width);
+    path.dash = dash;
+    path.filled = filled;
+    figure.items.emplace_back(std::move(path));
+}
+
+// Words to lines no wider than the room; a word wider than the room on its
+// own is cut where it must be, so that nothing is clipped.
+std::vector<std::string> ReportLayout::Wrap(const std::string& text, double size, bool bold,
+                                            double room) const {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        std::string word =
+            text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (word.empty()) continue;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (Width(joined, size, bold) <= room) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        while (Width(word, size, bold) > room && word.size() > 1) {
+            // The longest head that fits, cut between UTF-8 characters.
+            std::size_t cut = word.size() - 1;
+            while (cut > 1 && (Width(word.substr(0, cut), size, bold) > room ||
+                               (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80))
+                --cut;
+            lines.push_back(word.substr(0, cut));
+            word.erase(0, cut);
+        }
+        line = word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+Stroke ReportLayout::CurveStroke(std::size_t curve) const {
+    std::size_t species = 0;
+    for (std::size_t i = 0; i < curve; ++i)
+        if (data.curves[i].role == CurveRole::Species) ++species;
+    const FigureColour colour =
+        species < speciesColours.size() ? speciesColours[species] : ReportColours::Text;
+    return StrokeOf(data.curves[curve].role, colour);
+}
+
+std::vector<LegendEntry> ReportLayout::LegendEntries(bool foldsListed) const {
+    std::vector<LegendEntry> entries;
+    for (std::size_t i = 0; i < data.curves.size(); ++i) {
+        const ReportCurve& curve = data.curves[i];
+        const Stroke stroke = CurveStroke(i);
+        const FigureDash dash =
+            curve.role == CurveRole::IfNoLife ? FigureDash::Dashed : FigureDash::Solid;
+        entries.push_back({curve.name, Sample::Line, stroke.colour, stroke.width, dash});
+    }
+    if (!data.solidMeans.empty())
+        entries.push_back(
+            {data.solidMeans, Sample::Line, ReportColours::Text, 1.5, FigureDash::Solid});
+    if (!data.dashedMeans.empty())
+        entries.push_back(
+            {data.dashedMeans, Sample::Line, ReportColours::Text, 1.5, FigureDash::Dashed});
+    if (!data.folds.empty()) entries.push_back({"fold", Sample::Ring});
+    // Four factors a line keep the list as narrow as a species' entry.
+    if (foldsListed) {
+        std::string list = "folds at";
+        for (std::size_t i = 0; i < data.folds.size(); ++i) {
+            if (i > 0 && i % 4 == 0) {
+                entries.push_back({list, Sample::None});
+                list.clear();
+            }
+            if (!list.empty()) list += ' ';
+            list += Factor(data.folds[i].x);
+        }
+        entries.push_back({list, Sample::None});
+    }
+    return entries;
+}
+
+// The sample is as wide as three letters' height, and a gap as one.
+double ReportLayout::LegendEntryWidth(const LegendEntry& entry) const {
+    return S(30) + Width(entry.text, LegendSize);
+}
+
+void ReportLayout::DrawLegendEntry(const LegendEntry& entry, double x, double top) {
+    const double baseline = top + Ascent(LegendSize);
+    const double middle = top + LineHeight(LegendSize) / 2;
+    if (entry.sample == Sample::Line)
+        Path({{x, middle}, {x + S(24), middle}}, entry.colour, entry.width, entry.dash);
+    if (entry.sample == Sample::Ring) {
+        std::vector<FigurePoint> ring;
+        for (int i = 0; i <= 16; ++i) {
+            const double a = 2 * std::numbers::pi * i / 16;
+            ring.push_back({x + S(12) + S(4) * std::cos(a), middle + S(4) * std::sin(a)});
+        }
+        Path(std::move(ring), entry.colour, 1.5);
+    }
+    Text(x + (entry.sample == Sample::None ? 0 : S(30)), baseline, entry.text, LegendSize,
+         FigureAnchor::Start);
+}
+
+void ReportLayout::ChooseRanges() {
+    Extent x, temperature, cover, schedule;
+    for (const ReportCurve& curve : data.curves) {
+        for (const ReportPiece& piece : curve.pieces) {
+            for (std::size_t i = 0; i < piece.x.size() && i < piece.y.size(); ++i) {
+                if (!std::isfinite(piece.x[i]) || !std::isfinite(piece.y[i])) continue;
+                x.Include(piece.x[i]);
+                (InTemperaturePanel(curve.role) ? temperature : cover).Include(piece.y[i]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < data.scheduleX.size() && i < data.scheduleY.size(); ++i) {
+        if (!std::isfinite(data.scheduleY[i])) continue;
+        x.Include(data.scheduleX[i]);
+        schedule.Include(data.scheduleY[i]);
+    }
+    if (data.optimum) temperature.Include(*data.optimum);
+    xRange = x.Empty()     ? AxisRange{0, 1}
+             : x.hi > x.lo ? AxisRange{x.lo, x.hi}
+                           : PaddedRange(x.lo, x.hi);
+    temperatureRange =
+        temperature.Empty() ? AxisRange{0, 1} : PaddedRange(temperature.lo, temperature.hi);
+    // Cover is read against the whole planet unless it is all small.
+    const double coverTop = cover.Empty() || cover.hi <= 0 || cover.hi > 50 ? 100 : cover.hi;
+    coverRange = PaddedRange(std::min(0.0, cover.Empty() ? 0.0 : cover.lo), coverTop);
+    scheduleRange = schedule.Empty() ? AxisRange{0, 1} : PaddedRange(schedule.lo, schedule.hi);
+}
+
+// As many ticks as fit without their labels touching: along X the labels'
+// widths, along Y a text row each.
+AxisTicks ReportLayout::FitTicks(double lo, double hi, double pixels, bool horizontal) const {
+    AxisTicks ticks;
+    for (std::int32_t most = 8; most >= 2; --most) {
+        ticks = NiceTicks(lo, hi, std::min(4, most), most);
+        const double spacing = ticks.step / (ticks.hi - ticks.lo) * pixels;
+        double needed = LineHeight(TickSize) + S(2);
+        if (horizontal) {
+            needed = 0;
+            for (std::size_t i = 0; i + 1 < ticks.labels.size(); ++i)
+                needed = std::max(
+                    needed,
+                    (Width(ticks.labels[i], TickSize) + Width(ticks.labels[i + 1], TickSize)) / 2 +
+                        S(8));
+        }
+        if (spacing >= needed) break;
+    }
+    return ticks;
+}
+
+void ReportLayout::DrawPanelFrame(const Panel& panel, bool xLabels) {
+    const FigureBox& p = panel.plot;
+    for (const double v : xTicks.values)
+        Path({{X(v), p.top}, {X(v), p.bottom}}, ReportColours::Grid, 1);
+    for (const double v : panel.ticks.values)
+        Path({{p.left, panel.ToY(v)}, {p.right, panel.ToY(v)}}, ReportColours::Grid, 1);
+    Path({{p.left, p.top},
+          {p.right, p.top},
+          {p.right, p.bottom},
+          {p.left, p.bottom},
+          {p.left, p.top}},
+         ReportColours::Frame, 1);
+
+    // Labels that would touch the one before are left out; the fitting
+    // above makes that rare.
+    double lastTop = std::numeric_limits<double>::infinity();
+    const double middle = (Ascent(TickSize) - Descent(TickSize)) / 2;
+    for (std::size_t i = 0; i < panel.ticks.values.size(); ++i) {
+        const double y = panel.ToY(panel.ticks.values[i]);
+        Path({{p.left - S(4), y}, {p.left, y}}, ReportColours::Frame, 1);
+        const FigureBox box =
+            BoxOf(p.left - S(6), y + middle, panel.ticks.labels[i], TickSize, FigureAnchor::End);
+        if (box.bottom + S(1) > lastTop) continue;
+        Text(p.left - S(6), y + middle, panel.ticks.labels[i], TickSize, FigureAnchor::End);
+        lastTop = box.top;
+    }
+    if (!xLabels) return;
+    double lastRight = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < xTicks.values.size(); ++i) {
+        const double x = X(xTicks.values[i]);
+        Path({{x, p.bottom}, {x, p.bottom + S(4)}}, ReportColours::Frame, 1);
+        const double baseline = p.bottom + LineHeight(TickSize) / 2 + S(2) + Ascent(TickSize);
+        const FigureBox box = BoxOf(x, baseline, xTicks.labels[i], TickSize, FigureAnchor::Middle);
+        if (box.left < lastRight + S(4) || box.right > figure.width) continue;
+        Text(x, baseline, xTicks.labels[i], TickSize, FigureAnchor::Middle);
+        lastRight = box.right;
+    }
+}
+
+void ReportLayout::DrawPiece(const ReportPiece& piece, const Panel& panel, Stroke stroke) {
+    // Many more points than pixels across are thinned to each column's
+    // first, lowest, highest and last, in their order, which draws the
+    // same line.
+    const std::size_t n = std::min(piece.x.size(), piece.y.size());
+    const bool thin = double(n) > 4 * std::max(1.0, plotRight - plotLeft);
+    std::vector<FigurePoint> line;
+    struct Column {
+        std::int64_t at = 0;
+        std::size_t first = 0, low = 0, high = 0, last = 0;
+    };
+    std::vector<std::size_t> kept;
+    std::optional<Column> column;
+    auto emitColumn = [&] {
+        if (!column) return;
+        std::vector<std::size_t> order{column->first, column->low, column->high, column->last};
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        kept.insert(kept.end(), order.begin(), order.end());
+        column.reset();
+    };
+    auto flush = [&] {
+        emitColumn();
+        for (const std::size_t i : kept) line.push_back({X(piece.x[i]), panel.ToY(piece.y[i])});
+        kept.clear();
+        if (piece.arrows) DrawArrows(line, stroke);
+        Path(std::move(line), stroke.colour, stroke.width, piece.dash);
+        line.clear();
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(piece.x[i]) || !std::isfinite(piece.y[i])) {
+            flush();
+            continue;
+        }
+        if (!thin) {
+            kept.push_back(i);
+            continue;
+        }
+        const auto at = std::int64_t(std::floor(X(piece.x[i])));
+        if (column && column->at != at) emitColumn();
+        if (!column) {
+            column = Column{at, i, i, i, i};
+            continue;
+        }
+        if (piece.y[i] < piece.y[column->low]) column->low = i;
+        if (piece.y[i] > piece.y[column->high]) column->high = i;
+        column->last = i;
+    }
+    flush();
+}
+
+// Three arrowheads along the line, at a quarter, half and three quarters of
+// its length on the page, each pointing the way the points run.
+void ReportLayout::DrawArrows(const std::vector<FigurePoint>& points, Stroke stroke) {
+    if (points.size() < 2) return;
+    std::vector<double> along{0};
+    for (std::size_t i = 1; i < points.size(); ++i)
+        along.push_back(along.back() +
+                        std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
+    const double length = along.back();
+    if (length < S(40)) return;
+    for (const double fraction : {0.25, 0.5, 0.75}) {
+        const double at = fraction * length;
+        const std::size_t i =
+            std::size_t(std::lower_bound(along.begin(), along.end(), at) - along.begin());
+        const std::size_t j = std::clamp<std::size_t>(i, 1, points.size() - 1);
+        const FigurePoint a = points[j - 1], b = points[j];
+        const double d = std::hypot(b.x - a.x, b.y - a.y);
+        if (d == 0) continue;
+        const double t = std::clamp((at - along[j - 1]) / d, 0.0, 1.0);
+        const FigurePoint tip{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        const double ux = (b.x - a.x) / d, uy = (b.y - a.y) / d;
+        const double back = S(8), half = S(3.5);
+        Path({tip,
+              {tip.x - back * ux - half * uy, tip.y - back * uy + half * ux},
+              {tip.x - back * ux + half * uy, tip.y - back * uy - half * ux},
+              tip},
+             stroke.colour, 1, FigureDash::Solid, true);
+    }
+}
+
+void ReportLayout::DrawOptimum(const Panel& panel) {
+    if (!data.optimum) return;
+    const double y = panel.ToY(*data.optimum);
+    Path({{panel.plot.left, y}, {panel.plot.right, y}}, ReportColours::Optimum, 1,
+         FigureDash::Dotted);
+    const std::string label = "optimum " + Shortest(*data.optimum) + " \u00B0C";
+    const double inset = S(4);
+    PlaceLabel(label,
+               {{panel.plot.right - inset, y - S(3)},
+                {panel.plot.right - inset, y + S(3) + LineHeight(TickSize)},
+                {panel.plot.left + inset + Width(label, TickSize), y - S(3)}},
+               panel.plot);
+}
+
+// A label's box stands with its bottom right corner at the first anchor
+// where it fits inside the plot and clear of every label already there.
+bool ReportLayout::PlaceLabel(const std::string& text, const std::vector<FigurePoint>& anchors,
+                              const FigureBox& inside) {
+    const double descent = Descent(TickSize);
+    for (const FigurePoint& anchor : anchors) {
+        const FigureBox box =
+            BoxOf(anchor.x, anchor.y - descent, text, TickSize, FigureAnchor::End);
+        if (box.left < inside.left || box.top < inside.top || box.right > inside.right ||
+            box.bottom > inside.bottom)
+            continue;
+        // Kept a little apart, so that two labels never read as one.
+        const FigureBox apart{box.left - S(3), box.top - S(1), box.right + S(3), box.bottom + S(1)};
+        if (std::any_of(placed.begin(), placed.end(),
+                        [&](const FigureBox& other) { return other.Overlaps(apart); }))
+            continue;
+        Text(anchor.x, anchor.y - descent, text, TickSize, FigureAnchor::End, ReportColours::Text);
+        placed.push_back(box);
+        return true;
+    }
+    return false;
+}
+
+// Every fold is ringed in both panels; its factor is written beside the
+// ring in the temperature panel where it fits. False when one did not.
+bool ReportLayout::DrawFolds(const Panel& temperature, const Panel& cover) {
+    bool allLabelled = true;
+    const double r = S(4);
+    for (const ReportFold& fold : data.folds) {
+        const double x = X(fold.x);
+        for (const auto& [panel, y] : {std::pair{&temperature, temperature.ToY(fold.temperature)},
+                                       std::pair{&cover, cover.ToY(fold.cover)}}) {
+            if (!std::isfinite(y)) continue;
+            std::vector<FigurePoint> ring;
+            for (int i = 0; i <= 16; ++i) {
+                const double a = 2 * std::numbers::pi * i / 16;
+                ring.push_back({x + r * std::cos(a), y + r * std::sin(a)});
+            }
+            Path(std::move(ring), ReportColours::Text, 1.5);
+            (void)panel;
+        }
+        const double y = temperature.ToY(fold.temperature);
+        const std::string label = Factor(fold.x);
+        const double w = Width(label, TickSize);
+        const double h = LineHeight(TickSize);
+        allLabelled &= PlaceLabel(label,
+                                  {{x + r + S(2) + w, y - r},
+                                   {x - r - S(2), y - r},
+                                   {x + r + S(2) + w, y + r + h},
+                                   {x - r - S(2), y + r + h}},
+                                  temperature.plot);
+    }
+    return allLabelled;
+}
+
+Figure ReportLayout::Draw() {
+    const double W = figure.width, H = figure.height;
+    const double pad = S(12);
+    ChooseRanges();
+
+    const double rowHeight = LineHeight(LegendSize) + S(4);
+    const double tickRow = LineHeight(TickSize);
+    const double header = tickRow / 2 + LineHeight(LabelSize) + S(4);
+    // The X labels start below the half row the lowest Y label hangs under
+    // the plot.
+    const double xLabelsTop = tickRow / 2 + S(2);
+    const double bottomAxis = xLabelsTop + tickRow + S(6) + LineHeight(LabelSize);
+
+    // On a page too small for everything, a run's luminosity goes (its
+    // range is in the caption), then the title takes the ticks' size and
+    // plain weight, then each panel keeps a single row.
+    bool hasSchedule = !data.scheduleX.empty();
+    double titleSize = TitleSize;
+    bool titleBold = true;
+    double leastPlot = 2 * tickRow;
+    std::vector<std::string> title;
+    const auto titleHeight = [&] {
+        title = Wrap(data.title, titleSize, titleBold, W - 2 * pad);
+        return double(title.size()) * (LineHeight(titleSize) + S(2)) + (title.empty() ? 0 : S(6));
+    };
+    const auto fits = [&] {
+        const std::int32_t panels = hasSchedule ? 3 : 2;
+        return pad + titleHeight() + panels * (header + leastPlot) + (panels - 1) * (tickRow / 2) +
+                   bottomAxis + pad <=
+               H;
+    };
+    if (!fits()) hasSchedule = false;
+    if (!fits()) {
+        titleSize = TickSize;
+        titleBold = false;
+    }
+    if (!fits()) leastPlot = tickRow;
+    titleHeight();
+
+    // The title, wrapped to the chart's width.
+    double top = pad;
+    for (const std::string& line : title) {
+        Text(W / 2, top + Ascent(titleSize), line, titleSize, FigureAnchor::Middle,
+             ReportColours::Text, titleBold);
+        top += LineHeight(titleSize) + S(2);
+    }
+    if (!title.empty()) top += S(6);
+
+    // Folds that find no room for their labels in the plot are listed in
+    // the legend, which needs the plot: lay out once without that entry,
+    // and again with it if it proves needed.
+    Figure start = figure;
+    std::vector<FigureBox> startPlaced = placed;
+    for (const bool foldsListed : {false, true}) {
+        figure = start;
+        placed = startPlaced;
+        // Panels stacked, each under its title, the bottom one over the X
+        // axis's labels and title.
+        const std::int32_t panels = hasSchedule ? 3 : 2;
+        const double leastPanels = panels * (header + leastPlot) + (panels - 1) * (tickRow / 2);
+        const double room = H - pad - bottomAxis - top;
+
+        // The legend beside the plots when it leaves them most of the width,
+        // else under them in rows; entries that do not fit give way to a
+        // count of them.
+        std::vector<LegendEntry> entries = LegendEntries(foldsListed);
+        double legendWidth = 0;
+        for (const LegendEntry& entry : entries)
+            legendWidth = std::max(legendWidth, LegendEntryWidth(entry));
+        const bool beside = legendWidth <= LegendBesideFraction * W;
+        const auto pack = [&](const std::vector<LegendEntry>& list) {
+            std::vector<std::vector<std::size_t>> packed;
+            double used = 0;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const double w = LegendEntryWidth(list[i]) + S(16);
+                if (beside || packed.empty() || used + w > W - 2 * pad + S(16)) {
+                    packed.emplace_back();
+                    used = 0;
+                }
+                packed.back().push_back(i);
+                used += w;
+            }
+            return packed;
+        };
+        const double rowsRoom = beside ? room : room - leastPanels - S(8);
+        const auto rowsAllowed = std::size_t(std::max(0.0, std::floor(rowsRoom / rowHeight)));
+        std::vector<std::vector<std::size_t>> rows = pack(entries);
+        const std::size_t all = entries.size();
+        std::size_t shown = entries.size();
+        while (rows.size() > rowsAllowed && shown > 0) {
+            --shown;
+            entries.resize(shown);
+            if (rowsAllowed > 0) {
+                std::string more = std::to_string(all - shown);
+                more.insert(0, 1, '+');
+                more += " more";
+                entries.push_back({std::move(more), Sample::None});
+            }
+            rows = pack(entries);
+        }
+        const double legendBelow = beside ? 0 : double(rows.size()) * rowHeight + S(8);
+
+        const double plotsTop = top;
+        const double plotsBottom = H - pad - legendBelow - bottomAxis;
+        const double plotRoom =
+            std::max(0.0, plotsBottom - plotsTop - panels * header - (panels - 1) * (tickRow / 2));
+        const double scheduleHeight = hasSchedule ? std::max(leastPlot, plotRoom * 0.16) : 0;
+        const double mainHeight = std::max(leastPlot, (plotRoom - scheduleHeight) / 2);
+
+        Panel temperature{{}, temperatureRange, {}, "Temperature (\u00B0C)"};
+        Panel cover{{}, coverRange, {}, "Cover (% of the planet)"};
+        Panel schedule{{}, scheduleRange, {}, "Luminosity (\u00D7 reference)"};
+        std::vector<Panel*> stack{&temperature, &cover};
+        if (hasSchedule) stack.push_back(&schedule);
+        double y = plotsTop;
+        for (Panel* panel : stack) {
+            const double height = panel == &schedule ? scheduleHeight : mainHeight;
+            panel->plot.top = y + header;
+            panel->plot.bottom = panel->plot.top + height;
+            panel->ticks = FitTicks(panel->range.lo, panel->range.hi, height, false);
+            panel->range = {panel->ticks.lo, panel->ticks.hi};
+            y = panel->plot.bottom + tickRow / 2;
+        }
+
+        // The plots start right of the widest Y label and end before the
+        // legend, or half the last X label short of the edge.
+        double labelWidth = 0;
+        for (const Panel* panel : stack)
+            for (const std::string& label : panel->ticks.labels)
+                labelWidth = std::max(labelWidth, Width(label, TickSize));
+        plotLeft = pad + labelWidth + S(6);
+        const AxisTicks xGuess = NiceTicks(xRange.lo, xRange.hi);
+        const double lastHalf = Width(xGuess.labels.back(), TickSize) / 2;
+        plotRight = beside ? W - pad - legendWidth - S(16) - lastHalf / 2 : W - pad - lastHalf;
+        plotRight = std::max(plotRight, plotLeft + S(1));
+        for (Panel* panel : stack) {
+            panel->plot.left = plotLeft;
+            panel->plot.right = plotRight;
+        }
+        xTicks = FitTicks(xRange.lo, xRange.hi, plotRight - plotLeft, true);
+        xRange = {xTicks.lo, xTicks.hi};
+
+        for (Panel* panel : stack) {
+            Text(pad, panel->plot.top - tickRow / 2 - S(4) - Descent(LabelSize), panel->title,
+                 LabelSize, FigureAnchor::Start, ReportColours::Text, true);
+            DrawPanelFrame(*panel, panel == stack.back());
+        }
+        const double xTitle =
+            stack.back()->plot.bottom + xLabelsTop + tickRow + S(6) + Ascent(LabelSize);
+        Text((plotLeft + plotRight) / 2, xTitle, AxisTitle(data.xAxis), LabelSize,
+             FigureAnchor::Middle, ReportColours::Text, true);
+
+        placed.clear();
+        DrawOptimum(temperature);
+        for (std::size_t i = 0; i < data.curves.size(); ++i) {
+            const ReportCurve& curve = data.curves[i];
+            const Panel& panel = InTemperaturePanel(curve.role) ? temperature : cover;
+            for (const ReportPiece& piece : curve.pieces) DrawPiece(piece, panel, CurveStroke(i));
+        }
+        if (hasSchedule) {
+            ReportPiece line{data.scheduleX, data.scheduleY, FigureDash::Solid, false};
+            DrawPiece(line, schedule, {ReportColours::Schedule, 1.2});
+        }
+        const bool allLabelled = DrawFolds(temperature, cover);
+
+        if (beside) {
+            const double x = W - pad - legendWidth;
+            double rowTop = temperature.plot.top;
+            for (const LegendEntry& entry : entries) {
+                DrawLegendEntry(entry, x, rowTop);
+                rowTop += rowHeight;
+            }
+        } else {
+            double rowTop = H - pad - double(rows.size()) * rowHeight;
+            for (const std::vector<std::size_t>& row : rows) {
+                double x = pad;
+                for (const std::size_t i : row) {
+                    DrawLegendEntry(entries[i], x, rowTop);
+                    x += LegendEntryWidth(entries[i]) + S(16);
+                }
+                rowTop += rowHeight;
+            }
+        }
+        if (allLabelled || foldsListed) break;
+    }
+    return std::move(figure);
+}
+
+}  // namespace
+
+Figure LayoutReport(const ReportData& data, const TextMeasure& measure, ReportSize size) {
+    return ReportLayout(data, measure, size).Draw();
+}
+
+const char* AxisTitle(ReportX axis) {
+    return axis == ReportX::Step ? "Step" : "Luminosity (\u00D7 reference)";
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reportdata.h"
+
+struct TSweep;
+struct RunTable;
+struct TStateDiagram;
+struct TStatePlanet;
+
+// What each computation shows on a report chart. Species are named with
+// their albedos, given in the species' order.
+
+// A sweep against the luminosity: one that turns back (a memory loop, or
+// heat then cool) is drawn rising solid and falling dashed, with arrows.
+ReportData SweepReport(const TSweep& sweep, const std::vector<double>& albedos, double optimum,
+                       std::string title);
+
+// A run against the step, with its luminosity under the cover when it
+// changes.
+ReportData RunReport(const RunTable& table, const std::vector<double>& albedos, double optimum,
+                     std::string title);
+
+// The steady states against the luminosity: stable branches solid,
+// unstable dashed, folds ringed. A species' curve is drawn where it is
+// present.
+ReportData StatesReport(const TStateDiagram& diagram, const TStatePlanet& planet,
+                        std::string title);
+
+// "Daisy 1, albedo 0.2".
+std::string SpeciesLabel(std::size_t species, double albedo);

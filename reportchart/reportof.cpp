@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "steadystates.h"
+#include "tdaisywld.h"
 #include "timerun.h"
 #include "tsweep.h"
 
@@ -95,6 +96,18 @@ ReportData SweepReport(const TSweep& sweep, const std::vector<double>& albedos, 
     for (std::size_t k = 0; k < std::size_t(sweep.NumSpecies); ++k)
         add(SpeciesCurve(k, albedos), sweep.DaisyCover[k]);
     return data;
+}
+
+std::vector<double> WorldAlbedos(const TDaisyWld& world) {
+    std::vector<double> albedos;
+    for (std::int32_t i = 1; i <= world.GetNumSpecies(); ++i)
+        albedos.push_back(world.GetCover(i).Albedo);
+    return albedos;
+}
+
+ReportData WorldReport(const TDaisyWld& world, std::string title) {
+    return SweepReport(world.GetSweep(), WorldAlbedos(world), world.GetConstants().OptimumTemp,
+                       std::move(title));
 }
 
 ReportData RunReport(const RunTable& table, const std::vector<double>& albedos, double optimum,

@@ -5,6 +5,7 @@
 
 #include "reportdata.h"
 
+class TDaisyWld;
 struct TSweep;
 struct RunTable;
 struct TStateDiagram;
@@ -17,6 +18,12 @@ struct TStatePlanet;
 // heat then cool) is drawn rising solid and falling dashed, with arrows.
 ReportData SweepReport(const TSweep& sweep, const std::vector<double>& albedos, double optimum,
                        std::string title);
+
+// The sweep a world last ran, its species' albedos and optimum its own.
+ReportData WorldReport(const TDaisyWld& world, std::string title);
+
+// The albedos of the species a world holds, in their order.
+std::vector<double> WorldAlbedos(const TDaisyWld& world);
 
 // A run against the step, with its luminosity under the cover when it
 // changes.

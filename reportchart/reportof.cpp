@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "steadystates.h"
+#include "sweepparameters.h"
 #include "tdaisywld.h"
 #include "timerun.h"
 #include "tsweep.h"
@@ -103,6 +104,13 @@ std::vector<double> WorldAlbedos(const TDaisyWld& world) {
     for (std::int32_t i = 1; i <= world.GetNumSpecies(); ++i)
         albedos.push_back(world.GetCover(i).Albedo);
     return albedos;
+}
+
+std::vector<double> SweepAlbedos(const SweepParameters& parameters) {
+    TDaisyWld world(nullptr);
+    Apply(parameters, world);
+    world.Setup(parameters.species, parameters.white, parameters.black);
+    return WorldAlbedos(world);
 }
 
 ReportData WorldReport(const TDaisyWld& world, std::string title) {

@@ -10,6 +10,7 @@ struct TSweep;
 struct RunTable;
 struct TStateDiagram;
 struct TStatePlanet;
+struct SweepParameters;
 
 // What each computation shows on a report chart. Species are named with
 // their albedos, given in the species' order.
@@ -24,6 +25,8 @@ ReportData WorldReport(const TDaisyWld& world, std::string title);
 
 // The albedos of the species a world holds, in their order.
 std::vector<double> WorldAlbedos(const TDaisyWld& world);
+// The albedos a world set up with these parameters gives its species.
+std::vector<double> SweepAlbedos(const SweepParameters& parameters);
 
 // A run against the step, with its luminosity under the cover when it
 // changes.

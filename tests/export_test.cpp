@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -463,6 +465,29 @@ TEST_F(ExportTool, WritesThePictureTheWindowShowsAsPng) {
                     image.Picture().convertToFormat(QImage::Format_RGB32))
             << Joined(args) << ": the picture differs from the window's";
     }
+}
+
+// With --chart report, the same sweep on the report chart: the size asked
+// for, the caption as its title, a loop's two ways named. --size alone is
+// refused, as it would size nothing.
+TEST_F(ExportTool, DrawsTheReportChartWhenAsked) {
+    ASSERT_TRUE(dir.isValid());
+    const std::string png = dir.filePath(QStringLiteral("chart.png")).toStdString();
+    const std::string svg = dir.filePath(QStringLiteral("chart.svg")).toStdString();
+    const Outcome run = Export({"--quiet", "--chart", "report", "--size", "640x480", "--scale", "2",
+                                "--heat-then-cool", "--memory", "--png", png, "--svg", svg});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(QImage(QString::fromStdString(png), "PNG").size(), QSize(1280, 960));
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* expected :
+         {"width=\"640\" height=\"480\"", "with memory", "Luminosity (\u00D7 reference)",
+          ">rising<", ">falling<", "Daisy 2, albedo 0.8"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+
+    const Outcome refused = Export({"--size", "640x480", "--png", png});
+    EXPECT_EQ(refused.status, 64);
+    EXPECT_NE(refused.err.find("--size: sizes the report chart"), std::string::npos) << refused.err;
 }
 
 // The SVG is the chart as drawn on a 1:1 bitmap, whatever the picture's scale.

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "luminosityschedule.h"
 #include "outputwriter.h"
 #include "physics.h"
+#include "runchart.h"
 #include "runcsv.h"
 #include "runoptions.h"
 #include "runtool.h"
@@ -360,6 +362,12 @@ TEST(RunOptionsTest, ReadsTheCommandLineAndNamesWhatIsWrongWithIt) {
          "--cull: '500:0.5' is not within the run's steps, 0 to 100"},
         {{"--scale", "5"}, "--scale: '5' is not a number from 1 to 4"},
         {{"--png", "-"}, "--png: needs a file name; only --csv writes to '-'"},
+        {{"--chart", "pie"}, "--chart: 'pie' is neither window nor report"},
+        {{"--size", "800"}, "--size: '800' is not a size WxH from 320x240 to 4096x4096"},
+        {{"--size", "319x240"}, "--size: '319x240' is not a size WxH from 320x240 to 4096x4096"},
+        {{"--size", "640x4097"}, "--size: '640x4097' is not a size WxH from 320x240 to 4096x4096"},
+        {{"--chart", "window", "--size", "640x480"},
+         "--size: sizes the report chart; the window's chart has the window's size"},
         {{"--csv="}, "--csv: needs a file name, or '-'"},
         {{"--steps", "10", "--steps", "20"}, "--steps is given twice"},
         {{"--luminosity", "1", "--luminosity=1"}, "--luminosity is given twice"},
@@ -444,16 +452,42 @@ TEST_F(RunToolTest, WritesTheCsvAndTheChartAsPngAndSvg) {
     const std::string bytes = ReadFile(png);
     ASSERT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
                                      qsizetype(bytes.size()), "PNG"));
-    EXPECT_EQ(picture.size(), QSize(601, 305));
+    // The report chart by default, titled by the caption, its axes named.
+    EXPECT_EQ(picture.size(), QSize(800, 600));
     const std::string vector = ReadFile(svg);
     EXPECT_NE(vector.find("<svg"), std::string::npos);
-    EXPECT_NE(vector.find("over 300 steps, cull 0.8 at 150"), std::string::npos);
-    EXPECT_NE(vector.find("Daisy 2"), std::string::npos);
+    // The title's lines, wrapped to the chart's width, say the caption.
+    std::string bold;
+    const std::regex boldText("<text[^>]*font-weight=\"bold\"[^>]*>([^<]*)</text>");
+    for (auto it = std::sregex_iterator(vector.begin(), vector.end(), boldText);
+         it != std::sregex_iterator(); ++it)
+        bold += (*it)[1].str() + ' ';
+    EXPECT_NE(bold.find("luminosity 1 over 300 steps, cull 0.8 at 150"), std::string::npos) << bold;
+    for (const char* text : {"Daisy 2, albedo 0.8", ">Step<", "Cover (% of the planet)"})
+        EXPECT_NE(vector.find(text), std::string::npos) << text;
 
-    ASSERT_EQ(Run({"--quiet", "--steps", "10", "--scale", "2", "--png", png}), RunDone);
-    EXPECT_EQ(err.str(), "");
-    ASSERT_TRUE(picture.load(QString::fromStdString(png)));
-    EXPECT_EQ(picture.size(), QSize(1202, 610));
+    // The sizes asked for, and the window's chart as the window draws it.
+    const struct {
+        std::vector<std::string> args;
+        QSize size;
+    } sizes[] = {
+        {{"--scale", "2"}, {1600, 1200}},
+        {{"--size", "640x480", "--scale", "1.5"}, {960, 720}},
+        {{"--chart", "window"}, {601, 305}},
+        {{"--chart", "window", "--scale", "2"}, {1202, 610}},
+    };
+    for (const auto& c : sizes) {
+        std::vector<std::string> args{"--quiet", "--steps", "10", "--png", png};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(Run(args), RunDone);
+        EXPECT_EQ(err.str(), "");
+        ASSERT_TRUE(picture.load(QString::fromStdString(png)));
+        EXPECT_EQ(picture.size(), c.size) << args.back();
+    }
+    const TimeRun tenSteps = ConstantRun(1, 10);
+    const std::optional<QByteArray> window = RunPng(tenSteps.Run(), tenSteps.Caption(), 2);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(ReadFile(png), window->toStdString());
 }
 
 TEST_F(RunToolTest, WritesNothingWhenTheRunLeavesTheModelsDomainOrAFileIsNamedTwice) {

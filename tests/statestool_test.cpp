@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -54,6 +55,9 @@ TEST(StatesToolTest, RefusesWhatItCannotTrace) {
         {{"--csv", "-", "--points-csv", "-"}, "both write to '-'"},
         {{"--floor", "0.1", "--floor", "0.2"}, "--floor is given twice"},
         {{"--species", "10", "--floor", "0.1"}, "the species at the floor cover the whole planet"},
+        {{"--size", "300x200"}, "--size: '300x200' is not a size WxH from 320x240"},
+        {{"--scale", "2"}, "--scale needs --png"},
+        {{"--png", "-"}, "--png: needs a file name"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunTool(c.args);
@@ -93,6 +97,25 @@ TEST(StatesToolTest, AnOutputThatCannotBeMadeFailsAndWritesNothing) {
     EXPECT_EQ(outcome.status, 73);
     EXPECT_NE(outcome.err.find("no/such/points.csv"), std::string::npos) << outcome.err;
     EXPECT_TRUE(Entries(folder.Path()).empty());
+}
+
+// The chart of the states as PNG and SVG, at the size asked for, naming the
+// axes and the folds; a picture alone sends no CSV to standard output.
+TEST(StatesToolTest, DrawsTheStatesWithTheirFolds) {
+    const ScratchFolder folder;
+    const Outcome outcome =
+        RunTool({"--species", "2", "--png", folder / "states.png", "--svg", folder / "states.svg",
+                 "--size", "640x480", "--scale", "2", "--resolution", "0.01"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    QImage picture;
+    ASSERT_TRUE(picture.load(QString::fromStdString(folder / "states.png")));
+    EXPECT_EQ(picture.size(), QSize(1280, 960));
+    const std::string svg = ReadFile(folder / "states.svg");
+    for (const char* text : {"width=\"640\" height=\"480\"", "Steady states, 2 species",
+                             "Luminosity (\u00D7 reference)", ">stable<", ">unstable<", ">fold<",
+                             "Daisy 1, albedo 0.2"})
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    EXPECT_EQ(Entries(folder.Path()).size(), 2u);
 }
 
 TEST(StatesToolTest, NamesContinuaRatherThanListingThem) {

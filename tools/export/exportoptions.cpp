@@ -69,6 +69,7 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
             ReadCommandLine(Tool::Export, args, line,
                             [&](const GivenOption& given) { return Apply(given, options); }))
         return problem->Text();
+    if (std::string problem = ChartProblem(line, options.chart); !problem.empty()) return problem;
     // The species is the request's reading of its text, and the seeds are
     // checked against it when the request has read it; none fit any.
     SweepParameters checked = options.parameters;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "chartchoice.h"
 #include "chartscale.h"
 #include "sweepparameters.h"
 
@@ -29,6 +30,8 @@ struct ExportOptions {
     static constexpr double MinScale = ChartScale::Min;
     static constexpr double MaxScale = ChartScale::Max;
     double scale = 1;
+    // The export is the window's chart unless the report chart is asked for.
+    ChartChoice chart{ChartChoice::Layout::Window};
     // Every parameter the window does not have; their species, albedos and
     // heat-then-cool stay unused, as the texts above say those.
     SweepParameters parameters{};

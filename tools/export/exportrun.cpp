@@ -19,6 +19,8 @@
 #include "outputwriter.h"
 #include "pngbytes.h"
 #include "printable.h"
+#include "reportof.h"
+#include "reportpicture.h"
 #include "strtonum.h"
 #include "sweepcsv.h"
 #include "sweepsummary.h"
@@ -118,9 +120,11 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     }
 
     const std::string csv = options.csvPath.empty() ? std::string() : SweepCsv(world.GetSweep());
+    const bool report = options.chart.layout == ChartChoice::Layout::Report;
+    const ReportSize size{double(options.chart.width), double(options.chart.height), options.scale};
     std::optional<QByteArray> png;
     if (!options.pngPath.empty()) {
-        png = PngBytes(image.Picture());
+        png = report ? ReportPng(WorldReport(world, caption), size) : PngBytes(image.Picture());
         if (!png) {
             err << "daisyworld-export: cannot write '" << Printable(options.pngPath)
                 << "': the chart cannot be encoded as PNG\n";
@@ -128,7 +132,9 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
         }
     }
     std::string svg;
-    if (!options.svgPath.empty()) {
+    if (!options.svgPath.empty() && report) {
+        svg = ReportSvg(WorldReport(world, caption), size);
+    } else if (!options.svgPath.empty()) {
         // A request of its own on the texts the picture's request has accepted.
         svg = ChartSvg(
             TextInputs(options.species, options.whitest, options.blackest, options.heatThenCool),

@@ -117,3 +117,12 @@ std::string ReadShell(const std::string& text, std::string& shell) {
     shell = text;
     return {};
 }
+
+std::string ChartProblem(const CommandLine& line, const ChartChoice& chart) {
+    if (chart.layout == ChartChoice::Layout::Window && line.Has(OptionId::Size))
+        return OptionProblem{"--size",
+                             "sizes the report chart; the window's chart has the "
+                             "window's size"}
+            .Text();
+    return {};
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chartchoice.h"
 #include "optiontable.h"
 #include "sweepparameters.h"
 
@@ -68,6 +69,10 @@ std::string ReadShell(const std::string& text, std::string& shell);
 // switches every tool has, --completion's shell and, where the tool has
 // them, the chart's outputs and scale. Returns whether the option was one
 // of those, with what is wrong with its value in problem.
+// What is wrong with a chart's options together: a size for a chart that
+// has the window's size. Empty when nothing is.
+std::string ChartProblem(const CommandLine& line, const ChartChoice& chart);
+
 template <typename Options>
 bool ApplyCommon(Tool tool, const GivenOption& given, Options& options, std::string& problem) {
     switch (given.option->id) {
@@ -100,6 +105,18 @@ bool ApplyCommon(Tool tool, const GivenOption& given, Options& options, std::str
             case OptionId::Scale:
                 problem =
                     ReadScale(given.value, Options::MinScale, Options::MaxScale, options.scale);
+                return true;
+            default:
+                break;
+        }
+    }
+    if constexpr (requires { options.chart; }) {
+        switch (given.option->id) {
+            case OptionId::Chart:
+                problem = ReadChartLayout(given.value, options.chart.layout);
+                return true;
+            case OptionId::Size:
+                problem = ReadChartSize(given.value, options.chart);
                 return true;
             default:
                 break;

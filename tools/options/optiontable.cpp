@@ -12,6 +12,7 @@ constexpr Tools Run{Tool::Run};
 constexpr Tools Scan{Tool::Scan};
 constexpr Tools ExportRun{Tool::Export, Tool::Run};
 constexpr Tools States{Tool::States};
+constexpr Tools RunStates{Tool::Run, Tool::States};
 constexpr Tools ExportRunStates{Tool::Export, Tool::Run, Tool::States};
 constexpr Tools AllTools{Tool::Export, Tool::Run, Tool::Scan, Tool::States};
 
@@ -157,12 +158,18 @@ constexpr OptionDefinition Table[] = {
      Completes::FileOrStdout},
     {PointsCsv, States, "--points-csv", "FILE", Kind::Value,
      "write the folds, invasions and ends as CSV; '-' for standard output, where they go when "
-     "neither CSV is named",
+     "no other output is named",
      "", std::nullopt, Completes::FileOrStdout},
-    {Png, ExportRun, "--png", "FILE", Kind::Value, "write the chart, 601 x 305 pixels, as PNG", "",
+    {Png, Export, "--png", "FILE", Kind::Value, "write the chart, 601 x 305 pixels, as PNG", "",
      std::nullopt, Completes::File},
-    {Svg, ExportRun, "--svg", "FILE", Kind::Value, "write the chart, 601 x 305 units, as SVG", "",
+    {Svg, Export, "--svg", "FILE", Kind::Value, "write the chart, 601 x 305 units, as SVG", "",
      std::nullopt, Completes::File},
+    {Png, RunStates, "--png", "FILE", Kind::Value,
+     "write the chart as PNG, 800 x 600 pixels unless --size says", "", std::nullopt,
+     Completes::File},
+    {Svg, RunStates, "--svg", "FILE", Kind::Value,
+     "write the chart as SVG, 800 x 600 units unless --size says", "", std::nullopt,
+     Completes::File},
     {Scale,
      Export,
      "--scale",
@@ -176,16 +183,26 @@ constexpr OptionDefinition Table[] = {
      {},
      {Png}},
     {Scale,
-     Run,
+     RunStates,
      "--scale",
      "F",
      Kind::Value,
-     "draw the PNG as the window does on a screen scaled by F, 1 to 4 {default}",
+     "draw the PNG for a screen scaled by F, 1 to 4 {default}: F device pixels to a pixel",
      "1",
      std::nullopt,
      Completes::Nothing,
      {},
      {Png}},
+    {Chart, Export, "--chart", "WHICH", Kind::Value,
+     "window: the window's chart {default};\nreport: the report chart, with the axes' titles, "
+     "units and ticks",
+     "window", std::nullopt, Completes::Words, "window report"},
+    {Chart, Run, "--chart", "WHICH", Kind::Value,
+     "report: the report chart, with the axes' titles, units and ticks {default};\nwindow: "
+     "the window's chart, 601 x 305",
+     "report", std::nullopt, Completes::Words, "window report"},
+    {Size, ExportRunStates, "--size", "WxH", Kind::Value,
+     "the report chart's size in pixels, 320x240 to 4096x4096 {default}", "800x600"},
     {Lattice, Run, "--lattice", "WxH", Kind::Value,
      "run on a torus of W x H cells, 3 to 4096 each, instead of the model's areas: a cell is "
      "bare or one daisy"},

@@ -71,6 +71,8 @@ enum class OptionId {
     Png,
     Svg,
     Scale,
+    Chart,
+    Size,
     Lattice,
     Neighbourhood,
     Barren,

@@ -77,6 +77,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& op
             Tool::Run, args, line, [&](const GivenOption& given) { return Apply(given, options); }))
         return problem->Text();
     if (options.help || options.version || !options.completion.empty()) return {};
+    if (std::string problem = ChartProblem(line, options.chart); !problem.empty()) return problem;
     if (!options.lattice) return options.run.Check();
     if (!line.Has(OptionId::Threads))
         options.shape.threads =

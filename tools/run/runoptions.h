@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "chartchoice.h"
 #include "chartscale.h"
 #include "latticerun.h"
 #include "timerun.h"
@@ -21,6 +22,7 @@ struct RunOptions {
     static constexpr double MinScale = ChartScale::Min;
     static constexpr double MaxScale = ChartScale::Max;
     double scale = 1;
+    ChartChoice chart{};
 
     // --lattice: the run on a lattice of cells, with the lattice's shape.
     bool lattice = false;

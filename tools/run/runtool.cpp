@@ -20,6 +20,8 @@
 #include "latticerun.h"
 #include "outputwriter.h"
 #include "printable.h"
+#include "reportof.h"
+#include "reportpicture.h"
 #include "runchart.h"
 #include "runcsv.h"
 #include "runoptions.h"
@@ -47,6 +49,23 @@ int WriteAll(const RunOptions& options, OutputWriter& writer, const std::string&
         return Refuse(err, error);
     }
     return RunDone;
+}
+
+// The chart the options ask for: the report chart unless the window's.
+std::optional<QByteArray> ChartPng(const RunOptions& options, const RunTable& table,
+                                   const std::string& caption) {
+    if (options.chart.layout == ChartChoice::Layout::Window)
+        return RunPng(table, caption, options.scale);
+    const SweepParameters& parameters = options.run.parameters;
+    return ReportPng(RunReport(table, SweepAlbedos(parameters), parameters.optimumTemp, caption),
+                     {double(options.chart.width), double(options.chart.height), options.scale});
+}
+
+std::string ChartSvg(const RunOptions& options, const RunTable& table, const std::string& caption) {
+    if (options.chart.layout == ChartChoice::Layout::Window) return RunSvg(table, caption);
+    const SweepParameters& parameters = options.run.parameters;
+    return ReportSvg(RunReport(table, SweepAlbedos(parameters), parameters.optimumTemp, caption),
+                     {double(options.chart.width), double(options.chart.height), 1});
 }
 
 std::string FrameName(std::size_t frame) {
@@ -167,14 +186,15 @@ int RunLattice(const RunOptions& options, OutputWriter& writer, std::ostream& er
     const std::string csv = options.csvPath.empty() ? std::string() : LatticeCsv(table);
     std::optional<QByteArray> png;
     if (!options.pngPath.empty()) {
-        png = RunPng(table.run, caption, options.scale);
+        png = ChartPng(options, table.run, caption);
         if (!png) {
             err << "daisyworld-run: cannot write '" << Printable(options.pngPath)
                 << "': the chart cannot be encoded as PNG\n";
             return RunCannotWrite;
         }
     }
-    const std::string svg = options.svgPath.empty() ? std::string() : RunSvg(table.run, caption);
+    const std::string svg =
+        options.svgPath.empty() ? std::string() : ChartSvg(options, table.run, caption);
     if (frames) frames->RemoveStale();
     return WriteAll(options, writer, csv, png, svg, err);
 }
@@ -208,13 +228,14 @@ int RunTool(const RunOptions& options, std::ostream& err) {
     const std::string csv = options.csvPath.empty() ? std::string() : RunCsv(table);
     std::optional<QByteArray> png;
     if (!options.pngPath.empty()) {
-        png = RunPng(table, caption, options.scale);
+        png = ChartPng(options, table, caption);
         if (!png) {
             err << "daisyworld-run: cannot write '" << Printable(options.pngPath)
                 << "': the chart cannot be encoded as PNG\n";
             return RunCannotWrite;
         }
     }
-    const std::string svg = options.svgPath.empty() ? std::string() : RunSvg(table, caption);
+    const std::string svg =
+        options.svgPath.empty() ? std::string() : ChartSvg(options, table, caption);
     return WriteAll(options, *outputs, csv, png, svg, err);
 }

@@ -72,8 +72,6 @@ std::string Apply(const GivenOption& given, StatesOptions& options) {
             options.resolution = resolution;
             return {};
         }
-        case OptionId::Csv:
-            return ReadOutputPath(Tool::States, given, options.csvPath);
         case OptionId::PointsCsv:
             return ReadOutputPath(Tool::States, given, options.pointsPath);
         default:
@@ -118,7 +116,9 @@ std::string ParseStatesOptions(const std::vector<std::string>& args, StatesOptio
                " makes more than a million rows a branch";
     if (options.csvPath == "-" && options.pointsPath == "-")
         return "--csv and --points-csv both write to '-'";
-    if (options.csvPath.empty() && options.pointsPath.empty()) options.pointsPath.assign(1, '-');
+    if (options.csvPath.empty() && options.pointsPath.empty() && options.pngPath.empty() &&
+        options.svgPath.empty())
+        options.pointsPath.assign(1, '-');
     return {};
 }
 

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "chartchoice.h"
 #include "steadystates.h"
 #include "sweepparameters.h"
 
 // Exit statuses, as in sysexits.h.
-enum StatesStatus { StatesUsageError = 64, StatesDataError = 65 };
+enum StatesStatus { StatesUsageError = 64, StatesDataError = 65, StatesCannotWrite = 73 };
 
 // What the command line asks of daisyworld-states.
 struct StatesOptions {
@@ -22,6 +23,12 @@ struct StatesOptions {
     double resolution = 0.001;
     std::string csvPath{};     // empty: none; "-": standard output
     std::string pointsPath{};  // as csvPath
+    std::string pngPath{};     // empty: no picture
+    std::string svgPath{};     // empty: no vector picture
+    static constexpr double MinScale = 1;
+    static constexpr double MaxScale = 4;
+    double scale = 1;  // device pixels to a pixel of the PNG
+    ChartChoice chart{};
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -63,13 +63,13 @@ std::vector<TWebPlanet::Key> TWebPlanet::Legend() const {
     const auto share = [cells](std::int64_t count) { return 100 * double(count) / cells; };
     const std::array<double, Lattice::MaxSpecies + 1>& albedos = lattice->Albedos();
     for (std::int32_t k = 1; k <= lattice->Species(); ++k)
-        legend.push_back({palette[std::size_t(k)] & 0xFFFFFF, albedos[std::size_t(k)],
+        legend.push_back({palette[std::size_t(k)] & 0xFFFFFF, std::nullopt, albedos[std::size_t(k)],
                           share(lattice->Count(k))});
     // Barren ground reflects as bare ground does; it only never grows a daisy.
-    legend.push_back({palette[Lattice::Bare] & 0xFFFFFF, albedos[0],
+    legend.push_back({palette[Lattice::Bare] & 0xFFFFFF, std::nullopt, albedos[0],
                       share(lattice->Count(0) - lattice->BarrenCount())});
-    legend.push_back(
-        {palette[Lattice::Barren] & 0xFFFFFF, albedos[0], share(lattice->BarrenCount())});
+    legend.push_back({palette[Lattice::Barren] & 0xFFFFFF, palette[CellColours::Hatch] & 0xFFFFFF,
+                      albedos[0], share(lattice->BarrenCount())});
     return legend;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,12 @@ public:
     const std::vector<std::uint32_t>& Pixels(std::int32_t cellSize);
 
     // What the picture's colours stand for: each species, then bare ground,
-    // then barren ground, with its colour (0x00BBGGRR), the albedo it
-    // reflects and its share of the cells in per cent now.
+    // then barren ground, with its colour and that of the lines across it
+    // (0x00BBGGRR; barren ground's only), the albedo it reflects and its
+    // share of the cells in per cent now.
     struct Key {
         platform::TColor colour = 0;
+        std::optional<platform::TColor> lines;
         double albedo = 0;
         double cover = 0;
     };

@@ -178,13 +178,15 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* daisy_planet_pixels(int cellSize) {
     return page->Planet().Pixels(cellSize).data();
 }
 
-// The picture's key, daisy_planet_species() + 2 entries of three numbers:
-// colour (0x00BBGGRR), albedo and cover in per cent, for each species, bare
-// ground and barren ground.
+// The picture's key, daisy_planet_species() + 2 entries of four numbers:
+// colour and the colour of lines across it (0x00BBGGRR, -1 for none), albedo
+// and cover in per cent, for each species, bare ground and barren ground.
 EMSCRIPTEN_KEEPALIVE const double* daisy_planet_legend() {
     result.legend.clear();
     for (const TWebPlanet::Key& key : page->Planet().Legend())
-        result.legend.insert(result.legend.end(), {double(key.colour), key.albedo, key.cover});
+        result.legend.insert(
+            result.legend.end(),
+            {double(key.colour), key.lines ? double(*key.lines) : -1, key.albedo, key.cover});
     return result.legend.data();
 }
 

@@ -1127,7 +1127,8 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         assert.match(await caption(page),
             /^2 Species of Daisy between albedos 0.8 and 0.2, lattice 128x128(, seed \d+)?, step 0 at luminosity 1$/);
         // Sown from the seed cover: brown bare ground, with a few daisies of
-        // each species as grey as its albedo, 204 for 0.8 and 51 for 0.2.
+        // each species as grey as its albedo, 51 for 0.2 (the first species)
+        // and 204 for 0.8.
         const sown = await planetCells(page);
         const [brown, light, dark] = [0xff2b5a8b, 0xffcccccc, 0xff333333];
         assert.deepEqual(Object.keys(sown.colours).map(Number).sort(), [brown, light, dark].sort());
@@ -1135,7 +1136,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         assert.ok(sown.colours[brown] > pixels / 2, JSON.stringify(sown.colours));
         const legend = await checkLegend(page, sown, 'sown');
         assert.deepEqual(legend.map((row) => [row.colour, row.albedo]), [
-            [cssColour(light), 'albedo 0.8'], [cssColour(dark), 'albedo 0.2'],
+            [cssColour(dark), 'albedo 0.2'], [cssColour(light), 'albedo 0.8'],
             [cssColour(brown), 'albedo 0.5'], ['rgb(140, 158, 184)', 'albedo 0.5']]);
 
         await page.click('#planet-play');

@@ -80,9 +80,11 @@
     // and never wider than the page; narrower, it takes the page's width.
     const PlanetLeastCss = 512;
     const PlanetMostCss = 1024;
-    // Cells larger than this many device pixels are painted smaller and
-    // scaled up by a whole number, so that a frame's pixels stay few enough
-    // to paint at every frame while barren ground's hatching still shows.
+    // Where barren ground's hatching must show, cells larger than this many
+    // device pixels are painted smaller and scaled up by a whole number, so
+    // that a frame's pixels stay few enough to paint at every frame. Without
+    // barren ground a cell is painted at one pixel and scaled up: the same
+    // picture, with a sixteenth of the pixels or fewer.
     const PlanetMostPaintedCell = 8;
     const PlanetLeastPaintedCell = 4;
     const narrow = window.matchMedia('(max-width: 685px)');
@@ -547,9 +549,11 @@
     });
     const planetContext = planetCanvas.getContext('2d');
     let cellImage = null;  // the cells' pixels, reused while the size stays
-    // The lattice's cells across and down, and the device pixels a cell
-    // is painted at and shown at.
-    const planetCells = { across: planetCanvas.width, down: planetCanvas.height, painted: 1, shown: 1 };
+    // The lattice's cells across and down, whether any is barren, and the
+    // device pixels a cell is painted at and shown at.
+    const planetCells = {
+        across: planetCanvas.width, down: planetCanvas.height, barren: false, painted: 1, shown: 1,
+    };
 
     // A planet from the boxes as they stand, at the slider's luminosity, its
     // random numbers keyed by seed: a new planet each time unless given.
@@ -592,17 +596,19 @@
 
     // The cells at a whole number of device pixels each, as large as the
     // room for them allows, so that every cell is a square of the same size.
-    // A cell is painted at those pixels, or at the largest size between the
-    // least and the most painted that loses the fewest of them and scaled up.
+    // With barren ground a cell is painted at those pixels, or at the largest
+    // size between the least and the most painted that loses the fewest of
+    // them and scaled up.
     function fitPlanet() {
         if (planetPanel.hidden) return;
-        const high = Math.min(Math.max(window.innerHeight - 2 * ChartMargin, PlanetLeastCss), PlanetMostCss);
+        const high = Math.min(Math.max(window.innerHeight - 2 * ChartMargin, PlanetLeastCss),
+            PlanetMostCss);
         const room = narrow.matches ? planetPanel.clientWidth : Math.min(planetPanel.clientWidth, high);
         const ratio = window.devicePixelRatio || 1;
         const across = Math.max(planetCells.across, planetCells.down);
         let shown = Math.max(1, Math.floor((room * ratio) / across));
-        let painted = shown;
-        if (shown > PlanetMostPaintedCell) {
+        let painted = planetCells.barren ? shown : 1;
+        if (painted > PlanetMostPaintedCell) {
             painted = PlanetMostPaintedCell;
             for (let size = PlanetMostPaintedCell; size >= PlanetLeastPaintedCell; --size) {
                 if (size * Math.floor(shown / size) > painted * Math.floor(shown / painted)) painted = size;
@@ -620,7 +626,8 @@
     // ground, with its colour, its albedo and its cover, which the rows
     // follow as the planet plays.
     const albedoText = new Intl.NumberFormat(undefined, { maximumFractionDigits: 3 });
-    const coverText = new Intl.NumberFormat(undefined, { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+    const coverText = new Intl.NumberFormat(undefined,
+        { minimumFractionDigits: 1, maximumFractionDigits: 1 });
     let legendCovers = [];
 
     function legendEntries() {
@@ -646,7 +653,8 @@
             // Lines as the picture draws them, one every 4 pixels rising to
             // the right.
             if (entry.lines >= 0) {
-                swatch.style.backgroundImage = `repeating-linear-gradient(-45deg, ${cssColour(entry.lines)} 0 1px, transparent 1px ${4 / Math.SQRT2}px)`;
+                swatch.style.backgroundImage = 'repeating-linear-gradient(-45deg, ' +
+                    `${cssColour(entry.lines)} 0 1px, transparent 1px ${4 / Math.SQRT2}px)`;
             }
             const name = document.createElement('th');
             name.scope = 'row';
@@ -660,6 +668,9 @@
         });
         planetLegend.tBodies[0].replaceChildren(...rows);
         legendCovers = rows.map((row) => row.lastChild);
+        // Barren cells stay barren for the planet's life.
+        planetCells.barren = entries[species + 1].cover > 0;
+        fitPlanet();
     }
 
     function showCovers() {

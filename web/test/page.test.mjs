@@ -498,10 +498,10 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             assert.ok((await chart(page)).ink > 1000, `${name}: the loop is blank`);
             await page.click('#view-planet');
             checkLayout(await layoutOf(page, planetControlIds), `${name}, the planet`);
-            // Every cell a square of whole device pixels, painted at 4 or
-            // more of them where it is shown at 4 or more, so that barren
-            // ground's lines show; the picture within the page's width, and
-            // 512 CSS pixels or more where the window's layout fits.
+            // Every cell a square of whole device pixels, painted at one
+            // (the page's planet has no barren ground to hatch) and scaled
+            // up; the picture within the page's width, and 512 CSS pixels or
+            // more where the window's layout fits.
             const cells = await page.evaluate(() => {
                 const c = document.getElementById('planet');
                 const r = c.getBoundingClientRect();
@@ -514,7 +514,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             assert.ok(Math.abs(cells.across - Math.round(cells.across)) < 0.1 && scaled >= 1 &&
                 Number.isInteger(scaled) && Number.isInteger(perCell),
                 `${name}: cells ${JSON.stringify(cells)}`);
-            assert.ok(cells.width / 128 >= Math.min(4, perCell), `${name}: cells ${JSON.stringify(cells)}`);
+            assert.equal(cells.width, 128, `${name}: cells ${JSON.stringify(cells)}`);
             assert.ok(cells.right <= cells.room, `${name}: the planet ${JSON.stringify(cells)}`);
             if (screen.width >= 686) assert.ok(cells.css >= 512, `${name}: the planet ${JSON.stringify(cells)}`);
             await closePage(page);

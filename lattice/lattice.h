@@ -63,6 +63,8 @@ public:
     std::int32_t Width() const { return W; }
     std::int32_t Height() const { return H; }
     std::int32_t Species() const { return NumSpecies; }
+    // As the constructor took them.
+    const std::array<double, MaxSpecies + 1>& Albedos() const { return Albedo; }
     const std::vector<std::uint8_t>& Cells() const { return Cell; }
     // Cells holding species k (1 to Species), bare (0, barren included).
     std::int64_t Count(std::int32_t k) const { return Counts[std::size_t(k)]; }

@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "lattice.h"
 
 // The sizes a frame is drawn at: a cell's side and the frame's longest
 // side, in pixels.
@@ -14,13 +17,14 @@ struct LatticeFrameSize {
 };
 
 // A lattice's cells as a picture: cell (x, y) a square of cellSize pixels,
-// row by row from the top. A cell's code is 0 for bare ground, k for a daisy
-// of species k (1 to 10), in the colour of its curve on the chart, and 255
-// for barren ground.
+// row by row from the top, in the colours of CellPalette (cellpalette.h). A
+// cell's code is 0 for bare ground, k for a daisy of species k (1 to 10),
+// whose albedo is albedos[k], and 255 for barren ground.
 QImage LatticeFrame(const std::vector<std::uint8_t>& cells, std::int32_t width, std::int32_t height,
-                    std::int32_t cellSize);
+                    std::int32_t cellSize,
+                    const std::array<double, Lattice::MaxSpecies + 1>& albedos);
 
 // The same as PNG bytes, or nothing when Qt cannot encode it.
-std::optional<QByteArray> LatticeFramePng(const std::vector<std::uint8_t>& cells,
-                                          std::int32_t width, std::int32_t height,
-                                          std::int32_t cellSize);
+std::optional<QByteArray> LatticeFramePng(
+    const std::vector<std::uint8_t>& cells, std::int32_t width, std::int32_t height,
+    std::int32_t cellSize, const std::array<double, Lattice::MaxSpecies + 1>& albedos);

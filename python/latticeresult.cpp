@@ -43,11 +43,13 @@ LatticeResult LatticeResult::Of(LatticeRun lattice) {
     py::array_t<std::uint8_t> frames({rows, py::ssize_t(shape.height), py::ssize_t(shape.width)});
     std::uint8_t* out = frames.mutable_data();
     py::ssize_t kept = 0;
+    std::array<double, Lattice::MaxSpecies + 1> albedos{};
     LatticeTable table;
     {
         py::gil_scoped_release unlocked;
         table = lattice.Run([&](std::int64_t, const Lattice& cells) {
             if (kept == rows) return;
+            albedos = cells.Albedos();
             out = std::copy(cells.Cells().begin(), cells.Cells().end(), out);
             ++kept;
         });
@@ -56,15 +58,17 @@ LatticeResult LatticeResult::Of(LatticeRun lattice) {
     // tool's run does.
     if (table.run.invalidStep) throw py::value_error(InvalidStepNote(*table.run.invalidStep));
     ReadOnly(frames);
-    return {std::move(lattice), table, std::move(frames)};
+    return {std::move(lattice), table, std::move(frames), albedos};
 }
 
 LatticeResult::LatticeResult(LatticeRun lattice, const LatticeTable& table,
-                             py::array_t<std::uint8_t> frames)
+                             py::array_t<std::uint8_t> frames,
+                             const std::array<double, Lattice::MaxSpecies + 1>& albedos)
     : RunResult(lattice.run, table.run, lattice.Caption()),
       lattice(std::move(lattice)),
       meanLocal(py::ssize_t(table.meanLocalTemperature.size())),
-      frames(std::move(frames)) {
+      frames(std::move(frames)),
+      albedos(albedos) {
     std::copy(table.meanLocalTemperature.begin(), table.meanLocalTemperature.end(),
               meanLocal.mutable_data());
     ReadOnly(meanLocal);
@@ -114,7 +118,7 @@ py::bytes LatticeResult::FramePng(const py::object& frame, const py::object& cel
     const std::uint8_t* first = frames.data() + std::size_t(*at) * cells;
     EnsureGuiApplication();
     const std::optional<QByteArray> png = LatticeFramePng(
-        std::vector<std::uint8_t>(first, first + cells), shape.width, shape.height, *side);
+        std::vector<std::uint8_t>(first, first + cells), shape.width, shape.height, *side, albedos);
     if (!png) throw std::runtime_error("the frame cannot be encoded as PNG");
     return {png->constData(), std::size_t(png->size())};
 }

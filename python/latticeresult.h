@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -43,11 +44,14 @@ private:
     const Lattice::Shape& Shape() const { return lattice.shape; }
 
     LatticeResult(LatticeRun lattice, const LatticeTable& table,
-                  pybind11::array_t<std::uint8_t> frames);
+                  pybind11::array_t<std::uint8_t> frames,
+                  const std::array<double, Lattice::MaxSpecies + 1>& albedos);
 
     pybind11::bytes FramePng(const pybind11::object& frame, const pybind11::object& cellSize) const;
 
     LatticeRun lattice;
     pybind11::array_t<double> meanLocal;
     pybind11::array_t<std::uint8_t> frames;
+    // The species' as the run had them, for the frames' colours.
+    std::array<double, Lattice::MaxSpecies + 1> albedos;
 };

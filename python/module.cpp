@@ -839,8 +839,8 @@ Without `frame`, the picture that ``daisyworld-run --lattice WxH --png``
 writes for the same inputs, byte for byte, at `scale`. With `frame`, the
 lattice of that row as ``daisyworld-run --frames`` writes it, byte for
 byte: one pixel a cell, or `cell_size` pixels across and down, each
-species in its colour on the chart, bare ground sand and barren ground
-white.
+daisy a grey as light as its albedo, bare ground brown and barren ground
+blue-grey, hatched where a cell is 4 pixels or more across.
 
 Parameters
 ----------

@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "bandpool.h"
+#include "cellpalette.h"
 #include "lattice.h"
 #include "latticecsv.h"
 #include "latticeframe.h"
@@ -332,8 +333,8 @@ TEST_F(LatticeToolTest, TheSameSeedGivesTheSameBytesForAnyThreadCount) {
     }
 }
 
-// A frame is the lattice: each cell a square in its species' chart colour,
-// as many of them as the row's cover says.
+// A frame is the lattice: each cell a square in its colour, as many of them
+// as the row's cover says, each species the grey of its albedo.
 TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
     const std::string csv = folder / "run.csv";
     const std::string frames = folder / "frames";
@@ -347,7 +348,12 @@ TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
     std::istringstream rows(ReadFile(csv));
     std::string row;
     std::getline(rows, row);
-    const QImage palette = LatticeFrame(std::vector<std::uint8_t>{0, 1, 2, 3, 255, 0}, 6, 1, 1);
+    LatticeRun run;
+    run.run.parameters.species = 3;
+    TModelConstants constants;
+    const std::array<double, Lattice::MaxSpecies + 1> albedos = run.Sown(constants)->Albedos();
+    const QImage palette =
+        LatticeFrame(std::vector<std::uint8_t>{0, 1, 2, 3, 255, 0}, 6, 1, 1, albedos);
     for (const std::string& name : Entries(frames)) {
         SCOPED_TRACE(name);
         QImage frame;
@@ -373,14 +379,72 @@ TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
         for (std::size_t k = 1; k <= 3; ++k)
             EXPECT_EQ(count[k], std::llround(values[4 + k] * 600 / 100)) << "species " << k;
     }
-    // The species' colours are the chart's: species k is series 3 + k, drawn
-    // in colour 5 + k.
+    // Three species from 0.8 to 0.2: the whitest light grey, the blackest
+    // dark grey.
     for (std::int32_t k = 1; k <= 3; ++k) {
-        const platform::TColor c = GrColors[std::size_t(k) + 5];
-        EXPECT_EQ(palette.pixel(k, 0),
-                  qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
+        const int grey = int(std::lround(255 * albedos[std::size_t(k)]));
+        EXPECT_EQ(palette.pixel(k, 0), qRgb(grey, grey, grey)) << "species " << k;
     }
-    EXPECT_NE(palette.pixel(0, 0), palette.pixel(4, 0));
+    EXPECT_EQ(std::set<double>(albedos.begin() + 1, albedos.begin() + 4),
+              (std::set<double>{0.2, 0.5, 0.8}));
+}
+
+bool IsGrey(platform::TColor colour) {
+    return (colour & 0xFF) == (colour >> 8 & 0xFF) && (colour & 0xFF) == (colour >> 16 & 0xFF);
+}
+
+// A daisy is as light as it reflects; ground is never grey, so that no
+// daisy of any albedo takes its colour.
+TEST(CellPaletteTest, DaisiesAreGreysOfTheirAlbedoAndGroundIsNot) {
+    const std::array<double, Lattice::MaxSpecies + 1> albedos = {0.5, 0.2, 0.8,  0.35, 0.65, 0,
+                                                                 1,   0.5, -0.3, 1.4,  0.21};
+    const std::array<platform::TColor, 256> palette = CellPalette(albedos);
+    const struct {
+        std::size_t code;
+        std::uint32_t grey;
+    } daisies[] = {{1, 51},  {2, 204}, {3, 89}, {4, 166}, {5, 0},
+                   {6, 255}, {7, 128}, {8, 0},  {9, 255}, {10, 54}};
+    for (const auto& daisy : daisies) {
+        EXPECT_TRUE(IsGrey(palette[daisy.code])) << daisy.code;
+        EXPECT_EQ(palette[daisy.code] & 0xFF, daisy.grey) << daisy.code;
+    }
+    // Lighter for every larger albedo in 0 to 1.
+    for (double a = 0; a < 1; a += 1.0 / 256)
+        EXPECT_LE(CellColours::Grey(a), CellColours::Grey(a + 1.0 / 256)) << a;
+    EXPECT_LT(CellColours::Grey(0.2), CellColours::Grey(0.21));
+    const std::set<platform::TColor> ground = {palette[Lattice::Bare], palette[Lattice::Barren],
+                                               palette[CellColours::Hatch]};
+    EXPECT_EQ(ground.size(), 3u);
+    for (const platform::TColor colour : ground) EXPECT_FALSE(IsGrey(colour)) << colour;
+}
+
+// Barren ground is hatched only where a cell has room for the lines, which
+// run on from one barren cell to the next and never cross a daisy or bare
+// ground.
+TEST(CellPaletteTest, BarrenCellsAreHatchedFromFourPixelsACell) {
+    const std::array<double, Lattice::MaxSpecies + 1> albedos = {0.5, 0.8};
+    const std::array<platform::TColor, 256> palette = CellPalette(albedos);
+    const auto rgb = [](platform::TColor c) {
+        return qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+    };
+    // Two barren cells side by side over a daisy and bare ground.
+    const std::vector<std::uint8_t> cells = {255, 255, 1, 0};
+    const struct {
+        std::int32_t size;
+        bool hatched;
+    } cases[] = {{1, false}, {2, false}, {3, false}, {4, true}, {5, true}, {8, true}, {64, true}};
+    for (const auto& [size, hatched] : cases) {
+        SCOPED_TRACE(size);
+        const QImage frame = LatticeFrame(cells, 2, 2, size, albedos);
+        ASSERT_EQ(frame.size(), QSize(2 * size, 2 * size));
+        for (std::int32_t y = 0; y < frame.height(); ++y)
+            for (std::int32_t x = 0; x < frame.width(); ++x) {
+                const std::uint8_t cell = cells[std::size_t(y / size * 2 + x / size)];
+                const bool line = cell == Lattice::Barren && hatched && (x + y) % 4 == 0;
+                ASSERT_EQ(frame.pixel(x, y), rgb(palette[line ? CellColours::Hatch : cell]))
+                    << x << ',' << y;
+            }
+    }
 }
 
 TEST_F(LatticeToolTest, StopsWithoutFilesAtATemperatureThatIsNotANumber) {

@@ -116,7 +116,8 @@ public:
 
     void Write(const Lattice& lattice) {
         std::optional<QByteArray> png =
-            LatticeFramePng(lattice.Cells(), lattice.Width(), lattice.Height(), options.cellSize);
+            LatticeFramePng(lattice.Cells(), lattice.Width(), lattice.Height(), options.cellSize,
+                            lattice.Albedos());
         if (!png)
             throw OutputWriter::Error(RunCannotWrite, "cannot write into '" +
                                                           Printable(options.framesPath) +

@@ -41,6 +41,7 @@
     const planetSlider = document.getElementById('planet-luminosity');
     const planetSliderValue = document.getElementById('planet-luminosity-value');
     const planetPlay = document.getElementById('planet-play');
+    const planetLegend = document.getElementById('planet-legend');
     const startChoice = document.getElementById('start');
     const calculateButton = document.getElementById('calculate');
     const copyButton = document.getElementById('copy');
@@ -74,9 +75,18 @@
     // Steps of the planet a frame: at 60 frames a second, 120 steps, so that
     // patches form within seconds and can still be watched forming.
     const PlanetStepsPerFrame = 2;
-    // Where the window's layout fits, the planet's picture is at most this
-    // many CSS pixels across; narrower, it takes the page's width.
-    const PlanetMostCss = 256;
+    // Where the window's layout fits, the planet's picture is as tall as the
+    // screen, but at least the least and at most the most CSS pixels across,
+    // and never wider than the page; narrower, it takes the page's width.
+    const PlanetLeastCss = 512;
+    const PlanetMostCss = 1024;
+    // Where barren ground's hatching must show, cells larger than this many
+    // device pixels are painted smaller and scaled up by a whole number, so
+    // that a frame's pixels stay few enough to paint at every frame. Without
+    // barren ground a cell is painted at one pixel and scaled up: the same
+    // picture, with a sixteenth of the pixels or fewer.
+    const PlanetMostPaintedCell = 8;
+    const PlanetLeastPaintedCell = 4;
     const narrow = window.matchMedia('(max-width: 685px)');
 
     // --- Text, measured and drawn by the browser --------------------------
@@ -539,44 +549,135 @@
     });
     const planetContext = planetCanvas.getContext('2d');
     let cellImage = null;  // the cells' pixels, reused while the size stays
+    // The lattice's cells across and down, whether any is barren, and the
+    // device pixels a cell is painted at and shown at.
+    const planetCells = {
+        across: planetCanvas.width, down: planetCanvas.height, barren: false, painted: 1, shown: 1,
+    };
 
     // A planet from the boxes as they stand, at the slider's luminosity, its
     // random numbers keyed by seed: a new planet each time unless given.
     function startPlanet(seed = crypto.getRandomValues(new Uint32Array(1))[0]) {
         if (!wasm) return false;
         planetPlayer.pause();
-        return drawn(withTexts('_daisy_planet_start', seed, planetPlayer.factor()) !== 0, drawPlanet);
+        return drawn(withTexts('_daisy_planet_start', seed, planetPlayer.factor()) !== 0, () => {
+            makeLegend();
+            drawPlanet();
+        });
     }
 
-    // The curves on the chart, and the cells, copied out of the
-    // WebAssembly's memory in one piece.
+    // The curves on the chart, the cells, and their covers in the legend.
     function drawPlanet() {
         wasm._daisy_planet_draw();
         showPicture();
-        const w = wasm._daisy_planet_width();
-        const h = wasm._daisy_planet_height();
+        const across = wasm._daisy_planet_width();
+        const down = wasm._daisy_planet_height();
+        if (across !== planetCells.across || down !== planetCells.down) {
+            Object.assign(planetCells, { across, down });
+            fitPlanet();
+        }
+        paintCells();
+        showCovers();
+    }
+
+    // The cells, copied out of the WebAssembly's memory in one piece.
+    function paintCells() {
+        const w = planetCells.across * planetCells.painted;
+        const h = planetCells.down * planetCells.painted;
         if (planetCanvas.width !== w || planetCanvas.height !== h || !cellImage) {
             planetCanvas.width = w;
             planetCanvas.height = h;
             cellImage = planetContext.createImageData(w, h);
-            fitPlanet();
         }
-        const at = wasm._daisy_planet_pixels();
+        const at = wasm._daisy_planet_pixels(planetCells.painted);
         cellImage.data.set(wasm.HEAPU8.subarray(at, at + 4 * w * h));
         planetContext.putImageData(cellImage, 0, 0);
     }
 
-    // The cells drawn at a whole number of device pixels each, as large as
-    // the room for them allows, so that every cell is a square of the same
-    // size.
+    // The cells at a whole number of device pixels each, as large as the
+    // room for them allows, so that every cell is a square of the same size.
+    // With barren ground a cell is painted at those pixels, or at the largest
+    // size between the least and the most painted that loses the fewest of
+    // them and scaled up.
     function fitPlanet() {
         if (planetPanel.hidden) return;
-        const room = narrow.matches ? planetPanel.clientWidth
-            : Math.min(planetPanel.clientWidth, PlanetMostCss);
+        const high = Math.min(Math.max(window.innerHeight - 2 * ChartMargin, PlanetLeastCss),
+            PlanetMostCss);
+        const room = narrow.matches ? planetPanel.clientWidth : Math.min(planetPanel.clientWidth, high);
         const ratio = window.devicePixelRatio || 1;
-        const perCell = Math.max(1, Math.floor((room * ratio) / planetCanvas.width));
-        planetCanvas.style.width = `${(perCell * planetCanvas.width) / ratio}px`;
-        planetCanvas.style.height = `${(perCell * planetCanvas.height) / ratio}px`;
+        const across = Math.max(planetCells.across, planetCells.down);
+        let shown = Math.max(1, Math.floor((room * ratio) / across));
+        let painted = planetCells.barren ? shown : 1;
+        if (painted > PlanetMostPaintedCell) {
+            painted = PlanetMostPaintedCell;
+            for (let size = PlanetMostPaintedCell; size >= PlanetLeastPaintedCell; --size) {
+                if (size * Math.floor(shown / size) > painted * Math.floor(shown / painted)) painted = size;
+            }
+            shown = painted * Math.floor(shown / painted);
+        }
+        planetCanvas.style.width = `${(shown * planetCells.across) / ratio}px`;
+        planetCanvas.style.height = `${(shown * planetCells.down) / ratio}px`;
+        const repaint = painted !== planetCells.painted;
+        Object.assign(planetCells, { painted, shown });
+        if (repaint && wasm && wasm._daisy_planet_species() > 0) paintCells();
+    }
+
+    // The key to the colours: a row for each species, bare ground and barren
+    // ground, with its colour, its albedo and its cover, which the rows
+    // follow as the planet plays.
+    const albedoText = new Intl.NumberFormat(undefined, { maximumFractionDigits: 3 });
+    const coverText = new Intl.NumberFormat(undefined,
+        { minimumFractionDigits: 1, maximumFractionDigits: 1 });
+    let legendCovers = [];
+
+    function legendEntries() {
+        const count = wasm._daisy_planet_species() + 2;
+        const at = wasm._daisy_planet_legend() >>> 3;
+        const numbers = wasm.HEAPF64.subarray(at, at + 4 * count);
+        return Array.from({ length: count }, (_, i) => ({
+            colour: numbers[4 * i], lines: numbers[4 * i + 1], albedo: numbers[4 * i + 2],
+            cover: numbers[4 * i + 3],
+        }));
+    }
+
+    const cssColour = (colour) => `rgb(${colour & 0xff}, ${(colour >> 8) & 0xff}, ${(colour >> 16) & 0xff})`;
+
+    function makeLegend() {
+        const entries = legendEntries();
+        const species = entries.length - 2;
+        const rows = entries.map((entry, i) => {
+            const row = document.createElement('tr');
+            const swatch = document.createElement('td');
+            swatch.className = 'swatch';
+            swatch.style.backgroundColor = cssColour(entry.colour);
+            // Lines as the picture draws them, one every 4 pixels rising to
+            // the right.
+            if (entry.lines >= 0) {
+                swatch.style.backgroundImage = 'repeating-linear-gradient(-45deg, ' +
+                    `${cssColour(entry.lines)} 0 1px, transparent 1px ${4 / Math.SQRT2}px)`;
+            }
+            const name = document.createElement('th');
+            name.scope = 'row';
+            name.textContent = i < species ? `Daisy ${i + 1}` : i === species ? 'Bare ground' : 'Barren ground';
+            const albedo = document.createElement('td');
+            albedo.textContent = `albedo ${albedoText.format(entry.albedo)}`;
+            const cover = document.createElement('td');
+            cover.className = 'cover';
+            row.append(swatch, name, albedo, cover);
+            return row;
+        });
+        planetLegend.tBodies[0].replaceChildren(...rows);
+        legendCovers = rows.map((row) => row.lastChild);
+        // Barren cells stay barren for the planet's life.
+        planetCells.barren = entries[species + 1].cover > 0;
+        fitPlanet();
+    }
+
+    function showCovers() {
+        legendEntries().forEach((entry, i) => {
+            const text = `${coverText.format(entry.cover)} %`;
+            if (legendCovers[i] && legendCovers[i].textContent !== text) legendCovers[i].textContent = text;
+        });
     }
 
     // --- The views -------------------------------------------------------

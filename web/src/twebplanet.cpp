@@ -7,10 +7,6 @@ void TWebPlanet::Start(const SweepParameters& parameters, const Lattice::Shape& 
                        double factor) {
     run.run.parameters = parameters;
     run.shape = shape;
-    if (palette[Lattice::Bare] == 0) {
-        const std::array<platform::TColor, 256> colours = CellPalette();
-        for (std::size_t i = 0; i < colours.size(); ++i) palette[i] = 0xFF000000u | colours[i];
-    }
     Restart(factor);
     started = true;
 }
@@ -18,6 +14,8 @@ void TWebPlanet::Start(const SweepParameters& parameters, const Lattice::Shape& 
 void TWebPlanet::Restart(double factor) {
     LuminositySchedule::Parse(ShortestText(factor), run.run.luminosity);
     lattice = run.Sown(constants);
+    const std::array<platform::TColor, 256> colours = CellPalette(lattice->Albedos());
+    for (std::size_t i = 0; i < colours.size(); ++i) palette[i] = 0xFF000000u | colours[i];
     record.Restart(factor, LatticeRun::Row(*lattice, constants, 0, factor));
     means.clear();
     KeepMean(0, factor);
@@ -48,11 +46,31 @@ std::string TWebPlanet::Step(std::int64_t n, double factor) {
     });
 }
 
-const std::vector<std::uint32_t>& TWebPlanet::Pixels() {
-    const std::vector<std::uint8_t>& cells = lattice->Cells();
-    pixels.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) pixels[i] = palette[cells[i]];
+const std::vector<std::uint32_t>& TWebPlanet::Pixels(std::int32_t cellSize) {
+    const std::int32_t across = lattice->Width() * cellSize;
+    const std::int32_t down = lattice->Height() * cellSize;
+    pixels.resize(std::size_t(across) * std::size_t(down));
+    for (std::int32_t y = 0; y < down; ++y)
+        PaintCellRow(lattice->Cells().data(), lattice->Width(), y, cellSize, palette,
+                     pixels.data() + std::size_t(y) * std::size_t(across));
     return pixels;
+}
+
+std::vector<TWebPlanet::Key> TWebPlanet::Legend() const {
+    std::vector<Key> legend;
+    if (!lattice) return legend;
+    const double cells = double(lattice->Width()) * double(lattice->Height());
+    const auto share = [cells](std::int64_t count) { return 100 * double(count) / cells; };
+    const std::array<double, Lattice::MaxSpecies + 1>& albedos = lattice->Albedos();
+    for (std::int32_t k = 1; k <= lattice->Species(); ++k)
+        legend.push_back({palette[std::size_t(k)] & 0xFFFFFF, std::nullopt, albedos[std::size_t(k)],
+                          share(lattice->Count(k))});
+    // Barren ground reflects as bare ground does; it only never grows a daisy.
+    legend.push_back({palette[Lattice::Bare] & 0xFFFFFF, std::nullopt, albedos[0],
+                      share(lattice->Count(0) - lattice->BarrenCount())});
+    legend.push_back({palette[Lattice::Barren] & 0xFFFFFF, palette[CellColours::Hatch] & 0xFFFFFF,
+                      albedos[0], share(lattice->BarrenCount())});
+    return legend;
 }
 
 LatticeTable TWebPlanet::Table() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,22 @@ public:
     std::int32_t Width() const { return run.shape.width; }
     std::int32_t Height() const { return run.shape.height; }
 
-    // The cells as pixels of a canvas, row by row from the top, each
-    // 0xAABBGGRR in its colour of CellPalette.
-    const std::vector<std::uint32_t>& Pixels();
+    // The cells as pixels of a canvas, cellSize of them across and down a
+    // cell, row by row from the top, each 0xAABBGGRR: the frames of
+    // daisyworld-run --frames at that --cell-size.
+    const std::vector<std::uint32_t>& Pixels(std::int32_t cellSize);
+
+    // What the picture's colours stand for: each species, then bare ground,
+    // then barren ground, with its colour and that of the lines across it
+    // (0x00BBGGRR; barren ground's only), the albedo it reflects and its
+    // share of the cells in per cent now.
+    struct Key {
+        platform::TColor colour = 0;
+        std::optional<platform::TColor> lines;
+        double albedo = 0;
+        double cover = 0;
+    };
+    std::vector<Key> Legend() const;
 
     // The rows shown, as daisyworld-run --lattice writes them for
     // Arguments(); their mean local temperatures were taken as they were
@@ -76,6 +90,6 @@ private:
     // The mean local temperature of every row the stride kept, by step: a
     // full pass over the cells, taken only for those rows.
     std::vector<std::pair<std::int64_t, double>> means;
-    std::array<std::uint32_t, 256> palette{};
+    std::array<std::uint32_t, 256> palette{};  // opaque, by pixel code
     std::vector<std::uint32_t> pixels;
 };

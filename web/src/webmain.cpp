@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "textinputs.h"
 #include "tsweep.h"
@@ -26,6 +27,7 @@ struct Result {
     // A run's state: step, luminosity factor, if no life, temperature,
     // all daisy, then each species.
     std::array<double, 5 + TSweep::MaxSpecies> state{};
+    std::vector<double> legend;
 };
 Result result;
 
@@ -169,10 +171,23 @@ EMSCRIPTEN_KEEPALIVE int daisy_planet_species() {
     return page->Planet().Species();
 }
 
-// The cells as daisy_planet_width() x daisy_planet_height() pixels, 4 bytes
-// each as a canvas's image data holds them, until the next step.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* daisy_planet_pixels() {
-    return page->Planet().Pixels().data();
+// The cells as daisy_planet_width() x daisy_planet_height() squares of
+// cellSize x cellSize pixels, 4 bytes each as a canvas's image data holds
+// them, until the next step.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* daisy_planet_pixels(int cellSize) {
+    return page->Planet().Pixels(cellSize).data();
+}
+
+// The picture's key, daisy_planet_species() + 2 entries of four numbers:
+// colour and the colour of lines across it (0x00BBGGRR, -1 for none), albedo
+// and cover in per cent, for each species, bare ground and barren ground.
+EMSCRIPTEN_KEEPALIVE const double* daisy_planet_legend() {
+    result.legend.clear();
+    for (const TWebPlanet::Key& key : page->Planet().Legend())
+        result.legend.insert(
+            result.legend.end(),
+            {double(key.colour), key.lines ? double(*key.lines) : -1, key.albedo, key.cover});
+    return result.legend.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int daisy_planet_width() {

@@ -498,8 +498,10 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             assert.ok((await chart(page)).ink > 1000, `${name}: the loop is blank`);
             await page.click('#view-planet');
             checkLayout(await layoutOf(page, planetControlIds), `${name}, the planet`);
-            // Every cell a square of whole device pixels, the picture within
-            // the page's width.
+            // Every cell a square of whole device pixels, painted at one
+            // (the page's planet has no barren ground to hatch) and scaled
+            // up; the picture within the page's width, and 512 CSS pixels or
+            // more where the window's layout fits.
             const cells = await page.evaluate(() => {
                 const c = document.getElementById('planet');
                 const r = c.getBoundingClientRect();
@@ -507,10 +509,14 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
                     right: r.right, room: window.innerWidth };
             });
             // Layout keeps 1/64 of a CSS pixel.
-            const perCell = Math.round(cells.across) / cells.width;
-            assert.ok(Math.abs(cells.across - Math.round(cells.across)) < 0.1 && perCell >= 1 &&
-                Number.isInteger(perCell), `${name}: cells ${JSON.stringify(cells)}`);
+            const scaled = Math.round(cells.across) / cells.width;
+            const perCell = Math.round(cells.across) / 128;
+            assert.ok(Math.abs(cells.across - Math.round(cells.across)) < 0.1 && scaled >= 1 &&
+                Number.isInteger(scaled) && Number.isInteger(perCell),
+                `${name}: cells ${JSON.stringify(cells)}`);
+            assert.equal(cells.width, 128, `${name}: cells ${JSON.stringify(cells)}`);
             assert.ok(cells.right <= cells.room, `${name}: the planet ${JSON.stringify(cells)}`);
+            if (screen.width >= 686) assert.ok(cells.css >= 512, `${name}: the planet ${JSON.stringify(cells)}`);
             await closePage(page);
         }
     });
@@ -1081,17 +1087,57 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         });
     }
 
+    // The key to the planet's colours as the page shows it, row by row.
+    function planetLegend(page) {
+        return page.evaluate(() => [...document.querySelectorAll('#planet-legend tr')].map((row) => ({
+            colour: getComputedStyle(row.cells[0]).backgroundColor,
+            lines: row.cells[0].style.backgroundImage !== '',
+            name: row.cells[1].textContent,
+            albedo: row.cells[2].textContent,
+            cover: row.cells[3].textContent,
+        })));
+    }
+
+    const cssColour = (pixel) => `rgb(${pixel & 0xff}, ${(pixel >>> 8) & 0xff}, ${(pixel >>> 16) & 0xff})`;
+
+    // The legend: each species' colour, albedo and cover as the state has
+    // it, then bare and barren ground's, the colours those of the cells.
+    async function checkLegend(page, cells, name) {
+        const state = await page.evaluate(() => window.daisyPage.planet.state());
+        const legend = await planetLegend(page);
+        const species = state.length - 5;
+        const percent = (value) => `${value.toFixed(1)} %`;
+        assert.deepEqual(legend.map((row) => [row.name, row.cover]), [
+            ...Array.from({ length: species }, (_, k) => [`Daisy ${k + 1}`, percent(state[5 + k])]),
+            ['Bare ground', percent(100 - state[4])],
+            ['Barren ground', '0.0 %'],
+        ], name);
+        assert.deepEqual(legend.map((row) => row.lines), [...Array(species + 1).fill(false), true], name);
+        const keyed = new Set(legend.map((row) => row.colour));
+        assert.equal(keyed.size, legend.length, `${name}: ${JSON.stringify(legend)}`);
+        for (const pixel of Object.keys(cells.colours).map(Number)) {
+            assert.ok(keyed.has(cssColour(pixel)), `${name}: ${cssColour(pixel)} is not in the legend`);
+        }
+        return legend;
+    }
+
     test('the planet starts, plays, pauses, and takes the slider while it plays', async () => {
         const page = await openPage();
         await page.click('#view-planet');
         assert.match(await caption(page),
             /^2 Species of Daisy between albedos 0.8 and 0.2, lattice 128x128(, seed \d+)?, step 0 at luminosity 1$/);
-        // Sown from the seed cover: sand, with a few daisies of each species in
-        // its curve's colour, dark olive and dark grey.
+        // Sown from the seed cover: brown bare ground, with a few daisies of
+        // each species as grey as its albedo, 51 for 0.2 (the first species)
+        // and 204 for 0.8.
         const sown = await planetCells(page);
-        const [sand, olive, grey] = [0xffb0d9e6, 0xff004040, 0xff404040];
-        assert.deepEqual(Object.keys(sown.colours).map(Number).sort(), [sand, olive, grey].sort());
-        assert.ok(sown.colours[sand] > 128 * 128 / 2, JSON.stringify(sown.colours));
+        const [brown, light, dark] = [0xff2b5a8b, 0xffcccccc, 0xff333333];
+        assert.deepEqual(Object.keys(sown.colours).map(Number).sort(), [brown, light, dark].sort());
+        const pixels = Object.values(sown.colours).reduce((sum, n) => sum + n, 0);
+        assert.ok(sown.colours[brown] > pixels / 2, JSON.stringify(sown.colours));
+        const legend = await checkLegend(page, sown, 'sown');
+        assert.deepEqual(legend.map((row) => [row.colour, row.albedo]), [
+            [cssColour(dark), 'albedo 0.2'], [cssColour(light), 'albedo 0.8'],
+            [cssColour(brown), 'albedo 0.5'], ['rgb(140, 158, 184)', 'albedo 0.5']]);
 
         await page.click('#planet-play');
         await page.waitForFunction(() => window.daisyPage.planet.state()[0] >= 30);
@@ -1103,6 +1149,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         assert.equal(await page.evaluate(() => window.daisyPage.planet.playing()), false);
         const paused = await page.evaluate(() => window.daisyPage.planet.state());
         const cells = await planetCells(page);
+        await checkLegend(page, cells, 'paused');
         await page.waitForTimeout(300);
         assert.deepEqual(await page.evaluate(() => window.daisyPage.planet.state()), paused);
         assert.deepEqual(await planetCells(page), cells);
@@ -1210,7 +1257,8 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
     // A frame of the planet as it plays: its steps and the painting of the
     // curves and the cells, at the page's steps a frame; into the report.
     test('measures the planet\'s frames, and pictures it for the README', async () => {
-        const page = await openPage();
+        // A screen just wide enough for the legend beside 512 pixels of cells.
+        const page = await openPage({ screen: { width: 900, height: 560, scale: 1, mobile: false } });
         await page.click('#view-planet');
         await page.evaluate(() => window.daisyPage.planet.start(1));
         await page.evaluate(() => window.daisyPage.planet.step(300));
@@ -1223,15 +1271,19 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             }
             return times;
         });
+        const painted = await page.evaluate(() => document.getElementById('planet').width);
         report.push(`a frame of the planet (${page.module}), 128 x 128 cells, 2 species, 2 steps and ` +
-            `the curves and cells painted: median ${median(frames).toFixed(2)} ms of ${frames.length}`);
+            `the curves, the ${painted} x ${painted} pixels of cells and the legend painted: ` +
+            `median ${median(frames).toFixed(2)} ms of ${frames.length}`);
 
         // For the README: grown at 1, then heated: the dark daisies give way.
         await page.evaluate(() => window.daisyPage.planet.start(1));
         await page.evaluate(() => window.daisyPage.planet.step(200));
         await slideTo(page, 1.3, 'planet-luminosity');
         await page.evaluate(() => window.daisyPage.planet.step(200));
-        await page.screenshot({ path: planetShot, clip: { x: 0, y: 0, width: 686, height: 690 } });
+        const bottom = await page.evaluate(() => document.getElementById('planet-panel').getBoundingClientRect().bottom);
+        await page.screenshot({ path: planetShot, fullPage: true,
+            clip: { x: 0, y: 0, width: 900, height: Math.ceil(bottom) + 8 } });
         await closePage(page);
     });
 

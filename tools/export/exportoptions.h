@@ -30,7 +30,9 @@ struct ExportOptions {
     static constexpr double MaxScale = ChartScale::Max;
     double scale = 1;
     // Every parameter the window does not have; their species, albedos and
-    // heat-then-cool stay unused, as the texts above say those.
+    // heat-then-cool stay unused, as the texts above say those. Albedos
+    // given one by one are here, and the texts above their count, highest
+    // and lowest.
     SweepParameters parameters{};
 };
 

@@ -117,7 +117,9 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
             << "caption: " << Printable(caption) << '\n';
     }
 
-    const std::string csv = options.csvPath.empty() ? std::string() : SweepCsv(world.GetSweep());
+    const std::string csv = options.csvPath.empty()
+                                ? std::string()
+                                : SweepCsv(world.GetSweep(), options.parameters.albedos);
     std::optional<QByteArray> png;
     if (!options.pngPath.empty()) {
         png = PngBytes(image.Picture());

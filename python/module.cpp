@@ -107,7 +107,7 @@ within about 4 degrees, where a lifeless planet's would change by 36:
 )";
 
 const char* const SweepDoc =
-    R"(sweep(species=2, white=0.8, black=0.2, albedos=None, heat_then_cool=False, death_rate=0.3, insulation=2064250000.0, memory=False, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None, points=None, floor=None, settle='window')
+    R"(sweep(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3, insulation=2064250000.0, memory=False, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None, points=None, floor=None, settle='window', albedos=None)
 --
 
 Run one sweep of the DaisyWorld model.
@@ -334,7 +334,7 @@ The chart as SVG text, for Jupyter and IPython; the same as ``svg()``.
 )";
 
 const char* const ScanDoc =
-    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, memory='no', optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, floor=None, settle='window', luminosity=None, points=None, albedos=None, jobs=None, as_frame=False, client=None, shards=None)
+    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, memory='no', optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, floor=None, settle='window', luminosity=None, points=None, jobs=None, as_frame=False, client=None, shards=None, albedos=None)
 --
 
 Run one sweep for every combination of the inputs' values and measure each,
@@ -533,7 +533,7 @@ Range(0, 0.4, 0.05)
 )";
 
 const char* const RunDoc =
-    R"(run(species=2, white=0.8, black=0.2, albedos=None, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, floor=None, settle='window')
+    R"(run(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, floor=None, settle='window', albedos=None)
 --
 
 Run one planet through time under a star whose luminosity may change, as
@@ -709,7 +709,7 @@ True
 )";
 
 const char* const LatticeDoc =
-    R"(lattice(species=2, white=0.8, black=0.2, albedos=None, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, size=(256, 256), neighbourhood=1, barren=0.0, random_seed=0, threads=None, settle='window')
+    R"(lattice(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, size=(256, 256), neighbourhood=1, barren=0.0, random_seed=0, threads=None, settle='window', albedos=None)
 --
 
 Run one planet through time on a lattice of cells, as
@@ -919,13 +919,15 @@ def _scan_shard(shard, shards, species, white, black, heat_then_cool, death_rate
                        bare_albedo, floor, settle, luminosity, points, albedos, jobs)
 )";
 
+// albedos comes last, so that calls that give the others by position read
+// as they always have.
 SweepResult Sweep(const py::object& species, const py::object& white, const py::object& black,
-                  const py::object& albedos, const py::object& heatThenCool,
-                  const py::object& deathRate, const py::object& insulation,
-                  const py::object& memory, const py::object& optimumTemp,
-                  const py::object& growthCoefficient, const py::object& seedCover,
-                  const py::object& bareAlbedo, const py::object& luminosity,
-                  const py::object& points, const py::object& floor, const py::object& settle) {
+                  const py::object& heatThenCool, const py::object& deathRate,
+                  const py::object& insulation, const py::object& memory,
+                  const py::object& optimumTemp, const py::object& growthCoefficient,
+                  const py::object& seedCover, const py::object& bareAlbedo,
+                  const py::object& luminosity, const py::object& points, const py::object& floor,
+                  const py::object& settle, const py::object& albedos) {
     SweepArguments arguments;
     arguments.species = species;
     arguments.white = white;
@@ -990,9 +992,9 @@ void Take(const py::dict& named, const char* name, py::handle* handle, More... m
     Take(named, more...);
 }
 
-constexpr std::size_t SharedArgumentCount = 15;
-constexpr std::size_t RunArgumentCount = SharedArgumentCount + 2;
-constexpr std::size_t LatticeArgumentCount = SharedArgumentCount + 6;
+constexpr std::size_t SharedArgumentCount = 14;
+constexpr std::size_t RunArgumentCount = SharedArgumentCount + 3;
+constexpr std::size_t LatticeArgumentCount = SharedArgumentCount + 7;
 
 // The arguments run and lattice share, with their defaults, in their order.
 std::array<py::arg_v, SharedArgumentCount> SharedArgumentList() {
@@ -1000,7 +1002,6 @@ std::array<py::arg_v, SharedArgumentCount> SharedArgumentList() {
     return {py::arg("species") = defaults.species,
             py::arg("white") = defaults.white,
             py::arg("black") = defaults.black,
-            py::arg("albedos") = py::none(),
             py::arg("death_rate") = defaults.deathRate,
             py::arg("insulation") = defaults.insulation,
             py::arg("optimum_temperature") = defaults.optimumTemp,
@@ -1014,12 +1015,14 @@ std::array<py::arg_v, SharedArgumentCount> SharedArgumentList() {
             py::arg("every") = 1};
 }
 
-// run's: the shared, then the floor and the rule of a settled start.
+// run's: the shared, then the floor and the rule of a settled start, then
+// the albedos, last so that calls by position read as they always have.
 std::array<py::arg_v, RunArgumentCount> RunArgumentList() {
     return std::apply(
         [](const auto&... shared) {
             return std::array<py::arg_v, RunArgumentCount>{shared..., py::arg("floor") = py::none(),
-                                                           py::arg("settle") = "window"};
+                                                           py::arg("settle") = "window",
+                                                           py::arg("albedos") = py::none()};
         },
         SharedArgumentList());
 }
@@ -1050,7 +1053,7 @@ RunResult Run(const py::dict& named) {
 }
 
 // lattice's arguments: the shared, the lattice's own, then the rule of a
-// settled start. No floor: the cells hold whole daisies, and seeds keep
+// settled start and the albedos. No floor: the cells hold whole daisies, and seeds keep
 // arriving instead.
 std::array<py::arg_v, LatticeArgumentCount> LatticeArgumentList() {
     return std::apply(
@@ -1062,7 +1065,8 @@ std::array<py::arg_v, LatticeArgumentCount> LatticeArgumentList() {
                 py::arg("barren") = 0.0,
                 py::arg("random_seed") = 0,
                 py::arg("threads") = py::none(),
-                py::arg("settle") = "window"};
+                py::arg("settle") = "window",
+                py::arg("albedos") = py::none()};
         },
         SharedArgumentList());
 }
@@ -1108,7 +1112,7 @@ void DefModelInputs(py::class_<Result>& result) {
                 if (albedos.empty()) return py::none();
                 py::tuple given(albedos.size());
                 for (std::size_t i = 0; i < albedos.size(); ++i) given[i] = py::float_(albedos[i]);
-                return std::move(given);
+                return given;
             },
             "The species' albedos as given, in their order, or None for a spread.")
         .def_property_readonly(
@@ -1287,14 +1291,14 @@ PYBIND11_MODULE(daisyworld, m) {
 
     const SweepParameters defaults;
     m.def("sweep", &Sweep, py::arg("species") = defaults.species, py::arg("white") = defaults.white,
-          py::arg("black") = defaults.black, py::arg("albedos") = py::none(),
-          py::arg("heat_then_cool") = false, py::arg("death_rate") = defaults.deathRate,
-          py::arg("insulation") = defaults.insulation, py::arg("memory") = false,
-          py::arg("optimum_temperature") = defaults.optimumTemp,
+          py::arg("black") = defaults.black, py::arg("heat_then_cool") = false,
+          py::arg("death_rate") = defaults.deathRate, py::arg("insulation") = defaults.insulation,
+          py::arg("memory") = false, py::arg("optimum_temperature") = defaults.optimumTemp,
           py::arg("growth_coefficient") = defaults.growthCoefficient,
           py::arg("seed_cover") = defaults.seedCover, py::arg("bare_albedo") = defaults.bareAlbedo,
           py::arg("luminosity") = py::none(), py::arg("points") = py::none(),
-          py::arg("floor") = py::none(), py::arg("settle") = "window", SweepDoc);
+          py::arg("floor") = py::none(), py::arg("settle") = "window",
+          py::arg("albedos") = py::none(), SweepDoc);
     DefNamed(m, "run", RunArgumentList(), Run, RunDoc);
     DefNamed(m, "lattice", LatticeArgumentList(), RunLattice, LatticeDoc);
     m.def(
@@ -1303,8 +1307,8 @@ PYBIND11_MODULE(daisyworld, m) {
            py::object deathRate, py::object insulation, py::object memory,
            py::object optimumTemperature, py::object growthCoefficient, py::object seedCover,
            py::object bareAlbedo, py::object floor, py::object settle, py::object luminosity,
-           py::object points, py::object albedos, py::object jobs, bool asFrame, py::object client,
-           py::object shards) {
+           py::object points, py::object jobs, bool asFrame, py::object client, py::object shards,
+           py::object albedos) {
             return Scan({species, white, black, heatThenCool, deathRate, insulation, memory,
                          optimumTemperature, growthCoefficient, seedCover, bareAlbedo, floor,
                          settle, luminosity, points, albedos},
@@ -1318,8 +1322,8 @@ PYBIND11_MODULE(daisyworld, m) {
         py::arg("seed_cover") = defaults.seedCover, py::arg("bare_albedo") = defaults.bareAlbedo,
         py::arg("floor") = py::none(), py::arg("settle") = "window",
         py::arg("luminosity") = py::none(), py::arg("points") = py::none(),
-        py::arg("albedos") = py::none(), py::arg("jobs") = py::none(), py::arg("as_frame") = false,
-        py::arg("client") = py::none(), py::arg("shards") = py::none(), ScanDoc);
+        py::arg("jobs") = py::none(), py::arg("as_frame") = false, py::arg("client") = py::none(),
+        py::arg("shards") = py::none(), py::arg("albedos") = py::none(), ScanDoc);
     m.def(
         "_scan_block",
         [](py::object shard, py::object shards, py::object species, py::object white,

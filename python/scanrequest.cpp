@@ -14,6 +14,7 @@
 
 #include "arguments.h"
 #include "orderedpool.h"
+#include "parametertext.h"
 #include "processorcount.h"
 #include "pythontexts.h"
 #include "scangrid.h"

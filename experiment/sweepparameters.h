@@ -92,7 +92,7 @@ void SetAlbedos(SweepParameters& parameters, std::vector<double> albedos);
 void Apply(const SweepParameters& parameters, TDaisyWld& world);
 // The world's species: the albedos given, or the spread from black to white.
 void SetUp(const SweepParameters& parameters, TDaisyWld& world);
-// Apply, then the world's Run: how every front end runs a sweep.
+// Apply, SetUp, then the world's Sweep: how every front end runs a sweep.
 void RunSweep(const SweepParameters& parameters, TDaisyWld& world);
 TSweep RunSweep(const SweepParameters& parameters);
 

@@ -1,5 +1,8 @@
 #include "parametertext.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "numbertext.h"
 
 bool ReadNumber(std::string_view text, double& value) {
@@ -23,6 +26,34 @@ std::string ReadParameter(Parameter parameter, std::string_view text, SweepParam
     return {};
 }
 
+std::string AddAlbedo(std::string_view text, std::size_t most, std::vector<double>& albedos) {
+    double albedo = 0;
+    if (!ReadNumber(text, albedo) || !(albedo >= 0 && albedo <= 1))
+        return Quoted(text) + " is not an albedo from 0 to 1";
+    if (std::find(albedos.begin(), albedos.end(), albedo) != albedos.end())
+        return Quoted(text) + " is given twice; species of one albedo have no single steady state";
+    if (albedos.size() == most) {
+        std::string problem = "more than " + std::to_string(most) + " albedos";
+        if (most == SweepAlbedos) problem += "; a table holds at most 10 species";
+        return problem;
+    }
+    albedos.push_back(albedo);
+    return {};
+}
+
+std::string ReadAlbedos(std::string_view text, std::size_t most, std::vector<double>& albedos) {
+    std::vector<double> read;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        if (std::string problem = AddAlbedo(text.substr(0, comma), most, read); !problem.empty())
+            return problem;
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    albedos = std::move(read);
+    return {};
+}
+
 std::string CaptionSuffix(const SweepParameters& parameters) {
     const SweepParameters defaults;
     const struct {
@@ -37,6 +68,10 @@ std::string CaptionSuffix(const SweepParameters& parameters) {
         {parameters.bareAlbedo, defaults.bareAlbedo, ", bare albedo "},
     };
     std::string suffix;
+    if (!parameters.albedos.empty()) {
+        suffix += ", albedos";
+        for (const double albedo : parameters.albedos) suffix += ' ' + ShortestText(albedo);
+    }
     for (const auto& constant : constants)
         if (constant.value != constant.standard)
             suffix += constant.words + ShortestText(constant.value);

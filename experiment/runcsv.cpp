@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "floatchars.h"
+#include "sweepcsv.h"
 #include "timerun.h"
 #include "tsweep.h"
 
@@ -11,6 +12,7 @@ std::string RunCsv(const RunTable& table) {
     for (std::int32_t k = 1; k <= TSweep::AllDaisy + table.species; ++k) {
         out += ',';
         out += TSweep::SeriesName(k);
+        if (k > TSweep::AllDaisy) AppendAlbedo(out, table.albedos, k - TSweep::AllDaisy);
     }
     out += '\n';
 

@@ -8,5 +8,6 @@ struct RunTable;
 // curves have on the chart, then one row per step kept with the step, its
 // luminosity factor and each curve's value for the species in use. Numbers
 // are in the shortest form that reads back to the same double, with "." as
-// decimal point in every locale.
+// decimal point in every locale. Species given their albedos one by one
+// have them in their names, as in SweepCsv.
 std::string RunCsv(const RunTable& table);

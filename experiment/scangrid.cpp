@@ -82,6 +82,14 @@ ScanGrid::ScanGrid() {
         Axes[p] = ScanAxis(Value(SweepParameters{}, Parameter(p)));
 }
 
+void ScanGrid::SetAlbedos(std::vector<double> albedos) {
+    SweepParameters spread;
+    ::SetAlbedos(spread, std::move(albedos));
+    for (const Parameter p : {Parameter::Species, Parameter::White, Parameter::Black})
+        SetAxis(p, ScanAxis(Value(spread, p)));
+    Albedos = std::move(spread.albedos);
+}
+
 bool ScanGrid::Count(std::uint64_t& count) const {
     count = 1;
     for (const ScanAxis& axis : Axes)
@@ -101,6 +109,7 @@ SweepParameters ScanGrid::At(std::uint64_t index) const {
     for (std::size_t p = 0; p < ScannedParameterCount; ++p)
         if (Parameter(p) != Parameter::Floor || FloorSet)
             SetValue(parameters, Parameter(p), value[p]);
+    parameters.albedos = Albedos;
     return parameters;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "parameter.h"
 #include "scanaxis.h"
@@ -33,6 +34,13 @@ public:
     const ScanAxis& Axis(Parameter parameter) const { return Axes.at(std::size_t(parameter)); }
     bool FloorGiven() const { return FloorSet; }
 
+    // Every sweep's species' albedos one by one; empty: spread. The species,
+    // white and black axes become one value each, the albedos' count,
+    // highest and lowest (see SetAlbedos), so the grid's order, its counts
+    // and its rows' columns hold as they are.
+    void SetAlbedos(std::vector<double> albedos);
+    const std::vector<double>& GetAlbedos() const { return Albedos; }
+
     // Every sweep's; without one, the window's points.
     void SetLuminosity(const std::optional<TLumRange>& range) { Luminosity = range; }
     const std::optional<TLumRange>& GetLuminosity() const { return Luminosity; }
@@ -60,5 +68,6 @@ public:
 private:
     std::array<ScanAxis, ScannedParameterCount> Axes;
     std::optional<TLumRange> Luminosity;
+    std::vector<double> Albedos;
     bool FloorSet = false;
 };

@@ -22,7 +22,7 @@ void SweepBatch::Run(std::span<const SweepParameters> parameters) {
             continue;
         }
         Apply(p, world);
-        world.Setup(p.species, p.white, p.black);
+        SetUp(p, world);
         Work.push_back(world.PlanSweep(p.heatThenCool));
     }
     if (!Work.empty()) Engine.Settle(Work, Path);

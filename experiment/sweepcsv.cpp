@@ -5,12 +5,20 @@
 #include "floatchars.h"
 #include "tsweep.h"
 
-std::string SweepCsv(const TSweep& sweep) {
+void AppendAlbedo(std::string& out, std::span<const double> albedos, std::int32_t species) {
+    if (albedos.empty()) return;
+    out += " (albedo ";
+    platform::AppendShortest(out, albedos[std::size_t(species - 1)]);
+    out += ')';
+}
+
+std::string SweepCsv(const TSweep& sweep, std::span<const double> albedos) {
     const std::int32_t lastSeries = TSweep::AllDaisy + sweep.NumSpecies;
     std::string out = "point,X,luminosity";
     for (std::int32_t k = 1; k <= lastSeries; ++k) {
         out += ',';
         out += TSweep::SeriesName(k);
+        if (k > TSweep::AllDaisy) AppendAlbedo(out, albedos, k - TSweep::AllDaisy);
     }
     out += '\n';
 

@@ -1,5 +1,6 @@
 #include "sweepparameters.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "floatchars.h"
@@ -87,9 +88,27 @@ void Apply(const SweepParameters& parameters, TDaisyWld& world) {
     world.SetLumRange(parameters.luminosity);
 }
 
+void SetAlbedos(SweepParameters& parameters, std::vector<double> albedos) {
+    if (!albedos.empty()) {
+        const auto [lowest, highest] = std::minmax_element(albedos.begin(), albedos.end());
+        parameters.species = std::int32_t(albedos.size());
+        parameters.white = *highest;
+        parameters.black = *lowest;
+    }
+    parameters.albedos = std::move(albedos);
+}
+
+void SetUp(const SweepParameters& parameters, TDaisyWld& world) {
+    if (parameters.albedos.empty())
+        world.Setup(parameters.species, parameters.white, parameters.black);
+    else
+        world.Setup(parameters.albedos);
+}
+
 void RunSweep(const SweepParameters& parameters, TDaisyWld& world) {
     Apply(parameters, world);
-    world.Run(parameters.species, parameters.heatThenCool, parameters.white, parameters.black);
+    SetUp(parameters, world);
+    world.Sweep(parameters.heatThenCool);
 }
 
 TSweep RunSweep(const SweepParameters& parameters) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "parameter.h"
 #include "tdaisywld.h"
@@ -28,6 +29,11 @@ struct SweepParameters {
     TSettleRule settle = TSettleRule::Window;
     // Without a range, the window's 101 luminosities.
     std::optional<TLumRange> luminosity = std::nullopt;
+    // The species' albedos one by one, in their order; empty: spread from
+    // black to white. Set by SetAlbedos, which keeps species, white and
+    // black their count, highest and lowest, so that every text made of
+    // those (a caption, a CSV's columns) stays true.
+    std::vector<double> albedos{};
 
     // Species' albedos are spread from black to white, so a sweep with
     // black above white has no meaning, nor one whose seeds do not fit (see
@@ -74,11 +80,19 @@ public:
 // Throws SweepRefused for what CheckSweep refuses.
 void RequireSweep(const SweepParameters& parameters);
 
+// The species' albedos given one by one: species, white and black become
+// their count, highest and lowest. The list is the caller's to have read
+// (ReadAlbedos); the world refuses one that is not 1 to 10 albedos from 0 to
+// 1, no two alike.
+void SetAlbedos(SweepParameters& parameters, std::vector<double> albedos);
+
 // Gives the world every parameter but the species, the albedos and
 // heat-then-cool, which its Run takes; CheckSweep is the caller's, as they
 // may come apart from those.
 void Apply(const SweepParameters& parameters, TDaisyWld& world);
-// Apply, then the world's Run: how every front end runs a sweep.
+// The world's species: the albedos given, or the spread from black to white.
+void SetUp(const SweepParameters& parameters, TDaisyWld& world);
+// Apply, SetUp, then the world's Sweep: how every front end runs a sweep.
 void RunSweep(const SweepParameters& parameters, TDaisyWld& world);
 TSweep RunSweep(const SweepParameters& parameters);
 

@@ -89,8 +89,9 @@ RunTable TimeRun::Run() const {
     RunTable table;
     TDaisyWld world(nullptr);
     Apply(parameters, world);
-    world.Setup(parameters.species, parameters.white, parameters.black);
+    SetUp(parameters, world);
     table.species = world.GetNumSpecies();
+    table.albedos = parameters.albedos;
 
     // Culls in step order, those at one step in the order given.
     std::vector<Cull> due = culls;

@@ -31,6 +31,8 @@ struct RunTable {
     };
 
     std::int32_t species = 0;
+    // The species' albedos as given one by one; empty for a spread.
+    std::vector<double> albedos;
     std::vector<Row> rows;
     // The first step whose state is not a finite number, when one is: the
     // rows stop before it.

@@ -127,7 +127,7 @@ RunTable::Row LatticeRun::Row(const Lattice& lattice, const TModelConstants& con
 std::unique_ptr<Lattice> LatticeRun::Sown(TModelConstants& constants) const {
     TDaisyWld world(nullptr);
     Apply(run.parameters, world);
-    world.Setup(run.parameters.species, run.parameters.white, run.parameters.black);
+    SetUp(run.parameters, world);
     const std::int32_t species = world.GetNumSpecies();
     constants = world.GetConstants();
 
@@ -157,6 +157,7 @@ LatticeTable LatticeRun::Run(const Frame& frame) const {
     Lattice& lattice = *sown;
     const std::int32_t species = lattice.Species();
     table.species = species;
+    table.albedos = run.parameters.albedos;
 
     std::vector<TimeRun::Cull> due = run.culls;
     std::stable_sort(due.begin(), due.end(), [](const TimeRun::Cull& a, const TimeRun::Cull& b) {

@@ -42,6 +42,30 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
             Chart->SetVisible(TSweep::AllDaisy + j, j <= NumSpecies);
 }
 
+void TDaisyWld::Setup(std::span<const double> albedos) {
+    if (albedos.empty() || albedos.size() > std::size_t(MaxSpecies))
+        throw std::invalid_argument("a world holds 1 to 10 species");
+    for (std::size_t i = 0; i < albedos.size(); ++i) {
+        if (!(albedos[i] >= 0 && albedos[i] <= 1))
+            throw std::invalid_argument("an albedo lies outside 0 to 1");
+        if (std::find(albedos.begin(), albedos.begin() + std::ptrdiff_t(i), albedos[i]) !=
+            albedos.begin() + std::ptrdiff_t(i))
+            throw std::invalid_argument("an albedo is given twice");
+    }
+    const auto [lowest, highest] = std::minmax_element(albedos.begin(), albedos.end());
+    WhiteAlbedo = *highest;
+    BlackAlbedo = *lowest;
+    Finder.reset();
+    NumSpecies = std::int32_t(albedos.size());
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) {
+        Cover[i].Area = Constants.SeedCover;
+        Cover[i].Albedo = albedos[std::size_t(i - 1)];
+    }
+    if (Chart)
+        for (std::int32_t j = 1; j <= MaxSpecies; ++j)
+            Chart->SetVisible(TSweep::AllDaisy + j, j <= NumSpecies);
+}
+
 void TDaisyWld::SetConstants(const TModelConstants& constants) {
     if (!(constants.SeedCover > 0 && constants.SeedCover < 1))
         throw std::invalid_argument("the seed cover lies outside 0 to 1");

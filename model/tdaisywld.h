@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "steadystates.h"
 #include "tmodelconstants.h"
@@ -30,7 +31,7 @@ struct TLumRange {
 };
 
 // The DaisyWorld planet: bare ground plus up to ten daisy species whose
-// albedos are spread from BlackAlbedo to WhiteAlbedo. A sweep settles the
+// albedos are spread from BlackAlbedo to WhiteAlbedo, or given one by one. A sweep settles the
 // species at the window's 101 luminosities (or along a TLumRange) into a
 // TSweep and, when the world is bound to a chart (which it refers to but
 // does not own), writes its 13 series there. Each world is independent of
@@ -51,6 +52,12 @@ public:
     // Throws std::invalid_argument for an albedo outside 0 to 1, which has
     // no meaning and would make the model's numbers undefined.
     void Setup(std::int32_t numSpecies, double whiteAlbedo, double blackAlbedo);
+    // The species' albedos given one by one, in their order, instead of
+    // spread; White and BlackAlbedo become their highest and lowest. Throws
+    // std::invalid_argument for none or more than MaxSpecies, an albedo
+    // outside 0 to 1, or one given twice (two species of one albedo are one
+    // species split in two, with no single steady state).
+    void Setup(std::span<const double> albedos);
     // Settles the points of a sweep: the window's 101, or those of the
     // luminosity range, rising and with heatThenCool falling back to the
     // start. The world's own records are then those the last point left, as

@@ -26,7 +26,10 @@ std::string ParameterRequest(RequestInputs& inputs, TGrData& graph, TDaisyWld& w
             sweep.white = white;
             sweep.black = black;
             RequireSweep(sweep);
-            world.Run(species, heatThenCool, white, black);
+            // Albedos given one by one are the species, whose count and
+            // extremes the boxes only say.
+            SetUp(sweep, world);
+            world.Sweep(heatThenCool);
         });
     // The request draws the window's caption; the chart has to say what else
     // made its curves.

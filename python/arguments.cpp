@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,14 @@ SweepRequest ReadSweep(const SweepArguments& arguments) {
         std::int32_t(ReadValue(Parameter::Species, arguments.species, request.speciesText));
     parameters.white = ReadValue(Parameter::White, arguments.white, request.whiteText);
     parameters.black = ReadValue(Parameter::Black, arguments.black, request.blackText);
+    if (!arguments.albedos.is_none()) {
+        SetAlbedos(parameters, ReadAlbedos(arguments.albedos, SweepAlbedos, parameters));
+        // The boxes say what the request then reads: the species' count,
+        // between the highest and the lowest albedo.
+        request.speciesText = std::to_string(parameters.species);
+        request.whiteText = ShortestText(parameters.white);
+        request.blackText = ShortestText(parameters.black);
+    }
     parameters.heatThenCool = ReadSwitch(Parameter::HeatThenCool, arguments.heatThenCool);
     ReadConstants(arguments, parameters);
     parameters.memory = ReadSwitch(Parameter::Memory, arguments.memory);
@@ -320,14 +329,40 @@ void RefuseChecked(const std::string& problem) {
                           problem.substr(colon));
 }
 
-// The species, their spread and the model's constants, checked together:
-// what a run and the steady states read alike.
+}  // namespace
+
+std::vector<double> ReadAlbedos(const py::handle& value, std::size_t most,
+                                const SweepParameters& spread) {
+    const SweepParameters defaults;
+    if (spread.species != defaults.species || spread.white != defaults.white ||
+        spread.black != defaults.black)
+        throw py::value_error("albedos: species, white and black exclude albedos");
+    if (!IsSequence(value) && !py::isinstance<py::array>(value))
+        throw py::type_error("albedos must be a sequence of numbers or None, not " +
+                             TypeName(value));
+    std::vector<double> albedos;
+    for (const py::handle item : py::iter(value))
+        if (std::string problem = AddAlbedo(FactorText("albedos", item), most, albedos);
+            !problem.empty())
+            throw py::value_error("albedos: " + problem);
+    if (albedos.empty()) throw py::value_error("albedos has no values");
+    return albedos;
+}
+
+namespace {
+
+// The species, their spread or a run's albedos one by one, and the model's
+// constants, checked together: what a run and the steady states read
+// alike. The steady states take albedos of their own.
 template <class Arguments>
 void ReadPlanet(const Arguments& arguments, SweepParameters& parameters) {
     std::string text;
     parameters.species = std::int32_t(ReadValue(Parameter::Species, arguments.species, text));
     parameters.white = ReadValue(Parameter::White, arguments.white, text);
     parameters.black = ReadValue(Parameter::Black, arguments.black, text);
+    if constexpr (std::is_same_v<Arguments, RunArguments>)
+        if (!arguments.albedos.is_none())
+            SetAlbedos(parameters, ReadAlbedos(arguments.albedos, SweepAlbedos, parameters));
     ReadConstants(arguments, parameters);
     CheckParameters(parameters);
 }
@@ -405,35 +440,6 @@ LatticeRun ReadLattice(const RunArguments& run, const LatticeArguments& argument
     return lattice;
 }
 
-namespace {
-
-// The species' albedos, each from 0 to 1 and no two alike, as
-// daisyworld-states --albedos reads them.
-std::vector<double> ReadAlbedos(const py::handle& value) {
-    constexpr std::size_t most = 100;
-    if (!IsSequence(value) && !py::isinstance<py::array>(value))
-        throw py::type_error("albedos must be a sequence of numbers or None, not " +
-                             TypeName(value));
-    std::vector<double> albedos;
-    for (const py::handle item : py::iter(value)) {
-        const std::string text = FactorText("albedos", item);
-        double albedo = 0;
-        if (!ReadNumber(text, albedo) || !(albedo >= 0 && albedo <= 1))
-            throw py::value_error("albedos: " + Quoted(text) + " is not an albedo from 0 to 1");
-        if (std::find(albedos.begin(), albedos.end(), albedo) != albedos.end())
-            throw py::value_error("albedos: " + Quoted(text) +
-                                  " is given twice; species of one albedo have no single "
-                                  "steady state");
-        albedos.push_back(albedo);
-    }
-    if (albedos.empty()) throw py::value_error("albedos has no values");
-    if (albedos.size() > most)
-        throw py::value_error("albedos: more than " + std::to_string(most) + " albedos");
-    return albedos;
-}
-
-}  // namespace
-
 StatesRequest ReadStates(const StatesArguments& arguments) {
     StatesRequest request;
     SweepParameters& parameters = request.parameters;
@@ -441,16 +447,12 @@ StatesRequest ReadStates(const StatesArguments& arguments) {
     std::string text;
 
     if (!arguments.albedos.is_none()) {
-        // Both would say which species there are; nothing is chosen silently.
-        const SweepParameters defaults;
-        if (parameters.species != defaults.species || parameters.white != defaults.white ||
-            parameters.black != defaults.black)
-            throw py::value_error("albedos: species, white and black exclude albedos");
-        request.planet.Albedos = ReadAlbedos(arguments.albedos);
+        constexpr std::size_t most = 100;  // as daisyworld-states takes them
+        request.planet.Albedos = ReadAlbedos(arguments.albedos, most, parameters);
     } else {
         // The window's spread, by the world that makes it.
         TDaisyWld world(nullptr);
-        world.Setup(parameters.species, parameters.white, parameters.black);
+        SetUp(parameters, world);
         for (std::int32_t i = 1; i <= world.GetNumSpecies(); ++i)
             request.planet.Albedos.push_back(world.GetCover(i).Albedo);
     }

@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 
 #include <string>
+#include <vector>
 
 #include "latticerun.h"
 #include "parameter.h"
@@ -47,6 +48,7 @@ struct SweepArguments : ModelArguments {
     pybind11::handle species;
     pybind11::handle white;
     pybind11::handle black;
+    pybind11::handle albedos;  // None or a sequence of albedos
     pybind11::handle heatThenCool;
     pybind11::handle memory;
     pybind11::handle luminosity;  // None or (A, B)
@@ -69,6 +71,7 @@ struct RunArguments : ModelArguments {
     pybind11::handle species;
     pybind11::handle white;
     pybind11::handle black;
+    pybind11::handle albedos;     // None or a sequence of albedos
     pybind11::handle luminosity;  // F, (A, B) or [(S1, F1), (S2, F2), ...]
     pybind11::handle steps;
     pybind11::handle start;  // 'seed' or 'settled'
@@ -104,6 +107,13 @@ ScanAxis ReadAxis(Parameter parameter, const pybind11::handle& value);
 
 // The scan's switch: a bool, or 'no', 'yes' or 'both'.
 ScanAxis ReadScanSwitch(const pybind11::handle& value);
+
+// albedos=: the species' albedos one by one, at most `most`, each read as
+// the tools read --albedos. The spread's species, white and black have to
+// be their defaults: both would say which species there are, and nothing is
+// chosen silently. Throws TypeError or ValueError naming the argument.
+std::vector<double> ReadAlbedos(const pybind11::handle& value, std::size_t most,
+                                const SweepParameters& spread);
 
 // What states takes.
 struct StatesArguments : ModelArguments {

@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "arguments.h"
 #include "latticeresult.h"
@@ -106,7 +107,7 @@ within about 4 degrees, where a lifeless planet's would change by 36:
 )";
 
 const char* const SweepDoc =
-    R"(sweep(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3, insulation=2064250000.0, memory=False, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None, points=None, floor=None, settle='window')
+    R"(sweep(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3, insulation=2064250000.0, memory=False, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None, points=None, floor=None, settle='window', albedos=None)
 --
 
 Run one sweep of the DaisyWorld model.
@@ -126,6 +127,11 @@ white : float, default 0.8
 black : float, default 0.2
     Albedo of the blackest species, 0 to 1, not above `white`. With one
     species, that species has this albedo.
+albedos : sequence of float or None, default None
+    The species' albedos one by one instead of a spread from `black` to
+    `white`, in their order: 1 to 10 of them, each 0 to 1, no two alike;
+    ``daisyworld-export --albedos``. `species`, `white` and `black` are then
+    left at their defaults and become the albedos' count, highest and lowest.
 heat_then_cool : bool, default False
     Let the luminosity rise over the first half of the sweep and fall over
     the second, instead of rising throughout.
@@ -328,7 +334,7 @@ The chart as SVG text, for Jupyter and IPython; the same as ``svg()``.
 )";
 
 const char* const ScanDoc =
-    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, memory='no', optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, floor=None, settle='window', luminosity=None, points=None, jobs=None, as_frame=False, client=None, shards=None)
+    R"(scan(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3, insulation=2064250000.0, memory='no', optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, floor=None, settle='window', luminosity=None, points=None, jobs=None, as_frame=False, client=None, shards=None, albedos=None)
 --
 
 Run one sweep for every combination of the inputs' values and measure each,
@@ -392,6 +398,11 @@ luminosity : (float, float) or None, default None
     with heat_then_cool falls back; None for the window's 101 points.
 points : int or None, default None
     Points from A to B, 2 to 100000; None for 100.
+albedos : sequence of float or None, default None
+    Every sweep's species' albedos one by one, as for `sweep`: 1 to 10, each
+    0 to 1, no two alike, fixed for the whole scan. `species`, `white` and
+    `black` are then left at their defaults, and their columns hold the
+    albedos' count, highest and lowest; ``daisyworld-scan --albedos``.
 jobs : int or None, default None
     Sweeps run at once, 1 to 1024; None for one per processor. With a
     `client`, the sweeps each shard runs at once on its worker; None for
@@ -522,7 +533,7 @@ Range(0, 0.4, 0.05)
 )";
 
 const char* const RunDoc =
-    R"(run(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, floor=None, settle='window')
+    R"(run(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, floor=None, settle='window', albedos=None)
 --
 
 Run one planet through time under a star whose luminosity may change, as
@@ -536,7 +547,7 @@ lock (GIL) is released while the model runs.
 
 Parameters
 ----------
-species, white, black, death_rate, insulation : optional
+species, white, black, albedos, death_rate, insulation : optional
     As for `sweep`.
 optimum_temperature, growth_coefficient, seed_cover, bare_albedo : optional
     As for `sweep`.
@@ -698,7 +709,7 @@ True
 )";
 
 const char* const LatticeDoc =
-    R"(lattice(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, size=(256, 256), neighbourhood=1, barren=0.0, random_seed=0, threads=None, settle='window')
+    R"(lattice(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1, size=(256, 256), neighbourhood=1, barren=0.0, random_seed=0, threads=None, settle='window', albedos=None)
 --
 
 Run one planet through time on a lattice of cells, as
@@ -719,7 +730,7 @@ released while the lattice steps.
 
 Parameters
 ----------
-species, white, black, death_rate, insulation : optional
+species, white, black, albedos, death_rate, insulation : optional
     As for `run`, as are `optimum_temperature`, `growth_coefficient`,
     `seed_cover`, `bare_albedo`, `luminosity`, `steps`, `start`, `culls`
     and `every`.
@@ -883,7 +894,7 @@ The chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.
 )";
 
 const char* const ScanBlockDoc =
-    R"(_scan_block(shard, shards, species, white, black, heat_then_cool, death_rate, insulation, memory, optimum_temperature, growth_coefficient, seed_cover, bare_albedo, floor, settle, luminosity, points, jobs)
+    R"(_scan_block(shard, shards, species, white, black, heat_then_cool, death_rate, insulation, memory, optimum_temperature, growth_coefficient, seed_cover, bare_albedo, floor, settle, luminosity, points, albedos, jobs)
 --
 
 The columns of block `shard` (from 0) of `shards` contiguous blocks of the
@@ -895,7 +906,7 @@ const char* const ScanShardSource = R"(
 def _scan_shard(shard, shards, species, white, black, heat_then_cool, death_rate, insulation,
                 jobs, memory="no", optimum_temperature=22.5, growth_coefficient=0.003265,
                 seed_cover=0.01, bare_albedo=0.5, floor=None, settle="window", luminosity=None,
-                points=None):
+                points=None, albedos=None):
     """Run block `shard` (from 0) of `shards` of a scan on a Dask worker.
 
     What ``scan(client=...)`` sends to the cluster's workers; the arguments
@@ -905,20 +916,23 @@ def _scan_shard(shard, shards, species, white, black, heat_then_cool, death_rate
     """
     return _scan_block(shard, shards, species, white, black, heat_then_cool, death_rate,
                        insulation, memory, optimum_temperature, growth_coefficient, seed_cover,
-                       bare_albedo, floor, settle, luminosity, points, jobs)
+                       bare_albedo, floor, settle, luminosity, points, albedos, jobs)
 )";
 
+// albedos comes last, so that calls that give the others by position read
+// as they always have.
 SweepResult Sweep(const py::object& species, const py::object& white, const py::object& black,
                   const py::object& heatThenCool, const py::object& deathRate,
                   const py::object& insulation, const py::object& memory,
                   const py::object& optimumTemp, const py::object& growthCoefficient,
                   const py::object& seedCover, const py::object& bareAlbedo,
                   const py::object& luminosity, const py::object& points, const py::object& floor,
-                  const py::object& settle) {
+                  const py::object& settle, const py::object& albedos) {
     SweepArguments arguments;
     arguments.species = species;
     arguments.white = white;
     arguments.black = black;
+    arguments.albedos = albedos;
     arguments.heatThenCool = heatThenCool;
     arguments.deathRate = deathRate;
     arguments.insulation = insulation;
@@ -979,8 +993,8 @@ void Take(const py::dict& named, const char* name, py::handle* handle, More... m
 }
 
 constexpr std::size_t SharedArgumentCount = 14;
-constexpr std::size_t RunArgumentCount = SharedArgumentCount + 2;
-constexpr std::size_t LatticeArgumentCount = SharedArgumentCount + 6;
+constexpr std::size_t RunArgumentCount = SharedArgumentCount + 3;
+constexpr std::size_t LatticeArgumentCount = SharedArgumentCount + 7;
 
 // The arguments run and lattice share, with their defaults, in their order.
 std::array<py::arg_v, SharedArgumentCount> SharedArgumentList() {
@@ -1001,23 +1015,25 @@ std::array<py::arg_v, SharedArgumentCount> SharedArgumentList() {
             py::arg("every") = 1};
 }
 
-// run's: the shared, then the floor and the rule of a settled start.
+// run's: the shared, then the floor and the rule of a settled start, then
+// the albedos, last so that calls by position read as they always have.
 std::array<py::arg_v, RunArgumentCount> RunArgumentList() {
     return std::apply(
         [](const auto&... shared) {
             return std::array<py::arg_v, RunArgumentCount>{shared..., py::arg("floor") = py::none(),
-                                                           py::arg("settle") = "window"};
+                                                           py::arg("settle") = "window",
+                                                           py::arg("albedos") = py::none()};
         },
         SharedArgumentList());
 }
 
 RunArguments RunArgumentsOf(const py::dict& named) {
     RunArguments a;
-    Take(named, "species", &a.species, "white", &a.white, "black", &a.black, "death_rate",
-         &a.deathRate, "insulation", &a.insulation, "optimum_temperature", &a.optimumTemp,
-         "growth_coefficient", &a.growthCoefficient, "seed_cover", &a.seedCover, "bare_albedo",
-         &a.bareAlbedo, "luminosity", &a.luminosity, "steps", &a.steps, "start", &a.start, "culls",
-         &a.culls, "every", &a.every);
+    Take(named, "species", &a.species, "white", &a.white, "black", &a.black, "albedos", &a.albedos,
+         "death_rate", &a.deathRate, "insulation", &a.insulation, "optimum_temperature",
+         &a.optimumTemp, "growth_coefficient", &a.growthCoefficient, "seed_cover", &a.seedCover,
+         "bare_albedo", &a.bareAlbedo, "luminosity", &a.luminosity, "steps", &a.steps, "start",
+         &a.start, "culls", &a.culls, "every", &a.every);
     // Those a lattice does not take stay null.
     Take(named, "floor", &a.floor, "settle", &a.settle);
     return a;
@@ -1037,7 +1053,7 @@ RunResult Run(const py::dict& named) {
 }
 
 // lattice's arguments: the shared, the lattice's own, then the rule of a
-// settled start. No floor: the cells hold whole daisies, and seeds keep
+// settled start and the albedos. No floor: the cells hold whole daisies, and seeds keep
 // arriving instead.
 std::array<py::arg_v, LatticeArgumentCount> LatticeArgumentList() {
     return std::apply(
@@ -1049,7 +1065,8 @@ std::array<py::arg_v, LatticeArgumentCount> LatticeArgumentList() {
                 py::arg("barren") = 0.0,
                 py::arg("random_seed") = 0,
                 py::arg("threads") = py::none(),
-                py::arg("settle") = "window"};
+                py::arg("settle") = "window",
+                py::arg("albedos") = py::none()};
         },
         SharedArgumentList());
 }
@@ -1088,6 +1105,16 @@ void DefModelInputs(py::class_<Result>& result) {
         .def_property_readonly(
             "black", [](const Result& r) { return r.Parameters().black; },
             "Albedo of the blackest species.")
+        .def_property_readonly(
+            "albedos",
+            [](const Result& r) -> py::object {
+                const std::vector<double>& albedos = r.Parameters().albedos;
+                if (albedos.empty()) return py::none();
+                py::tuple given(albedos.size());
+                for (std::size_t i = 0; i < albedos.size(); ++i) given[i] = py::float_(albedos[i]);
+                return given;
+            },
+            "The species' albedos as given, in their order, or None for a spread.")
         .def_property_readonly(
             "death_rate", [](const Result& r) { return r.Parameters().deathRate; },
             "How fast daisies died.")
@@ -1270,7 +1297,8 @@ PYBIND11_MODULE(daisyworld, m) {
           py::arg("growth_coefficient") = defaults.growthCoefficient,
           py::arg("seed_cover") = defaults.seedCover, py::arg("bare_albedo") = defaults.bareAlbedo,
           py::arg("luminosity") = py::none(), py::arg("points") = py::none(),
-          py::arg("floor") = py::none(), py::arg("settle") = "window", SweepDoc);
+          py::arg("floor") = py::none(), py::arg("settle") = "window",
+          py::arg("albedos") = py::none(), SweepDoc);
     DefNamed(m, "run", RunArgumentList(), Run, RunDoc);
     DefNamed(m, "lattice", LatticeArgumentList(), RunLattice, LatticeDoc);
     m.def(
@@ -1279,10 +1307,11 @@ PYBIND11_MODULE(daisyworld, m) {
            py::object deathRate, py::object insulation, py::object memory,
            py::object optimumTemperature, py::object growthCoefficient, py::object seedCover,
            py::object bareAlbedo, py::object floor, py::object settle, py::object luminosity,
-           py::object points, py::object jobs, bool asFrame, py::object client, py::object shards) {
+           py::object points, py::object jobs, bool asFrame, py::object client, py::object shards,
+           py::object albedos) {
             return Scan({species, white, black, heatThenCool, deathRate, insulation, memory,
                          optimumTemperature, growthCoefficient, seedCover, bareAlbedo, floor,
-                         settle, luminosity, points},
+                         settle, luminosity, points, albedos},
                         jobs, asFrame, client, shards);
         },
         py::arg("species") = defaults.species, py::arg("white") = defaults.white,
@@ -1294,25 +1323,25 @@ PYBIND11_MODULE(daisyworld, m) {
         py::arg("floor") = py::none(), py::arg("settle") = "window",
         py::arg("luminosity") = py::none(), py::arg("points") = py::none(),
         py::arg("jobs") = py::none(), py::arg("as_frame") = false, py::arg("client") = py::none(),
-        py::arg("shards") = py::none(), ScanDoc);
+        py::arg("shards") = py::none(), py::arg("albedos") = py::none(), ScanDoc);
     m.def(
         "_scan_block",
         [](py::object shard, py::object shards, py::object species, py::object white,
            py::object black, py::object heatThenCool, py::object deathRate, py::object insulation,
            py::object memory, py::object optimumTemperature, py::object growthCoefficient,
            py::object seedCover, py::object bareAlbedo, py::object floor, py::object settle,
-           py::object luminosity, py::object points, py::object jobs) {
+           py::object luminosity, py::object points, py::object albedos, py::object jobs) {
             return ScanShard(shard, shards,
                              {species, white, black, heatThenCool, deathRate, insulation, memory,
                               optimumTemperature, growthCoefficient, seedCover, bareAlbedo, floor,
-                              settle, luminosity, points},
+                              settle, luminosity, points, albedos},
                              jobs);
         },
         py::arg("shard"), py::arg("shards"), py::arg("species"), py::arg("white"), py::arg("black"),
         py::arg("heat_then_cool"), py::arg("death_rate"), py::arg("insulation"), py::arg("memory"),
         py::arg("optimum_temperature"), py::arg("growth_coefficient"), py::arg("seed_cover"),
         py::arg("bare_albedo"), py::arg("floor"), py::arg("settle"), py::arg("luminosity"),
-        py::arg("points"), py::arg("jobs"), ScanBlockDoc);
+        py::arg("points"), py::arg("albedos"), py::arg("jobs"), ScanBlockDoc);
     // Dask sends a task's function to its worker by pickling it, and pickle
     // refuses pybind11's functions; a Python function of this module is
     // sent by its name and found again on the worker.

@@ -14,6 +14,7 @@
 
 #include "arguments.h"
 #include "orderedpool.h"
+#include "parametertext.h"
 #include "processorcount.h"
 #include "pythontexts.h"
 #include "scangrid.h"
@@ -374,6 +375,16 @@ ScanGrid ReadGrid(const ScanArguments& a, std::uint64_t& count) {
     if (!a.floor.is_none()) grid.SetAxis(Parameter::Floor, ReadAxis(Parameter::Floor, a.floor));
     grid.SetAxis(Parameter::Settle, ReadSettle(a.settle));
     grid.SetLuminosity(ReadLuminosity(a.luminosity, a.points));
+    if (!a.albedos.is_none()) {
+        // An axis of several values is off its default as much as one value
+        // is.
+        SweepParameters spread;
+        for (const Parameter p : {Parameter::Species, Parameter::White, Parameter::Black}) {
+            const ScanAxis& axis = grid.Axis(p);
+            SetValue(spread, p, axis.Count() == 1 ? axis.At(0) : -1);
+        }
+        grid.SetAlbedos(ReadAlbedos(a.albedos, SweepAlbedos, spread));
+    }
     if (!grid.Count(count) || count > ScanGrid::MaxSweeps)
         throw py::value_error("the scan has more than " + std::to_string(ScanGrid::MaxSweeps) +
                               " combinations; split it into smaller scans");
@@ -426,7 +437,8 @@ py::dict RunOnCluster(const py::object& client, std::uint64_t shards, const Scan
         "optimum_temperature"_a = a.optimumTemperature,
         "growth_coefficient"_a = a.growthCoefficient, "seed_cover"_a = a.seedCover,
         "bare_albedo"_a = a.bareAlbedo, "floor"_a = a.floor, "settle"_a = a.settle,
-        "luminosity"_a = a.luminosity, "points"_a = a.points, "jobs"_a = jobs);
+        "luminosity"_a = a.luminosity, "points"_a = a.points, "albedos"_a = a.albedos,
+        "jobs"_a = jobs);
     py::list parts;
     try {
         parts = client.attr("gather")(futures);

@@ -8,7 +8,7 @@
 struct ScanArguments {
     pybind11::object species, white, black, heatThenCool, deathRate, insulation, memory,
         optimumTemperature, growthCoefficient, seedCover, bareAlbedo, floor, settle, luminosity,
-        points;
+        points, albedos;
 };
 
 // daisyworld.scan: reads the Python arguments into the scan tool's grid,

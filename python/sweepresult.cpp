@@ -28,6 +28,12 @@ py::array_t<double> Species(const TSweep& sweep) {
 std::string NewInputs(const SweepParameters& parameters) {
     const SweepParameters defaults;
     std::string text;
+    if (!parameters.albedos.empty()) {
+        text += ", albedos=(";
+        for (std::size_t i = 0; i < parameters.albedos.size(); ++i)
+            text += (i > 0 ? ", " : "") + ::Repr(parameters.albedos[i]);
+        text += parameters.albedos.size() == 1 ? ",)" : ")";
+    }
     if (parameters.memory) text += ", memory=True";
     const struct {
         double value, standard;

@@ -106,10 +106,10 @@ std::vector<double> WorldAlbedos(const TDaisyWld& world) {
     return albedos;
 }
 
-std::vector<double> SweepAlbedos(const SweepParameters& parameters) {
+std::vector<double> SpeciesAlbedos(const SweepParameters& parameters) {
     TDaisyWld world(nullptr);
     Apply(parameters, world);
-    world.Setup(parameters.species, parameters.white, parameters.black);
+    SetUp(parameters, world);
     return WorldAlbedos(world);
 }
 

@@ -26,7 +26,7 @@ ReportData WorldReport(const TDaisyWld& world, std::string title);
 // The albedos of the species a world holds, in their order.
 std::vector<double> WorldAlbedos(const TDaisyWld& world);
 // The albedos a world set up with these parameters gives its species.
-std::vector<double> SweepAlbedos(const SweepParameters& parameters);
+std::vector<double> SpeciesAlbedos(const SweepParameters& parameters);
 
 // A run against the step, with its luminosity under the cover when it
 // changes.

@@ -240,6 +240,10 @@ TEST(CaptionSuffixTest, NamesEachParameterOffItsDefaultAndNothingElse) {
     several.luminosity = TLumRange{0.6, 1.4, 201};
     EXPECT_EQ(CaptionSuffix(several),
               ", death rate 0.4, with memory, luminosity 0.6..1.4 over 201 points");
+    SetAlbedos(several, {0.7, 0.25, 0.5});
+    EXPECT_EQ(CaptionSuffix(several),
+              ", albedos 0.7 0.25 0.5, death rate 0.4, with memory, luminosity 0.6..1.4 over 201 "
+              "points");
 }
 
 using Names = std::vector<std::string>;
@@ -557,6 +561,25 @@ std::vector<std::string> SweepRows(const std::vector<std::string>& args) {
     return rows;
 }
 
+// Albedos given as the spread lays them out are the spread's sweep, bit for
+// bit, by either rule; only the header's names say they were given.
+TEST_F(ExportTool, AlbedosGivenAsTheSpreadGiveTheSpreadsRows) {
+    for (const char* settle : {"window", "equilibrium"}) {
+        std::vector<std::string> spread =
+            SweepRows({"--species", "3", "--white", "0.75", "--black", "0.25", "--settle", settle});
+        std::vector<std::string> given =
+            SweepRows({"--albedos", "0.25,0.5,0.75", "--settle", settle});
+        ASSERT_EQ(given.size(), spread.size()) << settle;
+        ASSERT_FALSE(given.empty());
+        EXPECT_TRUE(
+            given[0].ends_with(",Daisy 1 (albedo 0.25),Daisy 2 (albedo 0.5),Daisy 3 (albedo 0.75)"))
+            << given[0];
+        given.erase(given.begin());
+        spread.erase(spread.begin());
+        EXPECT_EQ(given, spread) << settle;
+    }
+}
+
 TEST_F(ExportTool, ARangeGivesItsPointsUpAndBackDown) {
     const struct {
         std::vector<std::string> args;
@@ -629,6 +652,13 @@ TEST_F(ExportTool, ReportsTheCorrectedTextsAndTheCaptionUnlessQuiet) {
         {{"--bare-albedo", "0.45", "--memory", "--luminosity", "0.6..1.4", "--points", "201"},
          "caption: 2 Species of Daisy between albedos 0.8 and 0.2, bare albedo 0.45, with "
          "memory, luminosity 0.6..1.4 over 201 points\n"},
+        // The boxes take the albedos' count and extremes; the caption adds the list.
+        {{"--albedos", "0.7,0.25,0.5"},
+         "species: 3\nwhitest: 0.7\nblackest: 0.25\n"
+         "caption: 3 Species of Daisy between albedos 0.7 and 0.25, albedos 0.7 0.25 0.5\n"},
+        {{"--albedos", "0.4"},
+         "species: 1\nwhitest: 0.4\nblackest: 0.4\n"
+         "caption: 1 Species of Daisy between albedos 0.4 and 0.4, albedos 0.4\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Export(c.args);

@@ -348,10 +348,10 @@ TEST_F(LatticeToolTest, FramesShowEachCellInItsColour) {
     std::istringstream rows(ReadFile(csv));
     std::string row;
     std::getline(rows, row);
-    LatticeRun run;
-    run.run.parameters.species = 3;
+    const auto run = std::make_unique<LatticeRun>();
+    run->run.parameters.species = 3;
     TModelConstants constants;
-    const std::array<double, Lattice::MaxSpecies + 1> albedos = run.Sown(constants)->Albedos();
+    const std::array<double, Lattice::MaxSpecies + 1> albedos = run->Sown(constants)->Albedos();
     const QImage palette =
         LatticeFrame(std::vector<std::uint8_t>{0, 1, 2, 3, 255, 0}, 6, 1, 1, albedos);
     for (const std::string& name : Entries(frames)) {

@@ -93,6 +93,13 @@ TEST(OptionsTest, EveryToolRefusesWhatItOnceLetThrough) {
         {Tool::Run, {"--quiet", "--quiet"}, "--quiet is given twice"},
         {Tool::Scan, {"--quiet", "--quiet"}, "--quiet is given twice"},
         {Tool::Run, {"--cull", "1:0.5", "--cull", "2:0.5"}, ""},
+        // The seeds of given albedos must fit, as a spread's must.
+        {Tool::Export,
+         {"--albedos", "0.1,0.2,0.3", "--seed-cover", "0.4"},
+         "--seed-cover: '0.4' for each of 3 species covers more than the planet"},
+        {Tool::Run,
+         {"--albedos", "0.1,0.2,0.3", "--seed-cover", "0.4"},
+         "--seed-cover: '0.4' for each of 3 species covers more than the planet"},
         {Tool::Export, {"--csv="}, "--csv: needs a file name, or '-'"},
         {Tool::Run, {"--csv="}, "--csv: needs a file name, or '-'"},
         {Tool::Scan, {"--summary="}, "--summary: needs a file name, or '-'"},
@@ -110,6 +117,62 @@ TEST(OptionsTest, EveryToolRefusesWhatItOnceLetThrough) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parse(c.tool, c.args), c.problem) << Definition(c.tool).program << Joined(c.args);
+}
+
+// --albedos reads alike in the three tools that take up to ten species, and
+// refuses, as the steady states do, what would make no table of species.
+TEST(OptionsTest, SweepToolsReadAlbedosAsStatesDoWithTheTablesLimit) {
+    const struct {
+        Args args;
+        std::string problem;  // empty: accepted
+    } cases[] = {
+        {{"--albedos", "0.7,0.25,0.5"}, ""},
+        {{"--albedos", "1"}, ""},
+        {{"--albedos", "0,0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9"}, ""},
+        {{"--albedos", "0.5,x"}, "--albedos: 'x' is not an albedo from 0 to 1"},
+        {{"--albedos", "0.5,"}, "--albedos: '' is not an albedo from 0 to 1"},
+        {{"--albedos", "1.5"}, "--albedos: '1.5' is not an albedo from 0 to 1"},
+        {{"--albedos", "-0.1"}, "--albedos: '-0.1' is not an albedo from 0 to 1"},
+        {{"--albedos", "nan"}, "--albedos: 'nan' is not an albedo from 0 to 1"},
+        {{"--albedos", "0.3,0.30"},
+         "--albedos: '0.30' is given twice; species of one albedo have no single steady state"},
+        {{"--albedos", "0,0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1"},
+         "--albedos: more than 10 albedos; a table holds at most 10 species"},
+        {{"--albedos", "0.3", "--species", "1"}, "--species and --albedos exclude each other"},
+        {{"--white", "0.9", "--albedos", "0.3"}, "--white and --albedos exclude each other"},
+        {{"--albedos", "0.3", "--black", "0.1"}, "--black and --albedos exclude each other"},
+    };
+    for (const Tool tool : {Tool::Export, Tool::Run, Tool::Scan})
+        for (const auto& c : cases)
+            EXPECT_EQ(Parse(tool, c.args), c.problem) << Definition(tool).program << Joined(c.args);
+}
+
+// The scan's species, white and black become the albedos' one value each,
+// so its order, counts and columns stay as they are; the export's boxes
+// say the same.
+TEST(OptionsTest, AlbedosSetTheSpeciesAndTheirExtremes) {
+    ScanOptions scan;
+    ASSERT_EQ(ParseScanOptions({"--albedos", "0.7,0.25,0.5", "--death-rate", "0.2,0.3"}, scan), "");
+    std::uint64_t count = 0;
+    ASSERT_TRUE(scan.grid.Count(count));
+    EXPECT_EQ(count, 2u);
+    const SweepParameters point = scan.grid.At(1);
+    EXPECT_EQ(point.albedos, (std::vector<double>{0.7, 0.25, 0.5}));
+    EXPECT_EQ(point.species, 3);
+    EXPECT_EQ(point.white, 0.7);
+    EXPECT_EQ(point.black, 0.25);
+    EXPECT_EQ(point.deathRate, 0.3);
+
+    ExportOptions exported;
+    ASSERT_EQ(ParseExportOptions({"--albedos", "0.7,0.25,0.5"}, exported), "");
+    EXPECT_EQ(exported.species, "3");
+    EXPECT_EQ(exported.whitest, "0.7");
+    EXPECT_EQ(exported.blackest, "0.25");
+    EXPECT_EQ(exported.parameters.albedos, point.albedos);
+
+    RunOptions run;
+    ASSERT_EQ(ParseRunOptions({"--albedos", "0.7,0.25,0.5", "--lattice", "8x8"}, run), "");
+    EXPECT_EQ(run.run.parameters.albedos, point.albedos);
 }
 
 // A setting of the environment that Slurm would never make is refused, not

@@ -413,6 +413,9 @@ TEST(TimeRunTest, CaptionSaysTheRun) {
         {{"--optimum-temperature", "27.5", "--seed-cover", "0.02", "--steps", "10"},
          "2 Species of Daisy between albedos 0.8 and 0.2, optimum temperature 27.5, seed cover "
          "0.02, luminosity 1 over 10 steps"},
+        {{"--albedos", "0.7,0.25,0.5", "--death-rate", "0.4", "--steps", "10"},
+         "3 Species of Daisy between albedos 0.7 and 0.25, albedos 0.7 0.25 0.5, death rate 0.4, "
+         "luminosity 1 over 10 steps"},
     };
     for (const auto& c : cases) {
         RunOptions options;
@@ -488,6 +491,49 @@ TEST_F(RunToolTest, WritesTheCsvAndTheChartAsPngAndSvg) {
     const std::optional<QByteArray> window = RunPng(tenSteps.Run(), tenSteps.Caption(), 2);
     ASSERT_TRUE(window);
     EXPECT_EQ(ReadFile(png), window->toStdString());
+}
+
+// Albedos given as the spread lays them out run as the spread, bit for bit,
+// on the model's areas and on a lattice, whose species take them; only the
+// header says they were given.
+TEST_F(RunToolTest, AlbedosGivenAsTheSpreadRunAsTheSpread) {
+    const std::vector<std::string> runs[] = {
+        {"--steps", "200", "--luminosity", "0.8..1.3", "--start", "settled", "--cull", "90:0.5"},
+        {"--steps", "30", "--lattice", "24x16", "--threads", "2"},
+    };
+    for (const std::vector<std::string>& common : runs) {
+        const std::string spread = folder / "spread.csv", given = folder / "given.csv";
+        std::vector<std::string> args = common;
+        args.insert(args.end(),
+                    {"--species", "3", "--white", "0.75", "--black", "0.25", "--csv", spread});
+        ASSERT_EQ(Run(args), RunDone);
+        args = common;
+        args.insert(args.end(), {"--albedos", "0.25,0.5,0.75", "--csv", given});
+        ASSERT_EQ(Run(args), RunDone);
+        std::string a = ReadFile(spread), b = ReadFile(given);
+        const std::size_t headerA = a.find('\n'), headerB = b.find('\n');
+        EXPECT_EQ(a.substr(headerA), b.substr(headerB)) << common.back();
+        const std::string named =
+            ",Daisy 1 (albedo 0.25),Daisy 2 (albedo 0.5),Daisy 3 (albedo 0.75)";
+        EXPECT_NE(b.substr(0, headerB).find(named), std::string::npos) << b.substr(0, headerB);
+    }
+}
+
+// Species keep their covers whatever their order; only the order of sums
+// can tell the runs apart.
+TEST(TimeRunTest, UnorderedAlbedosGiveTheSortedCoversPermuted) {
+    TimeRun given = ConstantRun(1.1, 400), sorted = ConstantRun(1.1, 400);
+    SetAlbedos(given.parameters, {0.7, 0.25, 0.5});
+    SetAlbedos(sorted.parameters, {0.25, 0.5, 0.7});
+    const RunTable a = given.Run(), b = sorted.Run();
+    ASSERT_EQ(a.rows.size(), b.rows.size());
+    const std::size_t sortedIndex[] = {2, 0, 1};
+    for (std::size_t r = 0; r < a.rows.size(); ++r) {
+        EXPECT_NEAR(a.rows[r].temperature, b.rows[r].temperature, 1e-9) << r;
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(a.rows[r].daisy[k], b.rows[r].daisy[sortedIndex[k]], 1e-9)
+                << "species " << k + 1 << " at row " << r;
+    }
 }
 
 TEST_F(RunToolTest, WritesNothingWhenTheRunLeavesTheModelsDomainOrAFileIsNamedTwice) {

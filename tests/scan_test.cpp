@@ -847,6 +847,60 @@ TEST_F(ScanFiles, OutputIsTheSameForAnyNumberOfJobsAndShardsJoinToTheWhole) {
     }
 }
 
+// A scan given the spread's albedos one by one is the spread's scan, bit for
+// bit, with a column that says them; its shards join as any scan's do.
+TEST_F(ScanFiles, AlbedosGivenAsTheSpreadGiveItsRowsWithAColumnSayingThem) {
+    const std::vector<std::string> common = {"--death-rate", "0.2,0.3",  "--heat-then-cool",
+                                             "both",         "--points", "40"};
+    const auto scan = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(),
+                    {"--summary", In(name + ".summary"), "--curves", In(name + ".curves")});
+        const Outcome run = Scan(args);
+        EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+        return std::pair{Lines(FileText(In(name + ".summary"))),
+                         Lines(FileText(In(name + ".curves")))};
+    };
+    const auto spread = scan("spread", {"--species", "3", "--white", "0.75", "--black", "0.25"});
+    const std::vector<std::string> albedos = {"--albedos", "0.25,0.5,0.75"};
+    const auto given = scan("given", albedos);
+    for (const auto& [a, b] :
+         {std::pair{spread.first, given.first}, {spread.second, given.second}}) {
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        const std::vector<std::string> header = Split(b[0], ',');
+        const auto column = std::find(header.begin(), header.end(), "albedos") - header.begin();
+        ASSERT_LT(std::size_t(column), header.size()) << b[0];
+        EXPECT_EQ(header[std::size_t(column) + 1], "branch");
+        for (std::size_t r = 0; r < a.size(); ++r) {
+            std::vector<std::string> fields = Split(b[r], ',');
+            if (r > 0) {
+                EXPECT_EQ(fields[std::size_t(column)], "0.25 0.5 0.75") << b[r];
+            }
+            fields.erase(fields.begin() + column);
+            std::string row;
+            for (const std::string& field : fields) row += (row.empty() ? "" : ",") + field;
+            EXPECT_EQ(row, a[r]) << r;
+        }
+    }
+
+    std::vector<std::string> join = albedos;
+    join.insert(join.begin(), common.begin(), common.end());
+    join.insert(join.end(), {"--join", In("joined.summary")});
+    for (const char* shard : {"1/2", "2/2"}) {
+        std::vector<std::string> part = albedos;
+        part.insert(part.end(),
+                    {"--shard", shard, "--summary", In(std::string("part") + shard[0])});
+        part.insert(part.begin(), common.begin(), common.end());
+        ASSERT_EQ(Scan(part).status, 0) << shard;
+        join.push_back(In(std::string("part") + shard[0]));
+    }
+    const Outcome joined = Scan(join);
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(Lines(FileText(In("joined.summary"))), given.first);
+}
+
 TEST_F(ScanFiles, MemoryBothAddsTheMemorySweepsBesideThePlainOnes) {
     const std::vector<std::string> common = {"--species", "1..3", "--heat-then-cool", "both",
                                              "--quiet"};

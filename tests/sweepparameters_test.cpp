@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "parameter.h"
 #include "sweepparameters.h"
@@ -142,6 +144,89 @@ TEST(SweepParametersTest, RunSweepGivesTheWorldEveryParameter) {
     const TSweep sweep = RunSweep(parameters);
     EXPECT_EQ(sweep.PointCount(), 61);
     EXPECT_TRUE(SameBits(sweep, world.GetSweep()));
+}
+
+// Albedos given one by one as the spread lays them out are the spread, bit
+// for bit, along every path a sweep takes: the lanes, one point at a time,
+// memory, and the equilibrium rule.
+TEST(SweepParametersTest, AlbedosGivenAsTheSpreadGiveItsNumbersBitForBit) {
+    const struct {
+        std::int32_t species;
+        double white, black;
+        bool memory;
+        TSettleRule settle;
+    } cases[] = {
+        {2, 0.8, 0.2, false, TSettleRule::Window},
+        {1, 0.8, 0.35, false, TSettleRule::Window},
+        {7, 0.9, 0.1, false, TSettleRule::Window},
+        {10, 1, 0, true, TSettleRule::Window},
+        {3, 0.75, 0.25, false, TSettleRule::Equilibrium},
+    };
+    for (const auto& c : cases) {
+        SweepParameters spread;
+        spread.species = c.species;
+        spread.white = c.white;
+        spread.black = c.black;
+        spread.memory = c.memory;
+        spread.settle = c.settle;
+        spread.heatThenCool = true;
+        TDaisyWld laid(nullptr);
+        laid.Setup(c.species, c.white, c.black);
+        std::vector<double> albedos;
+        for (std::int32_t i = 1; i <= laid.GetNumSpecies(); ++i)
+            albedos.push_back(laid.GetCover(i).Albedo);
+        SweepParameters given = spread;
+        SetAlbedos(given, albedos);
+        EXPECT_EQ(given.species, c.species);
+        EXPECT_FALSE(CheckSweep(given)) << c.species;
+        for (const TSweepPath path : {TSweepEngine::DefaultPath(), TSweepPath::OnePoint}) {
+            TDaisyWld a(nullptr), b(nullptr);
+            a.SetSweepPath(path);
+            b.SetSweepPath(path);
+            RunSweep(spread, a);
+            RunSweep(given, b);
+            EXPECT_TRUE(SameBits(a.GetSweep(), b.GetSweep())) << c.species << " species";
+        }
+    }
+}
+
+// The species are the same whatever their order: each keeps its curve,
+// which moves with it; only the order of sums can tell them apart.
+TEST(SweepParametersTest, UnorderedAlbedosGiveTheSortedCoversPermuted) {
+    const std::vector<double> unordered = {0.7, 0.25, 0.55, 0.4};
+    const std::vector<std::size_t> sortedIndex = {3, 0, 2, 1};  // of each in the sorted list
+    for (const TSettleRule settle : {TSettleRule::Window, TSettleRule::Equilibrium}) {
+        SweepParameters given, sorted;
+        given.settle = sorted.settle = settle;
+        SetAlbedos(given, unordered);
+        SetAlbedos(sorted, {0.25, 0.4, 0.55, 0.7});
+        const TSweep a = RunSweep(given);
+        const TSweep b = RunSweep(sorted);
+        ASSERT_EQ(a.NumSpecies, 4);
+        for (std::size_t p = 0; p < a.Luminosity.size(); ++p) {
+            EXPECT_NEAR(a.PlanetTemp[p], b.PlanetTemp[p], 1e-9) << p;
+            for (std::size_t k = 0; k < unordered.size(); ++k)
+                EXPECT_NEAR(a.DaisyCover[k][p], b.DaisyCover[sortedIndex[k]][p], 1e-9)
+                    << "species " << k + 1 << " at point " << p;
+        }
+    }
+}
+
+// The world refuses a list that would make no table of species, whoever
+// skipped the reading that words it.
+TEST(SweepParametersTest, TheWorldRefusesAlbedosNoTableHolds) {
+    const std::vector<double> cases[] = {
+        {},
+        {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95, 1},
+        {0.5, 1.5},
+        {-0.1},
+        {std::numeric_limits<double>::quiet_NaN()},
+        {0.3, 0.6, 0.3},
+    };
+    for (const std::vector<double>& albedos : cases) {
+        TDaisyWld world(nullptr);
+        EXPECT_THROW(world.Setup(albedos), std::invalid_argument) << albedos.size();
+    }
 }
 
 }  // namespace

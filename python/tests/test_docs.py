@@ -43,18 +43,18 @@ def test_signatures_read_as_written():
         "(species=2, white=0.8, black=0.2, heat_then_cool=False, death_rate=0.3,"
         " insulation=2064250000.0, memory=False, optimum_temperature=22.5,"
         " growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, luminosity=None,"
-        " points=None, floor=None, settle='window')")
+        " points=None, floor=None, settle='window', albedos=None)")
     assert str(inspect.signature(daisyworld.run)) == (
         "(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0,"
         " optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01,"
         " bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1,"
-        " floor=None, settle='window')")
+        " floor=None, settle='window', albedos=None)")
     assert str(inspect.signature(daisyworld.lattice)) == (
         "(species=2, white=0.8, black=0.2, death_rate=0.3, insulation=2064250000.0,"
         " optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01,"
         " bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1,"
         " size=(256, 256), neighbourhood=1, barren=0.0, random_seed=0, threads=None,"
-        " settle='window')")
+        " settle='window', albedos=None)")
     assert str(inspect.signature(daisyworld.states)) == (
         "(species=2, white=0.8, black=0.2, albedos=None, floor=None, luminosity=(0.4, 2.4),"
         " resolution=0.001, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5,"
@@ -69,7 +69,7 @@ def test_signatures_read_as_written():
         " insulation=2064250000.0, memory='no', optimum_temperature=22.5,"
         " growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, floor=None,"
         " settle='window', luminosity=None, points=None, jobs=None, as_frame=False,"
-        " client=None, shards=None)")
+        " client=None, shards=None, albedos=None)")
 
 
 @pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "calculaterequest.h"
 #include "commandline.h"
@@ -35,6 +37,18 @@ std::string Apply(const GivenOption& given, ExportOptions& options) {
             break;
         case OptionId::Luminosity:
             return ReadLuminosityRange(value, options.parameters);
+        case OptionId::Albedos: {
+            std::vector<double> albedos;
+            std::string problem = ReadAlbedos(value, SweepAlbedos, albedos);
+            if (!problem.empty()) return problem;
+            SetAlbedos(options.parameters, std::move(albedos));
+            // The boxes say what the request then reads: the species' count,
+            // between the highest and the lowest albedo.
+            options.species = std::to_string(options.parameters.species);
+            options.whitest = ShortestText(options.parameters.white);
+            options.blackest = ShortestText(options.parameters.black);
+            break;
+        }
         case OptionId::AsWindow:
             options.asWindow = true;
             break;
@@ -70,10 +84,13 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
                             [&](const GivenOption& given) { return Apply(given, options); }))
         return problem->Text();
     if (std::string problem = ChartProblem(line, options.chart); !problem.empty()) return problem;
+    if (std::string problem = AlbedosExclusion(Tool::Export, line); !problem.empty())
+        return problem;
     // The species is the request's reading of its text, and the seeds are
-    // checked against it when the request has read it; none fit any.
+    // checked against it when the request has read it; none fit any. Given
+    // albedos are their own count.
     SweepParameters checked = options.parameters;
-    checked.species = 0;
+    if (checked.albedos.empty()) checked.species = 0;
     if (const std::optional<ParameterProblem> problem = CheckSweep(checked))
         return OptionProblem{std::string(OptionName(problem->parameter)), problem->message}.Text();
     if (options.asWindow) return {};

@@ -33,7 +33,9 @@ struct ExportOptions {
     // The export is the window's chart unless the report chart is asked for.
     ChartChoice chart{ChartChoice::Layout::Window};
     // Every parameter the window does not have; their species, albedos and
-    // heat-then-cool stay unused, as the texts above say those.
+    // heat-then-cool stay unused, as the texts above say those. Albedos
+    // given one by one are here, and the texts above their count, highest
+    // and lowest.
     SweepParameters parameters{};
 };
 

@@ -119,7 +119,9 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
             << "caption: " << Printable(caption) << '\n';
     }
 
-    const std::string csv = options.csvPath.empty() ? std::string() : SweepCsv(world.GetSweep());
+    const std::string csv = options.csvPath.empty()
+                                ? std::string()
+                                : SweepCsv(world.GetSweep(), options.parameters.albedos);
     const bool report = options.chart.layout == ChartChoice::Layout::Report;
     const ReportSize size{double(options.chart.width), double(options.chart.height), options.scale};
     std::optional<QByteArray> png;

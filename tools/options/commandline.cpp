@@ -85,6 +85,15 @@ std::string OutputPathProblem(Tool tool, const OptionDefinition& option, const s
     return "needs a file name; only " + others + " writes to '-'";
 }
 
+std::string AlbedosExclusion(Tool tool, const CommandLine& line) {
+    if (line.Has(OptionId::Albedos))
+        for (const OptionId spread : {OptionId::Species, OptionId::White, OptionId::Black})
+            if (line.Has(spread))
+                return std::string(OptionOf(tool, spread).name) +
+                       " and --albedos exclude each other";
+    return {};
+}
+
 std::string ReadLuminosityRange(std::string_view text, SweepParameters& parameters) {
     const std::size_t dots = text.find("..");
     if (dots == std::string_view::npos) return Quoted(text) + " is not A..B";

@@ -52,6 +52,10 @@ std::optional<OptionProblem> ReadCommandLine(Tool tool, const std::vector<std::s
 // or '-' for an option that cannot write to standard output.
 std::string OutputPathProblem(Tool tool, const OptionDefinition& option, const std::string& path);
 
+// "--species and --albedos exclude each other" where the line gives the
+// albedos one by one and a spread of them too, or an empty text.
+std::string AlbedosExclusion(Tool tool, const CommandLine& line);
+
 // "A..B": the factors a sweep's luminosity rises from and to, each read and
 // checked as its parameter.
 std::string ReadLuminosityRange(std::string_view text, SweepParameters& parameters);

@@ -51,6 +51,12 @@ constexpr OptionDefinition Table[] = {
      Parameter::Black},
     {Albedos, States, "--albedos", "A1,A2,...", Kind::Value,
      "the species' albedos instead of a spread: 1 to 100, each 0 to 1, no two alike"},
+    {Albedos, ExportRun, "--albedos", "A1,A2,...", Kind::Value,
+     "the species' albedos instead of a spread, in their order: 1 to 10, each 0 to 1, no two "
+     "alike"},
+    {Albedos, Scan, "--albedos", "A1,A2,...", Kind::Value,
+     "every sweep's species' albedos instead of a spread, in their order: 1 to 10, each 0 to 1, "
+     "no two alike"},
     {HeatThenCool, Export, "--heat-then-cool", "", Kind::Switch,
      "let the luminosity rise, then fall"},
     {HeatThenCool, Scan, "--heat-then-cool", "WHICH", Kind::Value, "no, yes or both {default}",

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "commandline.h"
 #include "latticeframe.h"
@@ -31,6 +33,12 @@ std::string Apply(const GivenOption& given, RunOptions& options) {
     if (option.parameter) return ReadParameter(*option.parameter, value, run.parameters);
     if (std::string problem; ApplyCommon(Tool::Run, given, options, problem)) return problem;
     switch (option.id) {
+        case OptionId::Albedos: {
+            std::vector<double> albedos;
+            std::string problem = ReadAlbedos(value, SweepAlbedos, albedos);
+            if (problem.empty()) SetAlbedos(run.parameters, std::move(albedos));
+            return problem;
+        }
         case OptionId::Luminosity:
             return LuminositySchedule::Parse(value, run.luminosity);
         case OptionId::Steps:
@@ -78,6 +86,7 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& op
         return problem->Text();
     if (options.help || options.version || !options.completion.empty()) return {};
     if (std::string problem = ChartProblem(line, options.chart); !problem.empty()) return problem;
+    if (std::string problem = AlbedosExclusion(Tool::Run, line); !problem.empty()) return problem;
     if (!options.lattice) return options.run.Check();
     if (!line.Has(OptionId::Threads))
         options.shape.threads =

@@ -10,7 +10,7 @@
 
 // What the command line asks of daisyworld-run.
 struct RunOptions {
-    TimeRun run{};
+    TimeRun run;
     std::string csvPath{};  // empty: no CSV; "-": standard output
     std::string pngPath{};  // empty: no picture
     std::string svgPath{};  // empty: no vector picture

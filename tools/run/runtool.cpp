@@ -57,14 +57,14 @@ std::optional<QByteArray> ChartPng(const RunOptions& options, const RunTable& ta
     if (options.chart.layout == ChartChoice::Layout::Window)
         return RunPng(table, caption, options.scale);
     const SweepParameters& parameters = options.run.parameters;
-    return ReportPng(RunReport(table, SweepAlbedos(parameters), parameters.optimumTemp, caption),
+    return ReportPng(RunReport(table, SpeciesAlbedos(parameters), parameters.optimumTemp, caption),
                      {double(options.chart.width), double(options.chart.height), options.scale});
 }
 
 std::string ChartSvg(const RunOptions& options, const RunTable& table, const std::string& caption) {
     if (options.chart.layout == ChartChoice::Layout::Window) return RunSvg(table, caption);
     const SweepParameters& parameters = options.run.parameters;
-    return ReportSvg(RunReport(table, SweepAlbedos(parameters), parameters.optimumTemp, caption),
+    return ReportSvg(RunReport(table, SpeciesAlbedos(parameters), parameters.optimumTemp, caption),
                      {double(options.chart.width), double(options.chart.height), 1});
 }
 

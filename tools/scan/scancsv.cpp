@@ -23,13 +23,14 @@ void AppendField(std::string& out, Number value) {
     Append(out, value);
 }
 
-std::string InputsHeader() {
+std::string InputsHeader(bool albedos) {
     std::string header;
     for (std::size_t p = 0; p < ScannedParameterCount; ++p) {
         if (p > 0) header += ',';
         header += ArgumentName(Parameter(p));
     }
-    return header + ",luminosity_from,luminosity_to,points,branch";
+    return header + ",luminosity_from,luminosity_to,points" + (albedos ? ",albedos" : "") +
+           ",branch";
 }
 
 }  // namespace
@@ -49,10 +50,14 @@ void AppendInputs(std::string& out, const SweepParameters& point) {
     } else {
         out += ",,,";
     }
+    for (std::size_t i = 0; i < point.albedos.size(); ++i) {
+        out += i == 0 ? ',' : ' ';
+        Append(out, point.albedos[i]);
+    }
 }
 
-std::string SummaryHeader() {
-    return InputsHeader() +
+std::string SummaryHeader(bool albedos) {
+    return InputsHeader(albedos) +
            ",alive_from,alive_to,alive_points,alive_runs,cut_low,cut_high,temp_min,temp_max,"
            "lifeless_min,lifeless_max,mean_abs_dev,max_cover,max_richness,passes,note\n";
 }
@@ -91,8 +96,8 @@ void AppendSummaryRows(std::string& out, const SweepParameters& point, const TSw
     }
 }
 
-std::string CurvesHeader() {
-    std::string header = InputsHeader();
+std::string CurvesHeader(bool albedos) {
+    std::string header = InputsHeader(albedos);
     header += ",point,X,luminosity";
     for (std::int32_t k = 1; k <= TSweep::SeriesCount; ++k) {
         header += ',';

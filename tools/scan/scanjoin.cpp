@@ -317,7 +317,7 @@ private:
     std::vector<Shard> shards;
     std::map<std::string, std::size_t> shardBeginning;  // by the inputs of its first sweep
     std::size_t inputColumns = 0;
-    const std::string header = SummaryHeader();
+    const std::string header = SummaryHeader(!grid.GetAlbedos().empty());
     std::vector<std::string> columns;  // the header's names
 };
 

@@ -97,6 +97,12 @@ std::string Apply(const GivenOption& given, ScanOptions& options) {
             return ReadOutputPath(Tool::Scan, given, options.curvesPath);
         case OptionId::Join:
             return ReadOutputPath(Tool::Scan, given, options.joinPath);
+        case OptionId::Albedos: {
+            std::vector<double> albedos;
+            std::string problem = ReadAlbedos(value, SweepAlbedos, albedos);
+            if (problem.empty()) options.grid.SetAlbedos(std::move(albedos));
+            return problem;
+        }
         default:
             break;
     }
@@ -193,6 +199,7 @@ std::string ParseScanOptions(const std::vector<std::string>& args, ScanOptions& 
     if (!line.Has(OptionId::Join) && !options.joinParts.empty())
         return "unexpected argument " + Quoted(options.joinParts.front());
     if (options.help || options.version || !options.completion.empty()) return {};
+    if (std::string problem = AlbedosExclusion(Tool::Scan, line); !problem.empty()) return problem;
     if (!line.Has(OptionId::Jobs)) {
         if (std::string problem = SlurmCpusPerTask(ScanOptions::MaxJobs, options.jobs);
             !problem.empty())
@@ -231,9 +238,9 @@ std::string ScanUsage() {
         "black, heat_then_cool (0 or 1), death_rate, insulation, memory (0 or 1),\n"
         "optimum_temperature, growth_coefficient, seed_cover, bare_albedo, floor (the\n"
         "seed cover without --floor), settle (window or equilibrium), luminosity_from,\n"
-        "luminosity_to and points (these three empty for the window's points), then\n"
-        "branch: rise, or fall for the points after the brightest of a sweep that heats\n"
-        "then cools.\n"
+        "luminosity_to and points (these three empty for the window's points), with\n"
+        "--albedos then albedos (the list, apart by blanks), then branch: rise, or fall\n"
+        "for the points after the brightest of a sweep that heats then cools.\n"
         "\n"
         "The summary has a row per sweep and branch. A point is alive when a species\n"
         "covers more than 1.5 times the seed cover, or the floor when that is greater\n"

@@ -1,7 +1,6 @@
 #include "statesoptions.h"
 
 #include <cmath>
-#include <set>
 #include <string_view>
 
 #include "commandline.h"
@@ -11,29 +10,6 @@
 #include "tdaisywld.h"
 
 namespace {
-
-// "A1,A2,...": each an albedo, no two alike.
-std::string ReadAlbedos(std::string_view text, std::vector<double>& albedos) {
-    std::vector<double> read;
-    std::set<double> seen;
-    while (true) {
-        const std::size_t comma = text.find(',');
-        const std::string_view item = text.substr(0, comma);
-        double a = 0;
-        if (!ReadNumber(item, a) || !(a >= 0 && a <= 1))
-            return Quoted(item) + " is not an albedo from 0 to 1";
-        if (!seen.insert(a).second)
-            return Quoted(item) +
-                   " is given twice; species of one albedo have no single steady state";
-        read.push_back(a);
-        if (read.size() > StatesOptions::MaxAlbedos)
-            return "more than " + std::to_string(StatesOptions::MaxAlbedos) + " albedos";
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
-    }
-    albedos = std::move(read);
-    return {};
-}
 
 // "A..B", rising from above 0.
 std::string ReadRange(const std::string& text, StatesOptions& options) {
@@ -62,7 +38,7 @@ std::string Apply(const GivenOption& given, StatesOptions& options) {
     if (std::string problem; ApplyCommon(Tool::States, given, options, problem)) return problem;
     switch (option.id) {
         case OptionId::Albedos:
-            return ReadAlbedos(value, options.albedos);
+            return ReadAlbedos(value, StatesOptions::MaxAlbedos, options.albedos);
         case OptionId::Luminosity:
             return ReadRange(value, options);
         case OptionId::Resolution: {
@@ -88,7 +64,7 @@ TStatePlanet StatesOptions::Planet() const {
     } else {
         // The window's spread, by the world that makes it.
         TDaisyWld world(nullptr);
-        world.Setup(parameters.species, parameters.white, parameters.black);
+        SetUp(parameters, world);
         for (std::int32_t i = 1; i <= world.GetNumSpecies(); ++i)
             planet.Albedos.push_back(world.GetCover(i).Albedo);
     }
@@ -104,11 +80,8 @@ std::string ParseStatesOptions(const std::vector<std::string>& args, StatesOptio
                             [&](const GivenOption& given) { return Apply(given, options); }))
         return problem->Text();
     if (options.help || options.version || !options.completion.empty()) return {};
-    if (line.Has(OptionId::Albedos))
-        for (const OptionId spread : {OptionId::Species, OptionId::White, OptionId::Black})
-            if (line.Has(spread))
-                return std::string(OptionOf(Tool::States, spread).name) +
-                       " and --albedos exclude each other";
+    if (std::string problem = AlbedosExclusion(Tool::States, line); !problem.empty())
+        return problem;
     if (const std::optional<ParameterProblem> problem = CheckSweep(options.parameters))
         return OptionProblem{std::string(OptionName(problem->parameter)), problem->message}.Text();
     if ((options.to - options.from) / options.resolution > StatesOptions::MaxRowsPerBranch)

@@ -504,6 +504,24 @@ std::string StatesProblem(const TStatePlanet& planet) {
     return {};
 }
 
+namespace {
+
+// How near (relative to the factor) a luminosity may come to where a state
+// starts or stops attracting before the state is solved to tell: far wider
+// than the rounding of either side, far narrower than any sweep's spacing.
+constexpr double SureMargin = 1e-9;
+// How far from 0 an invasion rate or an eigenvalue must be for its sign to
+// be taken from a state other than the one solved.
+constexpr double RateMargin = 1e-9;
+
+bool NearFactor(double luminosity, double factor) {
+    return std::abs(luminosity - factor) <= SureMargin * std::abs(factor);
+}
+
+enum class Verdict { No, Yes, Unsure };
+
+}  // namespace
+
 struct TSteadyStateFinder::Parts {
     explicit Parts(TStatePlanet p) : planet(std::move(p)), view(planet) {}
     // A stretch of one species' curve between folds (or its ends), where the
@@ -512,13 +530,146 @@ struct TSteadyStateFinder::Parts {
         Planet::Single single;
         double low, high;              // local temperatures
         double lowFactor, highFactor;  // the factors there
+        // Whether its state attracts: along a piece the species' own
+        // eigenvalue keeps its sign (it is 0 only at a fold), and no other
+        // species invades between two temperatures, which the factors
+        // fromFactor and toFactor bound. Not sure where some bound of that
+        // reasoning fails.
+        bool sure = false;
+        bool attracts = false;
+        double fromFactor = 0, toFactor = 0;
+        bool fromInside = false, toInside = false;  // strictly within the piece
+
+        Verdict Attracts(double luminosity) const;
+        // The state's temperature, exactly as At solves it.
+        double Solve(double luminosity) const {
+            const Planet::Single& s = single;
+            return Bisect([&](double x) { return s.Factor(x) - luminosity; }, low, high,
+                          lowFactor - luminosity);
+        }
     };
+    struct PairPart {
+        Planet::Pair pair;
+        bool invaded = false;  // by a species of an albedo between the two
+    };
+    Verdict BareAttracts(double luminosity) const;
+
     const TStatePlanet planet;
     const Planet view;
     std::vector<Piece> pieces;
-    std::vector<Planet::Pair> pairs;  // those that exist somewhere
+    std::vector<PairPart> pairs;  // those that exist somewhere
     bool complete = true;
+    // The factors between which each species invades the bare planet; not
+    // sure where the invasions are not two clean crossings.
+    std::vector<std::pair<double, double>> bareInvasions;
+    bool bareSure = false;
+
+    void Classify();
 };
+
+Verdict TSteadyStateFinder::Parts::Piece::Attracts(double luminosity) const {
+    if (!sure || NearFactor(luminosity, lowFactor) || NearFactor(luminosity, highFactor))
+        return Verdict::Unsure;
+    if (!attracts) return Verdict::No;
+    if ((fromInside && NearFactor(luminosity, fromFactor)) ||
+        (toInside && NearFactor(luminosity, toFactor)))
+        return Verdict::Unsure;
+    const auto [lo, hi] = std::minmax(fromFactor, toFactor);
+    return luminosity > lo && luminosity < hi ? Verdict::Yes : Verdict::No;
+}
+
+Verdict TSteadyStateFinder::Parts::BareAttracts(double luminosity) const {
+    if (!bareSure) return Verdict::Unsure;
+    Verdict verdict = Verdict::Yes;
+    for (const auto& [from, to] : bareInvasions) {
+        if (NearFactor(luminosity, from) || NearFactor(luminosity, to)) return Verdict::Unsure;
+        if (luminosity > from && luminosity < to) verdict = Verdict::No;
+    }
+    return verdict;
+}
+
+// What does not depend on the luminosity in whether each state attracts.
+void TSteadyStateFinder::Parts::Classify() {
+    const Planet& p = view;
+    // Two species of nearly equal albedos make the invasion rates between
+    // them too small to sign from any state but the one solved.
+    std::vector<bool> crowded(std::size_t(p.n), p.q == 0);
+    for (std::int32_t i = 0; i < p.n; ++i)
+        for (std::int32_t j = 0; j < p.n; ++j)
+            if (i != j && std::abs(p.albedo[std::size_t(i)] - p.albedo[std::size_t(j)]) < 1e-4)
+                crowded[std::size_t(i)] = true;
+
+    // The bare planet: species j invades where its local temperature lies
+    // within w of the optimum, between two factors in closed form.
+    {
+        const double bare = 1 - p.floor * p.n;
+        const double w2 = (1 - p.gamma / bare) / p.k;
+        bareSure = true;
+        if (!(bare - p.gamma < -RateMargin)) {
+            bareSure = bare > p.gamma && w2 > 1e-6;
+            for (std::int32_t j = 0; j < p.n && bareSure; ++j) {
+                const std::vector<double> at = p.BareInvasions(j);
+                bareSure = at.size() == 2 && at[0] < at[1];
+                if (bareSure) bareInvasions.emplace_back(at[0], at[1]);
+            }
+        }
+    }
+
+    for (Piece& piece : pieces) {
+        const Planet::Single& s = piece.single;
+        const auto i = std::size_t(s.i);
+        // Along species i's curve, a whiter species j (cooler than i)
+        // invades above the temperature where the two grow alike, a darker
+        // one below it: that temperature is the pair's, in closed form.
+        double from = piece.low, to = piece.high;
+        for (std::int32_t j = 0; j < p.n; ++j) {
+            if (std::size_t(j) == i) continue;
+            const double crossing = p.PairOf(s.i, j).tempI;
+            if (p.albedo[std::size_t(j)] > p.albedo[i])
+                to = std::min(to, crossing);
+            else
+                from = std::max(from, crossing);
+        }
+        // The species' own eigenvalue, x (-beta + bare beta' dT/dA (a_i -
+        // a_bare)), is at most 1 + |beta'| |dT/dA| |a_i - a_bare| / 4 in
+        // size (x bare is at most 1/4): below 8, the pass is stable exactly
+        // where the equations are.
+        const double slope =
+            2 * p.k * std::max(std::abs(p.optimum - piece.low), std::abs(p.optimum - piece.high));
+        const double tk = piece.low + Kelvin;
+        const double dTdA =
+            std::max(std::abs(p.q - s.HeatAt(piece.low)), std::abs(p.q - s.HeatAt(piece.high))) /
+            (4 * tk * tk * tk);
+        const double bound = 1 + slope * dTdA * std::abs(p.albedo[i] - p.bareAlbedo) / 4;
+        const double middle = 0.5 * (piece.low + piece.high);
+        const double own =
+            p.Evaluate(s.Factor(middle), {s.i}, s.Areas(middle)).Eigenvalues.front().real();
+        piece.sure = !crowded[i] && bound < 7.5 && std::abs(own) > RateMargin &&
+                     std::isfinite(piece.lowFactor) && std::isfinite(piece.highFactor);
+        piece.attracts = own < 0 && from < to;
+        if (piece.attracts) {
+            piece.fromInside = from > piece.low;
+            piece.toInside = to < piece.high;
+            piece.fromFactor = piece.fromInside ? s.Factor(from) : piece.lowFactor;
+            piece.toFactor = piece.toInside ? s.Factor(to) : piece.highFactor;
+            piece.sure =
+                piece.sure && std::isfinite(piece.fromFactor) && std::isfinite(piece.toFactor);
+        }
+    }
+
+    // A pair's local temperatures and bare fraction do not move with the
+    // luminosity, so neither do the other species': one whose albedo lies
+    // between the two grows faster than they do and always invades.
+    for (PairPart& part : pairs) {
+        const Planet::Pair& pair = part.pair;
+        const double t4 = p.Kelvin4(pair.tempI) + p.q * p.albedo[std::size_t(pair.i)];
+        for (std::int32_t j = 0; j < p.n; ++j) {
+            if (j == pair.i || j == pair.j) continue;
+            const double temp = FourthRoot(t4 - p.q * p.albedo[std::size_t(j)]) - Kelvin;
+            if (pair.bare * p.Beta(temp) - p.gamma > RateMargin) part.invaded = true;
+        }
+    }
+}
 
 TSteadyStateFinder::TSteadyStateFinder(const TStatePlanet& planet) {
     if (const std::string problem = StatesProblem(planet); !problem.empty())
@@ -544,11 +695,13 @@ TSteadyStateFinder::TSteadyStateFinder(const TStatePlanet& planet) {
                 parts->complete = false;
                 continue;
             }
-            if (const Planet::Pair pair = p.PairOf(i, j); pair.exists) parts->pairs.push_back(pair);
+            if (const Planet::Pair pair = p.PairOf(i, j); pair.exists)
+                parts->pairs.push_back({pair});
         }
     // The pairs refer to the view, which has not moved since.
-    for (Planet::Pair& pair : parts->pairs) pair.planet = &parts->view;
+    for (Parts::PairPart& part : parts->pairs) part.pair.planet = &parts->view;
     for (Parts::Piece& piece : parts->pieces) piece.single.planet = &parts->view;
+    parts->Classify();
 }
 
 TSteadyStateFinder::~TSteadyStateFinder() = default;
@@ -569,10 +722,53 @@ std::vector<TSteadyState> TSteadyStateFinder::At(double luminosity) const {
                                 piece.high, below);
         if (s.Area(t) > p.floor) states.push_back(p.Evaluate(luminosity, {s.i}, s.Areas(t)));
     }
-    for (const Planet::Pair& pair : parts->pairs)
+    for (const Parts::PairPart& part : parts->pairs) {
+        const Planet::Pair& pair = part.pair;
         if (pair.Lives(luminosity))
             states.push_back(p.Evaluate(luminosity, {pair.i, pair.j}, pair.AreaVector(luminosity)));
+    }
     return states;
+}
+
+void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) const {
+    const Planet& p = parts->view;
+    attractors.Count = 0;
+    attractors.Areas.clear();
+    const auto add = [&](const auto& area) {
+        attractors.Areas.insert(attractors.Areas.end(), area.begin(), area.end());
+        ++attractors.Count;
+    };
+    const auto addIf = [&](Verdict verdict, const std::vector<std::int32_t>& present,
+                           const std::vector<double>& area) {
+        if (verdict == Verdict::Yes || p.Evaluate(luminosity, present, area).StablePass) add(area);
+    };
+
+    if (const Verdict bare = parts->BareAttracts(luminosity); bare != Verdict::No)
+        addIf(bare, {}, p.BareAreas());
+    for (const Parts::Piece& piece : parts->pieces) {
+        const double below = piece.lowFactor - luminosity, above = piece.highFactor - luminosity;
+        if ((below < 0) == (above < 0) || above == 0) continue;
+        const Verdict verdict = piece.Attracts(luminosity);
+        if (verdict == Verdict::No) continue;
+        const Planet::Single& s = piece.single;
+        const double t = piece.Solve(luminosity);
+        if (s.Area(t) > p.floor) addIf(verdict, {s.i}, s.Areas(t));
+    }
+    for (const Parts::PairPart& part : parts->pairs) {
+        const Planet::Pair& pair = part.pair;
+        if (part.invaded || !pair.Lives(luminosity)) continue;
+        const std::vector<double> area = pair.AreaVector(luminosity);
+        if (p.Evaluate(luminosity, {pair.i, pair.j}, area).StablePass) add(area);
+    }
+}
+
+bool TSteadyStateFinder::Finds(const TStatePlanet& planet) const {
+    const TStatePlanet& own = parts->planet;
+    const TModelConstants &a = own.Constants, &b = planet.Constants;
+    return own.Albedos == planet.Albedos && own.Floor == planet.Floor &&
+           a.DeathRate == b.DeathRate && a.Insulation == b.Insulation &&
+           a.OptimumTemp == b.OptimumTemp && a.GrowthCoefficient == b.GrowthCoefficient &&
+           a.BareAlbedo == b.BareAlbedo;
 }
 
 std::vector<TSteadyState> SteadyStatesAt(const TStatePlanet& planet, double luminosity) {

@@ -27,7 +27,6 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
         throw std::invalid_argument("an albedo lies outside 0 to 1");
     WhiteAlbedo = whiteAlbedo;
     BlackAlbedo = blackAlbedo;
-    Finder.reset();
     // The window never passes a count outside 0 to 10; any other caller gets
     // it held to the records there are.
     NumSpecies = numSpecies < 0 ? 0 : numSpecies > MaxSpecies ? MaxSpecies : numSpecies;
@@ -52,7 +51,6 @@ void TDaisyWld::SetConstants(const TModelConstants& constants) {
     if (constants.MaxPasses < 1) throw std::invalid_argument("the pass limit is below 1");
     Constants = constants;
     Cover[0].Albedo = Constants.BareAlbedo;
-    Finder.reset();
 }
 
 void TDaisyWld::SetLumRange(const std::optional<TLumRange>& range) {
@@ -129,14 +127,15 @@ void TDaisyWld::SettleAreas() {
     PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
 }
 
+// Sweeps of the same planet, as a scan's along its other axes, share the
+// finder, whose making costs as much as many points.
 const TSteadyStateFinder& TDaisyWld::StateFinder() {
-    if (!Finder) {
-        TStatePlanet planet;
-        for (std::int32_t i = 1; i <= NumSpecies; ++i) planet.Albedos.push_back(Cover[i].Albedo);
-        planet.Constants = Constants;
-        planet.Floor = Constants.FloorCover();
+    TStatePlanet planet;
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) planet.Albedos.push_back(Cover[i].Albedo);
+    planet.Constants = Constants;
+    planet.Floor = Constants.FloorCover();
+    if (!Finder || !Finder->Finds(planet))
         Finder = std::make_shared<const TSteadyStateFinder>(planet);
-    }
     return *Finder;
 }
 
@@ -146,10 +145,10 @@ const TSteadyStateFinder& TDaisyWld::StateFinder() {
 // near is taken; failing that, they run until nothing moves.
 void TDaisyWld::SettleToEquilibrium(double flux) {
     const TSteadyStateFinder& finder = StateFinder();
-    std::vector<TSteadyState> attracting = finder.At(Lum / LumPerFactor);
-    std::erase_if(attracting, [](const TSteadyState& state) { return !state.StablePass; });
-    if (finder.Complete() && attracting.size() == 1) {
-        Take(attracting.front());
+    finder.Attracting(Lum / LumPerFactor, Attractors);
+    const auto attractor = [&](std::int32_t k) { return Attractors.Area(k, NumSpecies); };
+    if (finder.Complete() && Attractors.Count == 1) {
+        Take(attractor(0));
         return;
     }
     std::array<double, MaxSpecies + 1> before{};
@@ -163,9 +162,9 @@ void TDaisyWld::SettleToEquilibrium(double flux) {
         for (std::int32_t i = 1; i <= NumSpecies; ++i)
             moved = std::max(moved, std::abs(Cover[i].Area - before[std::size_t(i)]));
         if (moved < SnapChange && Passes >= nextSnap) {
-            for (const TSteadyState& state : attracting)
-                if (Near(state)) {
-                    Take(state);
+            for (std::int32_t k = 0; k < Attractors.Count; ++k)
+                if (Near(attractor(k))) {
+                    Take(attractor(k));
                     return;
                 }
             nextSnap = Passes + SnapInterval;
@@ -174,14 +173,14 @@ void TDaisyWld::SettleToEquilibrium(double flux) {
     UpdateTemps();
 }
 
-bool TDaisyWld::Near(const TSteadyState& state) const {
+bool TDaisyWld::Near(std::span<const double> area) const {
     for (std::int32_t i = 1; i <= NumSpecies; ++i)
-        if (std::abs(state.Area[std::size_t(i - 1)] - Cover[i].Area) > SnapDistance) return false;
+        if (std::abs(area[std::size_t(i - 1)] - Cover[i].Area) > SnapDistance) return false;
     return true;
 }
 
-void TDaisyWld::Take(const TSteadyState& state) {
-    for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = state.Area[std::size_t(i - 1)];
+void TDaisyWld::Take(std::span<const double> area) {
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = area[std::size_t(i - 1)];
     UpdateTemps();
 }
 

@@ -143,8 +143,8 @@ private:
     // for all the points of its sweeps; shared by copies of the world, as
     // it never changes.
     const TSteadyStateFinder& StateFinder();
-    bool Near(const TSteadyState& state) const;
-    void Take(const TSteadyState& state);
+    bool Near(std::span<const double> area) const;
+    void Take(std::span<const double> area);
 
     double BareFraction() const;
     // The planet's albedo and heat from the areas at the start of a pass.
@@ -179,4 +179,5 @@ private:
     TSweepPath Path = TSweepEngine::DefaultPath();
     TSweepEngine Engine;
     std::shared_ptr<const TSteadyStateFinder> Finder;
+    TAttractors Attractors;  // the point's, kept for their storage
 };

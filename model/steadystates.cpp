@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -80,6 +81,19 @@ public:
     // its temperatures, eigenvalues and stability.
     TSteadyState Evaluate(double luminosity, const std::vector<std::int32_t>& present,
                           const std::vector<double>& area) const;
+    // Evaluate's parts, for those who need only some of it bit for bit as
+    // Evaluate has it: the bare fraction, the planet's albedo and the
+    // stellar term of these areas; the present species' own eigenvalues,
+    // from their local temperatures (their count); the pass's stability in
+    // the direction of one eigenvalue.
+    struct Balance {
+        double bare = 1, albedo = 0, heat = 0;
+    };
+    Balance BalanceOf(double luminosity, std::span<const double> area) const;
+    std::int32_t PresentEigenvalues(const Balance& b, std::span<const std::int32_t> present,
+                                    std::span<const double> area, std::span<const double, 2> temps,
+                                    std::array<Complex, 2>& eigenvalues) const;
+    static bool PassStable(Complex lambda);
 
     // Folds and invasions are located in the curve of one species alone,
     // parametrised by its local temperature, where every quantity is
@@ -197,24 +211,20 @@ public:
     double floorAlbedo = 0;  // every species at the floor: its share of the albedo
 };
 
-TSteadyState Planet::Evaluate(double luminosity, const std::vector<std::int32_t>& present,
-                              const std::vector<double>& area) const {
-    TSteadyState s;
-    s.Luminosity = luminosity;
-    s.Present = present;
-    s.Area = area;
-    double bare = 1;
-    for (const double x : area) bare -= x;
-    s.Bare = bare;
-    double a = bare * bareAlbedo;
-    for (std::int32_t i = 0; i < n; ++i) a += area[std::size_t(i)] * albedo[std::size_t(i)];
-    s.PlanetAlbedo = a;
-    const double heat = Heat(luminosity);
-    s.PlanetTemp = FourthRoot(heat * (1 - a)) - Kelvin;
-    s.LifelessTemp = FourthRoot(heat * (1 - bareAlbedo)) - Kelvin;
-    s.LocalTemp.resize(std::size_t(n));
-    for (std::int32_t i = 0; i < n; ++i) s.LocalTemp[std::size_t(i)] = LocalTemp(a, heat, i);
+Planet::Balance Planet::BalanceOf(double luminosity, std::span<const double> area) const {
+    Balance b;
+    b.bare = 1;
+    for (const double x : area) b.bare -= x;
+    b.albedo = b.bare * bareAlbedo;
+    for (std::int32_t i = 0; i < n; ++i) b.albedo += area[std::size_t(i)] * albedo[std::size_t(i)];
+    b.heat = Heat(luminosity);
+    return b;
+}
 
+std::int32_t Planet::PresentEigenvalues(const Balance& b, std::span<const std::int32_t> present,
+                                        std::span<const double> area,
+                                        std::span<const double, 2> temps,
+                                        std::array<Complex, 2>& eigenvalues) const {
     // J_kl = x_k (-beta_k + x0 beta_k' dT_k/dA (a_l - a_bare)) for present
     // k and l; the first term of the product rule is zero at the state.
     // At most two species are present at a steady state.
@@ -222,29 +232,57 @@ TSteadyState Planet::Evaluate(double luminosity, const std::vector<std::int32_t>
     std::array<double, 4> jac{};
     for (std::size_t r = 0; r < m; ++r) {
         const auto kk = std::size_t(present[r]);
-        const double t = s.LocalTemp[kk];
+        const double t = temps[r];
         const double tk = t + Kelvin;
-        const double dTdA = (q - heat) / (4 * tk * tk * tk);
+        const double dTdA = (q - b.heat) / (4 * tk * tk * tk);
         for (std::size_t c = 0; c < m; ++c) {
             const auto l = std::size_t(present[c]);
             jac[r * m + c] =
-                area[kk] * (-Beta(t) + bare * BetaSlope(t) * dTdA * (albedo[l] - bareAlbedo));
+                area[kk] * (-Beta(t) + b.bare * BetaSlope(t) * dTdA * (albedo[l] - bareAlbedo));
         }
     }
-    s.Eigenvalues.reserve(std::size_t(n));
-    bool stable = true, stablePass = true;
-    const auto keep = [&](Complex lambda) {
-        s.Eigenvalues.push_back(lambda);
-        stable = stable && lambda.real() < 0;
-        stablePass = stablePass && std::abs(1.0 + TimeStep * lambda) < 1;
-    };
     if (m == 1) {
-        keep(jac[0]);
+        eigenvalues[0] = jac[0];
     } else if (m == 2) {
         const double tr = jac[0] + jac[3], det = jac[0] * jac[3] - jac[1] * jac[2];
         const Complex root = std::sqrt(Complex(tr * tr / 4 - det));
-        keep(tr / 2 + root);
-        keep(tr / 2 - root);
+        eigenvalues[0] = tr / 2 + root;
+        eigenvalues[1] = tr / 2 - root;
+    }
+    return std::int32_t(m);
+}
+
+bool Planet::PassStable(Complex lambda) {
+    return std::abs(1.0 + TimeStep * lambda) < 1;
+}
+
+TSteadyState Planet::Evaluate(double luminosity, const std::vector<std::int32_t>& present,
+                              const std::vector<double>& area) const {
+    TSteadyState s;
+    s.Luminosity = luminosity;
+    s.Present = present;
+    s.Area = area;
+    const Balance b = BalanceOf(luminosity, area);
+    const double bare = b.bare, a = b.albedo, heat = b.heat;
+    s.Bare = bare;
+    s.PlanetAlbedo = a;
+    s.PlanetTemp = FourthRoot(heat * (1 - a)) - Kelvin;
+    s.LifelessTemp = FourthRoot(heat * (1 - bareAlbedo)) - Kelvin;
+    s.LocalTemp.resize(std::size_t(n));
+    for (std::int32_t i = 0; i < n; ++i) s.LocalTemp[std::size_t(i)] = LocalTemp(a, heat, i);
+
+    std::array<double, 2> temps{};
+    for (std::size_t r = 0; r < std::min<std::size_t>(present.size(), 2); ++r)
+        temps[r] = s.LocalTemp[std::size_t(present[r])];
+    std::array<Complex, 2> own;
+    const std::int32_t m = PresentEigenvalues(b, present, area, temps, own);
+    s.Eigenvalues.reserve(std::size_t(n));
+    bool stable = true, stablePass = true;
+    for (std::int32_t r = 0; r < m; ++r) {
+        const Complex lambda = own[std::size_t(r)];
+        s.Eigenvalues.push_back(lambda);
+        stable = stable && lambda.real() < 0;
+        stablePass = stablePass && PassStable(lambda);
     }
     // An absent species is held at the floor, so the pass is stable for it
     // whenever it cannot grow.
@@ -551,6 +589,7 @@ struct TSteadyStateFinder::Parts {
     struct PairPart {
         Planet::Pair pair;
         bool invaded = false;  // by a species of an albedo between the two
+        bool clear = true;     // by none: no other's rate is near 0
     };
     Verdict BareAttracts(double luminosity) const;
 
@@ -666,7 +705,9 @@ void TSteadyStateFinder::Parts::Classify() {
         for (std::int32_t j = 0; j < p.n; ++j) {
             if (j == pair.i || j == pair.j) continue;
             const double temp = FourthRoot(t4 - p.q * p.albedo[std::size_t(j)]) - Kelvin;
-            if (pair.bare * p.Beta(temp) - p.gamma > RateMargin) part.invaded = true;
+            const double rate = pair.bare * p.Beta(temp) - p.gamma;
+            part.invaded = part.invaded || rate > RateMargin;
+            part.clear = part.clear && rate < -RateMargin;
         }
     }
 }
@@ -732,19 +773,26 @@ std::vector<TSteadyState> TSteadyStateFinder::At(double luminosity) const {
 
 void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) const {
     const Planet& p = parts->view;
+    const auto n = std::size_t(p.n);
     attractors.Count = 0;
     attractors.Areas.clear();
-    const auto add = [&](const auto& area) {
-        attractors.Areas.insert(attractors.Areas.end(), area.begin(), area.end());
+    // A row of the floor, which the state's own species then overwrite.
+    const auto row = [&]() {
+        attractors.Areas.resize(attractors.Areas.size() + n, p.floor);
         ++attractors.Count;
+        return std::span(attractors.Areas).last(n);
     };
-    const auto addIf = [&](Verdict verdict, const std::vector<std::int32_t>& present,
-                           const std::vector<double>& area) {
-        if (verdict == Verdict::Yes || p.Evaluate(luminosity, present, area).StablePass) add(area);
+    const auto drop = [&]() {
+        attractors.Areas.resize(attractors.Areas.size() - n);
+        --attractors.Count;
+    };
+    const auto evaluated = [&](const std::vector<std::int32_t>& present, std::span<double> area) {
+        return p.Evaluate(luminosity, present, std::vector<double>(area.begin(), area.end()))
+            .StablePass;
     };
 
     if (const Verdict bare = parts->BareAttracts(luminosity); bare != Verdict::No)
-        addIf(bare, {}, p.BareAreas());
+        if (const auto area = row(); bare == Verdict::Unsure && !evaluated({}, area)) drop();
     for (const Parts::Piece& piece : parts->pieces) {
         const double below = piece.lowFactor - luminosity, above = piece.highFactor - luminosity;
         if ((below < 0) == (above < 0) || above == 0) continue;
@@ -752,23 +800,42 @@ void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) 
         if (verdict == Verdict::No) continue;
         const Planet::Single& s = piece.single;
         const double t = piece.Solve(luminosity);
-        if (s.Area(t) > p.floor) addIf(verdict, {s.i}, s.Areas(t));
+        if (!(s.Area(t) > p.floor)) continue;
+        const auto area = row();
+        area[std::size_t(s.i)] = s.Area(t);
+        if (verdict == Verdict::Unsure && !evaluated({s.i}, area)) drop();
     }
     for (const Parts::PairPart& part : parts->pairs) {
         const Planet::Pair& pair = part.pair;
         if (part.invaded || !pair.Lives(luminosity)) continue;
-        const std::vector<double> area = pair.AreaVector(luminosity);
-        if (p.Evaluate(luminosity, {pair.i, pair.j}, area).StablePass) add(area);
+        const auto area = row();
+        const auto [xi, xj] = pair.Areas(luminosity);
+        area[std::size_t(pair.i)] = xi;
+        area[std::size_t(pair.j)] = xj;
+        if (!part.clear) {
+            if (!evaluated({pair.i, pair.j}, area)) drop();
+            continue;
+        }
+        // The others cannot invade: the pair's own eigenvalues decide.
+        const Planet::Balance b = p.BalanceOf(luminosity, area);
+        const std::array<std::int32_t, 2> present{pair.i, pair.j};
+        const std::array<double, 2> temps{p.LocalTemp(b.albedo, b.heat, pair.i),
+                                          p.LocalTemp(b.albedo, b.heat, pair.j)};
+        std::array<Complex, 2> own;
+        p.PresentEigenvalues(b, present, area, temps, own);
+        if (!Planet::PassStable(own[0]) || !Planet::PassStable(own[1])) drop();
     }
 }
 
-bool TSteadyStateFinder::Finds(const TStatePlanet& planet) const {
+bool TSteadyStateFinder::Finds(std::span<const double> albedos, const TModelConstants& constants,
+                               double floor) const {
     const TStatePlanet& own = parts->planet;
-    const TModelConstants &a = own.Constants, &b = planet.Constants;
-    return own.Albedos == planet.Albedos && own.Floor == planet.Floor &&
-           a.DeathRate == b.DeathRate && a.Insulation == b.Insulation &&
-           a.OptimumTemp == b.OptimumTemp && a.GrowthCoefficient == b.GrowthCoefficient &&
-           a.BareAlbedo == b.BareAlbedo;
+    const TModelConstants& c = own.Constants;
+    return std::ranges::equal(own.Albedos, albedos) && own.Floor == floor &&
+           c.DeathRate == constants.DeathRate && c.Insulation == constants.Insulation &&
+           c.OptimumTemp == constants.OptimumTemp &&
+           c.GrowthCoefficient == constants.GrowthCoefficient &&
+           c.BareAlbedo == constants.BareAlbedo;
 }
 
 std::vector<TSteadyState> SteadyStatesAt(const TStatePlanet& planet, double luminosity) {

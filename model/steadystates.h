@@ -112,7 +112,8 @@ public:
     bool Complete() const;
     // Whether these are the planet's steady states: the same albedos,
     // floor and constants of the growth rule.
-    bool Finds(const TStatePlanet& planet) const;
+    bool Finds(std::span<const double> albedos, const TModelConstants& constants,
+               double floor) const;
 
 private:
     struct Parts;

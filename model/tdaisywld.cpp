@@ -130,12 +130,16 @@ void TDaisyWld::SettleAreas() {
 // Sweeps of the same planet, as a scan's along its other axes, share the
 // finder, whose making costs as much as many points.
 const TSteadyStateFinder& TDaisyWld::StateFinder() {
-    TStatePlanet planet;
-    for (std::int32_t i = 1; i <= NumSpecies; ++i) planet.Albedos.push_back(Cover[i].Albedo);
-    planet.Constants = Constants;
-    planet.Floor = Constants.FloorCover();
-    if (!Finder || !Finder->Finds(planet))
+    std::array<double, MaxSpecies> albedos{};
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) albedos[std::size_t(i - 1)] = Cover[i].Albedo;
+    const auto species = std::span(albedos).first(std::size_t(NumSpecies));
+    if (!Finder || !Finder->Finds(species, Constants, Constants.FloorCover())) {
+        TStatePlanet planet;
+        planet.Albedos.assign(species.begin(), species.end());
+        planet.Constants = Constants;
+        planet.Floor = Constants.FloorCover();
         Finder = std::make_shared<const TSteadyStateFinder>(planet);
+    }
     return *Finder;
 }
 

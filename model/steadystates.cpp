@@ -31,8 +31,8 @@ double FactorOf(double heat) {
 // Halves [a, b] until it is as short as doubles allow, keeping a sign change
 // of f inside; fa is f(a).
 template <class F>
-double Bisect(F f, double a, double b, double fa) {
-    for (int i = 0; i < 200; ++i) {
+double Bisect(F f, double a, double b, double fa, int done = 0) {
+    for (int i = done; i < 200; ++i) {
         const double m = 0.5 * (a + b);
         if (m <= std::min(a, b) || m >= std::max(a, b)) break;
         const double fm = f(m);
@@ -83,13 +83,17 @@ public:
                           const std::vector<double>& area) const;
     // Evaluate's parts, for those who need only some of it bit for bit as
     // Evaluate has it: the bare fraction, the planet's albedo and the
-    // stellar term of these areas; the present species' own eigenvalues,
-    // from their local temperatures (their count); the pass's stability in
-    // the direction of one eigenvalue.
+    // stellar term of these areas; the present species' own Jacobian (m by
+    // m, row by row) and its eigenvalues, from their local temperatures
+    // (their count); the pass's stability in the direction of one
+    // eigenvalue.
     struct Balance {
         double bare = 1, albedo = 0, heat = 0;
     };
     Balance BalanceOf(double luminosity, std::span<const double> area) const;
+    std::array<double, 4> PresentJacobian(const Balance& b, std::span<const std::int32_t> present,
+                                          std::span<const double> area,
+                                          std::span<const double, 2> temps) const;
     std::int32_t PresentEigenvalues(const Balance& b, std::span<const std::int32_t> present,
                                     std::span<const double> area, std::span<const double, 2> temps,
                                     std::array<Complex, 2>& eigenvalues) const;
@@ -221,10 +225,10 @@ Planet::Balance Planet::BalanceOf(double luminosity, std::span<const double> are
     return b;
 }
 
-std::int32_t Planet::PresentEigenvalues(const Balance& b, std::span<const std::int32_t> present,
-                                        std::span<const double> area,
-                                        std::span<const double, 2> temps,
-                                        std::array<Complex, 2>& eigenvalues) const {
+std::array<double, 4> Planet::PresentJacobian(const Balance& b,
+                                              std::span<const std::int32_t> present,
+                                              std::span<const double> area,
+                                              std::span<const double, 2> temps) const {
     // J_kl = x_k (-beta_k + x0 beta_k' dT_k/dA (a_l - a_bare)) for present
     // k and l; the first term of the product rule is zero at the state.
     // At most two species are present at a steady state.
@@ -241,6 +245,15 @@ std::int32_t Planet::PresentEigenvalues(const Balance& b, std::span<const std::i
                 area[kk] * (-Beta(t) + b.bare * BetaSlope(t) * dTdA * (albedo[l] - bareAlbedo));
         }
     }
+    return jac;
+}
+
+std::int32_t Planet::PresentEigenvalues(const Balance& b, std::span<const std::int32_t> present,
+                                        std::span<const double> area,
+                                        std::span<const double, 2> temps,
+                                        std::array<Complex, 2>& eigenvalues) const {
+    const std::size_t m = std::min<std::size_t>(present.size(), 2);
+    const std::array<double, 4> jac = PresentJacobian(b, present, area, temps);
     if (m == 1) {
         eigenvalues[0] = jac[0];
     } else if (m == 2) {
@@ -578,13 +591,22 @@ struct TSteadyStateFinder::Parts {
         double fromFactor = 0, toFactor = 0;
         bool fromInside = false, toInside = false;  // strictly within the piece
 
+        // Temperatures along the piece and their factors, to start Newton's
+        // method from; and a bound on the rounding of Factor anywhere on it.
+        std::vector<double> knotTemp{}, knotFactor{};
+        double rounding = std::numeric_limits<double>::infinity();
+
         Verdict Attracts(double luminosity) const;
+        // The state's temperature by Newton's method, to far within 1e-9 of
+        // its area, where the method converges, and the stellar term's slope
+        // there.
+        struct Root {
+            double temp, slope;
+        };
+        std::optional<Root> Newton(double luminosity) const;
         // The state's temperature, exactly as At solves it.
-        double Solve(double luminosity) const {
-            const Planet::Single& s = single;
-            return Bisect([&](double x) { return s.Factor(x) - luminosity; }, low, high,
-                          lowFactor - luminosity);
-        }
+        double Solve(double luminosity) const;
+        void Prepare();
     };
     struct PairPart {
         Planet::Pair pair;
@@ -605,6 +627,98 @@ struct TSteadyStateFinder::Parts {
 
     void Classify();
 };
+
+// The knots and the rounding bound. Factor is the stellar term over the
+// absorbed fraction, num / (1 - a) with num = T^4 - q (a - a_i): each of its
+// few dozen operations rounds by half an epsilon, magnified by the
+// cancellation in num and 1 - a and by beta's in the bare fraction.
+void TSteadyStateFinder::Parts::Piece::Prepare() {
+    constexpr std::int32_t Knots = 256;
+    const Planet::Single& s = single;
+    const Planet& p = *s.planet;
+    double worst = 0;
+    for (std::int32_t m = 0; m <= Knots; ++m) {
+        const double t = m == Knots ? high : low + (high - low) * m / Knots;
+        const double factor = m == 0 ? lowFactor : m == Knots ? highFactor : s.Factor(t);
+        knotTemp.push_back(t);
+        knotFactor.push_back(factor);
+        const double a = s.Albedo(t);
+        const double spread = p.q * std::abs(a - p.albedo[std::size_t(s.i)]);
+        const double num = p.Kelvin4(t) - p.q * (a - p.albedo[std::size_t(s.i)]);
+        worst = std::max(worst,
+                         4 + (p.Kelvin4(t) + spread) / std::abs(num) + 1 / (1 - a) + 1 / p.Beta(t));
+        if (!(factor > 0)) worst = std::numeric_limits<double>::infinity();
+    }
+    rounding = 8 * std::numeric_limits<double>::epsilon() * worst;
+    if (!std::isfinite(rounding)) rounding = std::numeric_limits<double>::infinity();
+}
+
+// Bisect from the piece's ends walks dozens of midpoints on its way to the
+// root whose sign is plain once the root is known closely: Newton's method
+// finds it first, and f is evaluated only at the midpoints within delta of
+// it, where the rounding could decide. Where f(root - delta) and f(root +
+// delta) are further from 0 than the rounding of Factor and of the
+// subtraction could bring them, the true f is further still beyond them (it
+// is monotone on the piece), so any midpoint there has their sign: the
+// bisection takes the very same path as without them.
+std::optional<TSteadyStateFinder::Parts::Piece::Root> TSteadyStateFinder::Parts::Piece::Newton(
+    double luminosity) const {
+    if (!std::isfinite(rounding)) return std::nullopt;
+    const Planet::Single& s = single;
+    const double below = lowFactor - luminosity;
+    // The knots that bracket the root, then Newton's method in the stellar
+    // term between them.
+    const auto first = std::partition_point(
+        knotFactor.begin() + 1, knotFactor.end() - 1,
+        [&](double factor) { return (factor - luminosity < 0) == (below < 0); });
+    const auto k = std::size_t(first - knotFactor.begin()) - 1;
+    const double from = knotTemp[k], to = knotTemp[k + 1];
+    const double f0 = knotFactor[k] - luminosity, f1 = knotFactor[k + 1] - luminosity;
+    double t = f0 == f1 ? from : std::clamp(from + (to - from) * f0 / (f0 - f1), from, to);
+    const double heat = Heat(luminosity);
+    double slope = s.Slope(t);
+    for (int it = 0; it < 8; ++it) {
+        if (!(std::abs(slope) > 0) || !std::isfinite(slope)) return std::nullopt;
+        const double step = (s.HeatAt(t) - heat) / slope;
+        t = std::clamp(t - step, from, to);
+        slope = s.Slope(t);
+        // The step after one this small is below the rounding.
+        if (std::abs(step) <= 1e-7) return Root{t, slope};
+    }
+    return std::nullopt;
+}
+
+double TSteadyStateFinder::Parts::Piece::Solve(double luminosity) const {
+    const Planet::Single& s = single;
+    const auto f = [&](double x) { return s.Factor(x) - luminosity; };
+    const double below = lowFactor - luminosity, above = highFactor - luminosity;
+    if (const std::optional<Root> root = Newton(luminosity)) {
+        const double t = root->temp, slope = root->slope;
+        const double clear = 3 * rounding * std::abs(luminosity);
+        double delta = 2 * clear / std::abs(FactorOf(slope));
+        for (int widen = 0; widen < 3 && std::isfinite(delta); ++widen, delta *= 16) {
+            const double left = t - delta, right = t + delta;
+            if (!(left > low && right < high)) break;
+            const double fLeft = f(left), fRight = f(right);
+            if ((fLeft < 0) != (below < 0) || (fRight < 0) != (above < 0) ||
+                !(std::abs(fLeft) > clear && std::abs(fRight) > clear))
+                continue;
+            // Bisect's steps while the midpoint lies beyond left or right,
+            // without its branches, whose way there is a coin toss each.
+            double a = low, b = high;
+            int done = 0;
+            for (; done < 200; ++done) {
+                const double m = 0.5 * (a + b);
+                if (m <= a || m >= b || (m > left && m < right)) break;
+                const bool lower = m <= left;
+                a = lower ? m : a;
+                b = lower ? b : m;
+            }
+            return Bisect(f, a, b, a == low ? below : fLeft, done);
+        }
+    }
+    return Bisect(f, low, high, below);
+}
 
 Verdict TSteadyStateFinder::Parts::Piece::Attracts(double luminosity) const {
     if (!sure || NearFactor(luminosity, lowFactor) || NearFactor(luminosity, highFactor))
@@ -741,7 +855,10 @@ TSteadyStateFinder::TSteadyStateFinder(const TStatePlanet& planet) {
         }
     // The pairs refer to the view, which has not moved since.
     for (Parts::PairPart& part : parts->pairs) part.pair.planet = &parts->view;
-    for (Parts::Piece& piece : parts->pieces) piece.single.planet = &parts->view;
+    for (Parts::Piece& piece : parts->pieces) {
+        piece.single.planet = &parts->view;
+        piece.Prepare();
+    }
     parts->Classify();
 }
 
@@ -776,14 +893,18 @@ void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) 
     const auto n = std::size_t(p.n);
     attractors.Count = 0;
     attractors.Areas.clear();
+    attractors.Unsolved.clear();
+    attractors.Luminosity = luminosity;
     // A row of the floor, which the state's own species then overwrite.
     const auto row = [&]() {
         attractors.Areas.resize(attractors.Areas.size() + n, p.floor);
+        attractors.Unsolved.push_back(-1);
         ++attractors.Count;
         return std::span(attractors.Areas).last(n);
     };
     const auto drop = [&]() {
         attractors.Areas.resize(attractors.Areas.size() - n);
+        attractors.Unsolved.pop_back();
         --attractors.Count;
     };
     const auto evaluated = [&](const std::vector<std::int32_t>& present, std::span<double> area) {
@@ -799,6 +920,15 @@ void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) 
         const Verdict verdict = piece.Attracts(luminosity);
         if (verdict == Verdict::No) continue;
         const Planet::Single& s = piece.single;
+        // An attracting state is solved exactly only when a settling takes
+        // it; which is near the passes needs no more than Newton's areas.
+        if (verdict == Verdict::Yes)
+            if (const auto root = piece.Newton(luminosity);
+                root && s.Area(root->temp) - p.floor > TAttractors::Rough) {
+                row()[std::size_t(s.i)] = s.Area(root->temp);
+                attractors.Unsolved.back() = std::int32_t(&piece - parts->pieces.data());
+                continue;
+            }
         const double t = piece.Solve(luminosity);
         if (!(s.Area(t) > p.floor)) continue;
         const auto area = row();
@@ -822,9 +952,32 @@ void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) 
         const std::array<double, 2> temps{p.LocalTemp(b.albedo, b.heat, pair.i),
                                           p.LocalTemp(b.albedo, b.heat, pair.j)};
         std::array<Complex, 2> own;
-        p.PresentEigenvalues(b, present, area, temps, own);
-        if (!Planet::PassStable(own[0]) || !Planet::PassStable(own[1])) drop();
+        const std::array<double, 4> jac = p.PresentJacobian(b, present, area, temps);
+        // |1 + lambda / 4| in real arithmetic, the complex square root and
+        // modulus only where it is too near 1 to tell.
+        const double tr = jac[0] + jac[3], det = jac[0] * jac[3] - jac[1] * jac[2];
+        const double disc = tr * tr / 4 - det;
+        const double pass = disc >= 0
+                                ? std::max(std::abs(1 + TimeStep * (tr / 2 + std::sqrt(disc))),
+                                           std::abs(1 + TimeStep * (tr / 2 - std::sqrt(disc))))
+                                : std::hypot(1 + TimeStep * tr / 2, TimeStep * std::sqrt(-disc));
+        if (pass > 1 + RateMargin) {
+            drop();
+        } else if (!(pass < 1 - RateMargin)) {
+            p.PresentEigenvalues(b, present, area, temps, own);
+            if (!Planet::PassStable(own[0]) || !Planet::PassStable(own[1])) drop();
+        }
     }
+}
+
+void TSteadyStateFinder::Solve(TAttractors& attractors, std::int32_t k) const {
+    const std::int32_t unsolved = attractors.Unsolved[std::size_t(k)];
+    if (unsolved < 0) return;
+    const Parts::Piece& piece = parts->pieces[std::size_t(unsolved)];
+    const double t = piece.Solve(attractors.Luminosity);
+    const auto n = std::size_t(parts->view.n);
+    attractors.Areas[std::size_t(k) * n + std::size_t(piece.single.i)] = piece.single.Area(t);
+    attractors.Unsolved[std::size_t(k)] = -1;
 }
 
 bool TSteadyStateFinder::Finds(std::span<const double> albedos, const TModelConstants& constants,

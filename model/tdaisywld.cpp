@@ -152,6 +152,7 @@ void TDaisyWld::SettleToEquilibrium(double flux) {
     finder.Attracting(Lum / LumPerFactor, Attractors);
     const auto attractor = [&](std::int32_t k) { return Attractors.Area(k, NumSpecies); };
     if (finder.Complete() && Attractors.Count == 1) {
+        finder.Solve(Attractors, 0);
         Take(attractor(0));
         return;
     }
@@ -166,20 +167,24 @@ void TDaisyWld::SettleToEquilibrium(double flux) {
         for (std::int32_t i = 1; i <= NumSpecies; ++i)
             moved = std::max(moved, std::abs(Cover[i].Area - before[std::size_t(i)]));
         if (moved < SnapChange && Passes >= nextSnap) {
-            for (std::int32_t k = 0; k < Attractors.Count; ++k)
-                if (Near(attractor(k))) {
+            for (std::int32_t k = 0; k < Attractors.Count; ++k) {
+                // A state still unsolved is solved once it may be near.
+                if (!Near(attractor(k), SnapDistance + TAttractors::Rough)) continue;
+                finder.Solve(Attractors, k);
+                if (Near(attractor(k), SnapDistance)) {
                     Take(attractor(k));
                     return;
                 }
+            }
             nextSnap = Passes + SnapInterval;
         }
     } while (moved > EquilibriumChange && Passes < Constants.MaxPasses);
     UpdateTemps();
 }
 
-bool TDaisyWld::Near(std::span<const double> area) const {
+bool TDaisyWld::Near(std::span<const double> area, double distance) const {
     for (std::int32_t i = 1; i <= NumSpecies; ++i)
-        if (std::abs(area[std::size_t(i - 1)] - Cover[i].Area) > SnapDistance) return false;
+        if (std::abs(area[std::size_t(i - 1)] - Cover[i].Area) > distance) return false;
     return true;
 }
 

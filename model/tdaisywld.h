@@ -143,7 +143,7 @@ private:
     // for all the points of its sweeps; shared by copies of the world, as
     // it never changes.
     const TSteadyStateFinder& StateFinder();
-    bool Near(std::span<const double> area) const;
+    bool Near(std::span<const double> area, double distance) const;
     void Take(std::span<const double> area);
 
     double BareFraction() const;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "steadystates.h"
 #include "tmodelconstants.h"
@@ -140,8 +141,8 @@ private:
     static constexpr std::int32_t SnapInterval = 256;
     void SettleToEquilibrium(double flux);
     // The steady states of the world's species and constants, found once
-    // for all the points of its sweeps; shared by copies of the world, as
-    // it never changes.
+    // for all the points of its sweeps while they stay the same; shared by
+    // copies of the world, as it never changes.
     const TSteadyStateFinder& StateFinder();
     bool Near(std::span<const double> area, double distance) const;
     void Take(std::span<const double> area);

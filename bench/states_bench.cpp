@@ -28,12 +28,15 @@ void StatesDiagram(benchmark::State& state) {
 BENCHMARK(StatesDiagram)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // A sweep of 2,001 points by each settling rule, the same points: the
-// window's rule on its default path (the lanes), the equilibrium rule.
+// window's rule on its default path (the lanes), the equilibrium rule; with
+// memory, heating then cooling, each point from the one before (the
+// window's rule then settles one point at a time).
 void SettledSweep(benchmark::State& state) {
     SweepParameters parameters;
     parameters.species = std::int32_t(state.range(1));
     parameters.luminosity = TLumRange{0.4, 2.4, 2001};
     parameters.settle = state.range(0) != 0 ? TSettleRule::Equilibrium : TSettleRule::Window;
+    parameters.memory = parameters.heatThenCool = state.range(2) != 0;
     TDaisyWld world(nullptr);
     for (auto _ : state) {
         RunSweep(parameters, world);
@@ -42,8 +45,8 @@ void SettledSweep(benchmark::State& state) {
     state.SetLabel(state.range(0) != 0 ? "equilibrium" : "window");
 }
 BENCHMARK(SettledSweep)
-    ->ArgsProduct({{0, 1}, {2, 10}})
-    ->ArgNames({"equilibrium", "species"})
+    ->ArgsProduct({{0, 1}, {2, 10}, {0, 1}})
+    ->ArgNames({"equilibrium", "species", "memory"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -30,8 +31,8 @@ double FactorOf(double heat) {
 // Halves [a, b] until it is as short as doubles allow, keeping a sign change
 // of f inside; fa is f(a).
 template <class F>
-double Bisect(F f, double a, double b, double fa) {
-    for (int i = 0; i < 200; ++i) {
+double Bisect(F f, double a, double b, double fa, int done = 0) {
+    for (int i = done; i < 200; ++i) {
         const double m = 0.5 * (a + b);
         if (m <= std::min(a, b) || m >= std::max(a, b)) break;
         const double fm = f(m);
@@ -80,6 +81,23 @@ public:
     // its temperatures, eigenvalues and stability.
     TSteadyState Evaluate(double luminosity, const std::vector<std::int32_t>& present,
                           const std::vector<double>& area) const;
+    // Evaluate's parts, for those who need only some of it bit for bit as
+    // Evaluate has it: the bare fraction, the planet's albedo and the
+    // stellar term of these areas; the present species' own Jacobian (m by
+    // m, row by row) and its eigenvalues, from their local temperatures
+    // (their count); the pass's stability in the direction of one
+    // eigenvalue.
+    struct Balance {
+        double bare = 1, albedo = 0, heat = 0;
+    };
+    Balance BalanceOf(double luminosity, std::span<const double> area) const;
+    std::array<double, 4> PresentJacobian(const Balance& b, std::span<const std::int32_t> present,
+                                          std::span<const double> area,
+                                          std::span<const double, 2> temps) const;
+    std::int32_t PresentEigenvalues(const Balance& b, std::span<const std::int32_t> present,
+                                    std::span<const double> area, std::span<const double, 2> temps,
+                                    std::array<Complex, 2>& eigenvalues) const;
+    static bool PassStable(Complex lambda);
 
     // Folds and invasions are located in the curve of one species alone,
     // parametrised by its local temperature, where every quantity is
@@ -197,24 +215,20 @@ public:
     double floorAlbedo = 0;  // every species at the floor: its share of the albedo
 };
 
-TSteadyState Planet::Evaluate(double luminosity, const std::vector<std::int32_t>& present,
-                              const std::vector<double>& area) const {
-    TSteadyState s;
-    s.Luminosity = luminosity;
-    s.Present = present;
-    s.Area = area;
-    double bare = 1;
-    for (const double x : area) bare -= x;
-    s.Bare = bare;
-    double a = bare * bareAlbedo;
-    for (std::int32_t i = 0; i < n; ++i) a += area[std::size_t(i)] * albedo[std::size_t(i)];
-    s.PlanetAlbedo = a;
-    const double heat = Heat(luminosity);
-    s.PlanetTemp = FourthRoot(heat * (1 - a)) - Kelvin;
-    s.LifelessTemp = FourthRoot(heat * (1 - bareAlbedo)) - Kelvin;
-    s.LocalTemp.resize(std::size_t(n));
-    for (std::int32_t i = 0; i < n; ++i) s.LocalTemp[std::size_t(i)] = LocalTemp(a, heat, i);
+Planet::Balance Planet::BalanceOf(double luminosity, std::span<const double> area) const {
+    Balance b;
+    b.bare = 1;
+    for (const double x : area) b.bare -= x;
+    b.albedo = b.bare * bareAlbedo;
+    for (std::int32_t i = 0; i < n; ++i) b.albedo += area[std::size_t(i)] * albedo[std::size_t(i)];
+    b.heat = Heat(luminosity);
+    return b;
+}
 
+std::array<double, 4> Planet::PresentJacobian(const Balance& b,
+                                              std::span<const std::int32_t> present,
+                                              std::span<const double> area,
+                                              std::span<const double, 2> temps) const {
     // J_kl = x_k (-beta_k + x0 beta_k' dT_k/dA (a_l - a_bare)) for present
     // k and l; the first term of the product rule is zero at the state.
     // At most two species are present at a steady state.
@@ -222,29 +236,66 @@ TSteadyState Planet::Evaluate(double luminosity, const std::vector<std::int32_t>
     std::array<double, 4> jac{};
     for (std::size_t r = 0; r < m; ++r) {
         const auto kk = std::size_t(present[r]);
-        const double t = s.LocalTemp[kk];
+        const double t = temps[r];
         const double tk = t + Kelvin;
-        const double dTdA = (q - heat) / (4 * tk * tk * tk);
+        const double dTdA = (q - b.heat) / (4 * tk * tk * tk);
         for (std::size_t c = 0; c < m; ++c) {
             const auto l = std::size_t(present[c]);
             jac[r * m + c] =
-                area[kk] * (-Beta(t) + bare * BetaSlope(t) * dTdA * (albedo[l] - bareAlbedo));
+                area[kk] * (-Beta(t) + b.bare * BetaSlope(t) * dTdA * (albedo[l] - bareAlbedo));
         }
     }
-    s.Eigenvalues.reserve(std::size_t(n));
-    bool stable = true, stablePass = true;
-    const auto keep = [&](Complex lambda) {
-        s.Eigenvalues.push_back(lambda);
-        stable = stable && lambda.real() < 0;
-        stablePass = stablePass && std::abs(1.0 + TimeStep * lambda) < 1;
-    };
+    return jac;
+}
+
+std::int32_t Planet::PresentEigenvalues(const Balance& b, std::span<const std::int32_t> present,
+                                        std::span<const double> area,
+                                        std::span<const double, 2> temps,
+                                        std::array<Complex, 2>& eigenvalues) const {
+    const std::size_t m = std::min<std::size_t>(present.size(), 2);
+    const std::array<double, 4> jac = PresentJacobian(b, present, area, temps);
     if (m == 1) {
-        keep(jac[0]);
+        eigenvalues[0] = jac[0];
     } else if (m == 2) {
         const double tr = jac[0] + jac[3], det = jac[0] * jac[3] - jac[1] * jac[2];
         const Complex root = std::sqrt(Complex(tr * tr / 4 - det));
-        keep(tr / 2 + root);
-        keep(tr / 2 - root);
+        eigenvalues[0] = tr / 2 + root;
+        eigenvalues[1] = tr / 2 - root;
+    }
+    return std::int32_t(m);
+}
+
+bool Planet::PassStable(Complex lambda) {
+    return std::abs(1.0 + TimeStep * lambda) < 1;
+}
+
+TSteadyState Planet::Evaluate(double luminosity, const std::vector<std::int32_t>& present,
+                              const std::vector<double>& area) const {
+    TSteadyState s;
+    s.Luminosity = luminosity;
+    s.Present = present;
+    s.Area = area;
+    const Balance b = BalanceOf(luminosity, area);
+    const double bare = b.bare, a = b.albedo, heat = b.heat;
+    s.Bare = bare;
+    s.PlanetAlbedo = a;
+    s.PlanetTemp = FourthRoot(heat * (1 - a)) - Kelvin;
+    s.LifelessTemp = FourthRoot(heat * (1 - bareAlbedo)) - Kelvin;
+    s.LocalTemp.resize(std::size_t(n));
+    for (std::int32_t i = 0; i < n; ++i) s.LocalTemp[std::size_t(i)] = LocalTemp(a, heat, i);
+
+    std::array<double, 2> temps{};
+    for (std::size_t r = 0; r < std::min<std::size_t>(present.size(), 2); ++r)
+        temps[r] = s.LocalTemp[std::size_t(present[r])];
+    std::array<Complex, 2> own;
+    const std::int32_t m = PresentEigenvalues(b, present, area, temps, own);
+    s.Eigenvalues.reserve(std::size_t(n));
+    bool stable = true, stablePass = true;
+    for (std::int32_t r = 0; r < m; ++r) {
+        const Complex lambda = own[std::size_t(r)];
+        s.Eigenvalues.push_back(lambda);
+        stable = stable && lambda.real() < 0;
+        stablePass = stablePass && PassStable(lambda);
     }
     // An absent species is held at the floor, so the pass is stable for it
     // whenever it cannot grow.
@@ -504,6 +555,24 @@ std::string StatesProblem(const TStatePlanet& planet) {
     return {};
 }
 
+namespace {
+
+// How near (relative to the factor) a luminosity may come to where a state
+// starts or stops attracting before the state is solved to tell: far wider
+// than the rounding of either side, far narrower than any sweep's spacing.
+constexpr double SureMargin = 1e-9;
+// How far from 0 an invasion rate or an eigenvalue must be for its sign to
+// be taken from a state other than the one solved.
+constexpr double RateMargin = 1e-9;
+
+bool NearFactor(double luminosity, double factor) {
+    return std::abs(luminosity - factor) <= SureMargin * std::abs(factor);
+}
+
+enum class Verdict { No, Yes, Unsure };
+
+}  // namespace
+
 struct TSteadyStateFinder::Parts {
     explicit Parts(TStatePlanet p) : planet(std::move(p)), view(planet) {}
     // A stretch of one species' curve between folds (or its ends), where the
@@ -512,13 +581,250 @@ struct TSteadyStateFinder::Parts {
         Planet::Single single;
         double low, high;              // local temperatures
         double lowFactor, highFactor;  // the factors there
+        // Whether its state attracts: along a piece the species' own
+        // eigenvalue keeps its sign (it is 0 only at a fold), and no other
+        // species invades between two temperatures, which the factors
+        // fromFactor and toFactor bound. Not sure where some bound of that
+        // reasoning fails.
+        bool sure = false;
+        bool attracts = false;
+        double fromFactor = 0, toFactor = 0;
+        bool fromInside = false, toInside = false;  // strictly within the piece
+
+        // Temperatures along the piece and their factors, to start Newton's
+        // method from; and a bound on the rounding of Factor anywhere on it.
+        std::vector<double> knotTemp{}, knotFactor{};
+        double rounding = std::numeric_limits<double>::infinity();
+
+        Verdict Attracts(double luminosity) const;
+        // The state's temperature by Newton's method, to far within 1e-9 of
+        // its area, where the method converges, and the stellar term's slope
+        // there.
+        struct Root {
+            double temp, slope;
+        };
+        std::optional<Root> Newton(double luminosity) const;
+        // The state's temperature, exactly as At solves it.
+        double Solve(double luminosity) const;
+        void Prepare();
     };
+    struct PairPart {
+        Planet::Pair pair;
+        bool invaded = false;  // by a species of an albedo between the two
+        bool clear = true;     // by none: no other's rate is near 0
+    };
+    Verdict BareAttracts(double luminosity) const;
+
     const TStatePlanet planet;
     const Planet view;
     std::vector<Piece> pieces;
-    std::vector<Planet::Pair> pairs;  // those that exist somewhere
+    std::vector<PairPart> pairs;  // those that exist somewhere
     bool complete = true;
+    // The factors between which each species invades the bare planet; not
+    // sure where the invasions are not two clean crossings.
+    std::vector<std::pair<double, double>> bareInvasions;
+    bool bareSure = false;
+
+    void Classify();
 };
+
+// The knots and the rounding bound. Factor is the stellar term over the
+// absorbed fraction, num / (1 - a) with num = T^4 - q (a - a_i): each of its
+// few dozen operations rounds by half an epsilon, magnified by the
+// cancellation in num and 1 - a and by beta's in the bare fraction.
+void TSteadyStateFinder::Parts::Piece::Prepare() {
+    constexpr std::int32_t Knots = 256;
+    const Planet::Single& s = single;
+    const Planet& p = *s.planet;
+    double worst = 0;
+    for (std::int32_t m = 0; m <= Knots; ++m) {
+        const double t = m == Knots ? high : low + (high - low) * m / Knots;
+        const double factor = m == 0 ? lowFactor : m == Knots ? highFactor : s.Factor(t);
+        knotTemp.push_back(t);
+        knotFactor.push_back(factor);
+        const double a = s.Albedo(t);
+        const double spread = p.q * std::abs(a - p.albedo[std::size_t(s.i)]);
+        const double num = p.Kelvin4(t) - p.q * (a - p.albedo[std::size_t(s.i)]);
+        worst = std::max(worst,
+                         4 + (p.Kelvin4(t) + spread) / std::abs(num) + 1 / (1 - a) + 1 / p.Beta(t));
+        if (!(factor > 0)) worst = std::numeric_limits<double>::infinity();
+    }
+    rounding = 8 * std::numeric_limits<double>::epsilon() * worst;
+    if (!std::isfinite(rounding)) rounding = std::numeric_limits<double>::infinity();
+}
+
+// Bisect from the piece's ends walks dozens of midpoints on its way to the
+// root whose sign is plain once the root is known closely: Newton's method
+// finds it first, and f is evaluated only at the midpoints within delta of
+// it, where the rounding could decide. Where f(root - delta) and f(root +
+// delta) are further from 0 than the rounding of Factor and of the
+// subtraction could bring them, the true f is further still beyond them (it
+// is monotone on the piece), so any midpoint there has their sign: the
+// bisection takes the very same path as without them.
+std::optional<TSteadyStateFinder::Parts::Piece::Root> TSteadyStateFinder::Parts::Piece::Newton(
+    double luminosity) const {
+    if (!std::isfinite(rounding)) return std::nullopt;
+    const Planet::Single& s = single;
+    const double below = lowFactor - luminosity;
+    // The knots that bracket the root, then Newton's method in the stellar
+    // term between them.
+    const auto first = std::partition_point(
+        knotFactor.begin() + 1, knotFactor.end() - 1,
+        [&](double factor) { return (factor - luminosity < 0) == (below < 0); });
+    const auto k = std::size_t(first - knotFactor.begin()) - 1;
+    const double from = knotTemp[k], to = knotTemp[k + 1];
+    const double f0 = knotFactor[k] - luminosity, f1 = knotFactor[k + 1] - luminosity;
+    double t = f0 == f1 ? from : std::clamp(from + (to - from) * f0 / (f0 - f1), from, to);
+    const double heat = Heat(luminosity);
+    double slope = s.Slope(t);
+    for (int it = 0; it < 8; ++it) {
+        if (!(std::abs(slope) > 0) || !std::isfinite(slope)) return std::nullopt;
+        const double step = (s.HeatAt(t) - heat) / slope;
+        t = std::clamp(t - step, from, to);
+        slope = s.Slope(t);
+        // The step after one this small is below the rounding.
+        if (std::abs(step) <= 1e-7) return Root{t, slope};
+    }
+    return std::nullopt;
+}
+
+double TSteadyStateFinder::Parts::Piece::Solve(double luminosity) const {
+    const Planet::Single& s = single;
+    const auto f = [&](double x) { return s.Factor(x) - luminosity; };
+    const double below = lowFactor - luminosity, above = highFactor - luminosity;
+    if (const std::optional<Root> root = Newton(luminosity)) {
+        const double t = root->temp, slope = root->slope;
+        const double clear = 3 * rounding * std::abs(luminosity);
+        double delta = 2 * clear / std::abs(FactorOf(slope));
+        for (int widen = 0; widen < 3 && std::isfinite(delta); ++widen, delta *= 16) {
+            const double left = t - delta, right = t + delta;
+            if (!(left > low && right < high)) break;
+            const double fLeft = f(left), fRight = f(right);
+            if ((fLeft < 0) != (below < 0) || (fRight < 0) != (above < 0) ||
+                !(std::abs(fLeft) > clear && std::abs(fRight) > clear))
+                continue;
+            // Bisect's steps while the midpoint lies beyond left or right,
+            // without its branches, whose way there is a coin toss each.
+            double a = low, b = high;
+            int done = 0;
+            for (; done < 200; ++done) {
+                const double m = 0.5 * (a + b);
+                if (m <= a || m >= b || (m > left && m < right)) break;
+                const bool lower = m <= left;
+                a = lower ? m : a;
+                b = lower ? b : m;
+            }
+            return Bisect(f, a, b, a == low ? below : fLeft, done);
+        }
+    }
+    return Bisect(f, low, high, below);
+}
+
+Verdict TSteadyStateFinder::Parts::Piece::Attracts(double luminosity) const {
+    if (!sure || NearFactor(luminosity, lowFactor) || NearFactor(luminosity, highFactor))
+        return Verdict::Unsure;
+    if (!attracts) return Verdict::No;
+    if ((fromInside && NearFactor(luminosity, fromFactor)) ||
+        (toInside && NearFactor(luminosity, toFactor)))
+        return Verdict::Unsure;
+    const auto [lo, hi] = std::minmax(fromFactor, toFactor);
+    return luminosity > lo && luminosity < hi ? Verdict::Yes : Verdict::No;
+}
+
+Verdict TSteadyStateFinder::Parts::BareAttracts(double luminosity) const {
+    if (!bareSure) return Verdict::Unsure;
+    Verdict verdict = Verdict::Yes;
+    for (const auto& [from, to] : bareInvasions) {
+        if (NearFactor(luminosity, from) || NearFactor(luminosity, to)) return Verdict::Unsure;
+        if (luminosity > from && luminosity < to) verdict = Verdict::No;
+    }
+    return verdict;
+}
+
+// What does not depend on the luminosity in whether each state attracts.
+void TSteadyStateFinder::Parts::Classify() {
+    const Planet& p = view;
+    // Two species of nearly equal albedos make the invasion rates between
+    // them too small to sign from any state but the one solved.
+    std::vector<bool> crowded(std::size_t(p.n), p.q == 0);
+    for (std::int32_t i = 0; i < p.n; ++i)
+        for (std::int32_t j = 0; j < p.n; ++j)
+            if (i != j && std::abs(p.albedo[std::size_t(i)] - p.albedo[std::size_t(j)]) < 1e-4)
+                crowded[std::size_t(i)] = true;
+
+    // The bare planet: species j invades where its local temperature lies
+    // within w of the optimum, between two factors in closed form.
+    {
+        const double bare = 1 - p.floor * p.n;
+        const double w2 = (1 - p.gamma / bare) / p.k;
+        bareSure = true;
+        if (!(bare - p.gamma < -RateMargin)) {
+            bareSure = bare > p.gamma && w2 > 1e-6;
+            for (std::int32_t j = 0; j < p.n && bareSure; ++j) {
+                const std::vector<double> at = p.BareInvasions(j);
+                bareSure = at.size() == 2 && at[0] < at[1];
+                if (bareSure) bareInvasions.emplace_back(at[0], at[1]);
+            }
+        }
+    }
+
+    for (Piece& piece : pieces) {
+        const Planet::Single& s = piece.single;
+        const auto i = std::size_t(s.i);
+        // Along species i's curve, a whiter species j (cooler than i)
+        // invades above the temperature where the two grow alike, a darker
+        // one below it: that temperature is the pair's, in closed form.
+        double from = piece.low, to = piece.high;
+        for (std::int32_t j = 0; j < p.n; ++j) {
+            if (std::size_t(j) == i) continue;
+            const double crossing = p.PairOf(s.i, j).tempI;
+            if (p.albedo[std::size_t(j)] > p.albedo[i])
+                to = std::min(to, crossing);
+            else
+                from = std::max(from, crossing);
+        }
+        // The species' own eigenvalue, x (-beta + bare beta' dT/dA (a_i -
+        // a_bare)), is at most 1 + |beta'| |dT/dA| |a_i - a_bare| / 4 in
+        // size (x bare is at most 1/4): below 8, the pass is stable exactly
+        // where the equations are.
+        const double slope =
+            2 * p.k * std::max(std::abs(p.optimum - piece.low), std::abs(p.optimum - piece.high));
+        const double tk = piece.low + Kelvin;
+        const double dTdA =
+            std::max(std::abs(p.q - s.HeatAt(piece.low)), std::abs(p.q - s.HeatAt(piece.high))) /
+            (4 * tk * tk * tk);
+        const double bound = 1 + slope * dTdA * std::abs(p.albedo[i] - p.bareAlbedo) / 4;
+        const double middle = 0.5 * (piece.low + piece.high);
+        const double own =
+            p.Evaluate(s.Factor(middle), {s.i}, s.Areas(middle)).Eigenvalues.front().real();
+        piece.sure = !crowded[i] && bound < 7.5 && std::abs(own) > RateMargin &&
+                     std::isfinite(piece.lowFactor) && std::isfinite(piece.highFactor);
+        piece.attracts = own < 0 && from < to;
+        if (piece.attracts) {
+            piece.fromInside = from > piece.low;
+            piece.toInside = to < piece.high;
+            piece.fromFactor = piece.fromInside ? s.Factor(from) : piece.lowFactor;
+            piece.toFactor = piece.toInside ? s.Factor(to) : piece.highFactor;
+            piece.sure =
+                piece.sure && std::isfinite(piece.fromFactor) && std::isfinite(piece.toFactor);
+        }
+    }
+
+    // A pair's local temperatures and bare fraction do not move with the
+    // luminosity, so neither do the other species': one whose albedo lies
+    // between the two grows faster than they do and always invades.
+    for (PairPart& part : pairs) {
+        const Planet::Pair& pair = part.pair;
+        const double t4 = p.Kelvin4(pair.tempI) + p.q * p.albedo[std::size_t(pair.i)];
+        for (std::int32_t j = 0; j < p.n; ++j) {
+            if (j == pair.i || j == pair.j) continue;
+            const double temp = FourthRoot(t4 - p.q * p.albedo[std::size_t(j)]) - Kelvin;
+            const double rate = pair.bare * p.Beta(temp) - p.gamma;
+            part.invaded = part.invaded || rate > RateMargin;
+            part.clear = part.clear && rate < -RateMargin;
+        }
+    }
+}
 
 TSteadyStateFinder::TSteadyStateFinder(const TStatePlanet& planet) {
     if (const std::string problem = StatesProblem(planet); !problem.empty())
@@ -544,11 +850,16 @@ TSteadyStateFinder::TSteadyStateFinder(const TStatePlanet& planet) {
                 parts->complete = false;
                 continue;
             }
-            if (const Planet::Pair pair = p.PairOf(i, j); pair.exists) parts->pairs.push_back(pair);
+            if (const Planet::Pair pair = p.PairOf(i, j); pair.exists)
+                parts->pairs.push_back({pair});
         }
     // The pairs refer to the view, which has not moved since.
-    for (Planet::Pair& pair : parts->pairs) pair.planet = &parts->view;
-    for (Parts::Piece& piece : parts->pieces) piece.single.planet = &parts->view;
+    for (Parts::PairPart& part : parts->pairs) part.pair.planet = &parts->view;
+    for (Parts::Piece& piece : parts->pieces) {
+        piece.single.planet = &parts->view;
+        piece.Prepare();
+    }
+    parts->Classify();
 }
 
 TSteadyStateFinder::~TSteadyStateFinder() = default;
@@ -569,10 +880,115 @@ std::vector<TSteadyState> TSteadyStateFinder::At(double luminosity) const {
                                 piece.high, below);
         if (s.Area(t) > p.floor) states.push_back(p.Evaluate(luminosity, {s.i}, s.Areas(t)));
     }
-    for (const Planet::Pair& pair : parts->pairs)
+    for (const Parts::PairPart& part : parts->pairs) {
+        const Planet::Pair& pair = part.pair;
         if (pair.Lives(luminosity))
             states.push_back(p.Evaluate(luminosity, {pair.i, pair.j}, pair.AreaVector(luminosity)));
+    }
     return states;
+}
+
+void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) const {
+    const Planet& p = parts->view;
+    const auto n = std::size_t(p.n);
+    attractors.Count = 0;
+    attractors.Areas.clear();
+    attractors.Unsolved.clear();
+    attractors.Luminosity = luminosity;
+    // A row of the floor, which the state's own species then overwrite.
+    const auto row = [&]() {
+        attractors.Areas.resize(attractors.Areas.size() + n, p.floor);
+        attractors.Unsolved.push_back(-1);
+        ++attractors.Count;
+        return std::span(attractors.Areas).last(n);
+    };
+    const auto drop = [&]() {
+        attractors.Areas.resize(attractors.Areas.size() - n);
+        attractors.Unsolved.pop_back();
+        --attractors.Count;
+    };
+    const auto evaluated = [&](const std::vector<std::int32_t>& present, std::span<double> area) {
+        return p.Evaluate(luminosity, present, std::vector<double>(area.begin(), area.end()))
+            .StablePass;
+    };
+
+    if (const Verdict bare = parts->BareAttracts(luminosity); bare != Verdict::No)
+        if (const auto area = row(); bare == Verdict::Unsure && !evaluated({}, area)) drop();
+    for (const Parts::Piece& piece : parts->pieces) {
+        const double below = piece.lowFactor - luminosity, above = piece.highFactor - luminosity;
+        if ((below < 0) == (above < 0) || above == 0) continue;
+        const Verdict verdict = piece.Attracts(luminosity);
+        if (verdict == Verdict::No) continue;
+        const Planet::Single& s = piece.single;
+        // An attracting state is solved exactly only when a settling takes
+        // it; which is near the passes needs no more than Newton's areas.
+        if (verdict == Verdict::Yes)
+            if (const auto root = piece.Newton(luminosity);
+                root && s.Area(root->temp) - p.floor > TAttractors::Rough) {
+                row()[std::size_t(s.i)] = s.Area(root->temp);
+                attractors.Unsolved.back() = std::int32_t(&piece - parts->pieces.data());
+                continue;
+            }
+        const double t = piece.Solve(luminosity);
+        if (!(s.Area(t) > p.floor)) continue;
+        const auto area = row();
+        area[std::size_t(s.i)] = s.Area(t);
+        if (verdict == Verdict::Unsure && !evaluated({s.i}, area)) drop();
+    }
+    for (const Parts::PairPart& part : parts->pairs) {
+        const Planet::Pair& pair = part.pair;
+        if (part.invaded || !pair.Lives(luminosity)) continue;
+        const auto area = row();
+        const auto [xi, xj] = pair.Areas(luminosity);
+        area[std::size_t(pair.i)] = xi;
+        area[std::size_t(pair.j)] = xj;
+        if (!part.clear) {
+            if (!evaluated({pair.i, pair.j}, area)) drop();
+            continue;
+        }
+        // The others cannot invade: the pair's own eigenvalues decide.
+        const Planet::Balance b = p.BalanceOf(luminosity, area);
+        const std::array<std::int32_t, 2> present{pair.i, pair.j};
+        const std::array<double, 2> temps{p.LocalTemp(b.albedo, b.heat, pair.i),
+                                          p.LocalTemp(b.albedo, b.heat, pair.j)};
+        std::array<Complex, 2> own;
+        const std::array<double, 4> jac = p.PresentJacobian(b, present, area, temps);
+        // |1 + lambda / 4| in real arithmetic, the complex square root and
+        // modulus only where it is too near 1 to tell.
+        const double tr = jac[0] + jac[3], det = jac[0] * jac[3] - jac[1] * jac[2];
+        const double disc = tr * tr / 4 - det;
+        const double pass = disc >= 0
+                                ? std::max(std::abs(1 + TimeStep * (tr / 2 + std::sqrt(disc))),
+                                           std::abs(1 + TimeStep * (tr / 2 - std::sqrt(disc))))
+                                : std::hypot(1 + TimeStep * tr / 2, TimeStep * std::sqrt(-disc));
+        if (pass > 1 + RateMargin) {
+            drop();
+        } else if (!(pass < 1 - RateMargin)) {
+            p.PresentEigenvalues(b, present, area, temps, own);
+            if (!Planet::PassStable(own[0]) || !Planet::PassStable(own[1])) drop();
+        }
+    }
+}
+
+void TSteadyStateFinder::Solve(TAttractors& attractors, std::int32_t k) const {
+    const std::int32_t unsolved = attractors.Unsolved[std::size_t(k)];
+    if (unsolved < 0) return;
+    const Parts::Piece& piece = parts->pieces[std::size_t(unsolved)];
+    const double t = piece.Solve(attractors.Luminosity);
+    const auto n = std::size_t(parts->view.n);
+    attractors.Areas[std::size_t(k) * n + std::size_t(piece.single.i)] = piece.single.Area(t);
+    attractors.Unsolved[std::size_t(k)] = -1;
+}
+
+bool TSteadyStateFinder::Finds(std::span<const double> albedos, const TModelConstants& constants,
+                               double floor) const {
+    const TStatePlanet& own = parts->planet;
+    const TModelConstants& c = own.Constants;
+    return std::ranges::equal(own.Albedos, albedos) && own.Floor == floor &&
+           c.DeathRate == constants.DeathRate && c.Insulation == constants.Insulation &&
+           c.OptimumTemp == constants.OptimumTemp &&
+           c.GrowthCoefficient == constants.GrowthCoefficient &&
+           c.BareAlbedo == constants.BareAlbedo;
 }
 
 std::vector<TSteadyState> SteadyStatesAt(const TStatePlanet& planet, double luminosity) {

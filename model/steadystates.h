@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,24 @@ struct TStateDiagram {
     std::vector<std::pair<std::int32_t, std::int32_t>> Continua;
 };
 
+// The steady states a settling's passes can end on at one luminosity.
+struct TAttractors {
+    // How far from the exact areas those of a state still unsolved may be.
+    static constexpr double Rough = 1e-9;
+
+    std::int32_t Count = 0;
+    std::vector<double> Areas;  // Count rows of every species' area
+    // Per state, where it is still unsolved, what the finder solves it on;
+    // -1 where its areas are exact.
+    std::vector<std::int32_t> Unsolved;
+    double Luminosity = 0;
+
+    std::span<const double> Area(std::int32_t k, std::int32_t species) const {
+        return std::span(Areas).subspan(std::size_t(k) * std::size_t(species),
+                                        std::size_t(species));
+    }
+};
+
 // Every steady state of one planet at any luminosity, with what does not
 // depend on the luminosity worked out once: each species' curve cut at its
 // folds into pieces on which the luminosity is monotone, and each pair's
@@ -90,8 +109,21 @@ public:
 
     // As SteadyStatesAt.
     std::vector<TSteadyState> At(double luminosity) const;
+    // The states At lists as StablePass, in its order, into attractors
+    // (whose storage is reused): their areas bit for bit, or within Rough
+    // where a state is left unsolved. Only those states are solved: whether
+    // a state attracts is read from where the luminosity lies on its
+    // branch, and where that is too near a change to be sure, the state is
+    // solved and evaluated as At does.
+    void Attracting(double luminosity, TAttractors& attractors) const;
+    // Makes attractor k's areas exact, At's bit for bit.
+    void Solve(TAttractors& attractors, std::int32_t k) const;
     // False where two species coexist on a continuum, which At leaves out.
     bool Complete() const;
+    // Whether these are the planet's steady states: the same albedos,
+    // floor and constants of the growth rule.
+    bool Finds(std::span<const double> albedos, const TModelConstants& constants,
+               double floor) const;
 
 private:
     struct Parts;

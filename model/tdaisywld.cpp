@@ -27,7 +27,6 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
         throw std::invalid_argument("an albedo lies outside 0 to 1");
     WhiteAlbedo = whiteAlbedo;
     BlackAlbedo = blackAlbedo;
-    Finder.reset();
     // The window never passes a count outside 0 to 10; any other caller gets
     // it held to the records there are.
     NumSpecies = numSpecies < 0 ? 0 : numSpecies > MaxSpecies ? MaxSpecies : numSpecies;
@@ -76,7 +75,6 @@ void TDaisyWld::SetConstants(const TModelConstants& constants) {
     if (constants.MaxPasses < 1) throw std::invalid_argument("the pass limit is below 1");
     Constants = constants;
     Cover[0].Albedo = Constants.BareAlbedo;
-    Finder.reset();
 }
 
 void TDaisyWld::SetLumRange(const std::optional<TLumRange>& range) {
@@ -153,10 +151,15 @@ void TDaisyWld::SettleAreas() {
     PlanetTemp = FourthRoot(PlanetT4) - Kelvin;
 }
 
+// Sweeps of the same planet, as a scan's along its other axes, share the
+// finder, whose making costs as much as many points.
 const TSteadyStateFinder& TDaisyWld::StateFinder() {
-    if (!Finder) {
+    std::array<double, MaxSpecies> albedos{};
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) albedos[std::size_t(i - 1)] = Cover[i].Albedo;
+    const auto species = std::span(albedos).first(std::size_t(NumSpecies));
+    if (!Finder || !Finder->Finds(species, Constants, Constants.FloorCover())) {
         TStatePlanet planet;
-        for (std::int32_t i = 1; i <= NumSpecies; ++i) planet.Albedos.push_back(Cover[i].Albedo);
+        planet.Albedos.assign(species.begin(), species.end());
         planet.Constants = Constants;
         planet.Floor = Constants.FloorCover();
         Finder = std::make_shared<const TSteadyStateFinder>(planet);
@@ -170,10 +173,11 @@ const TSteadyStateFinder& TDaisyWld::StateFinder() {
 // near is taken; failing that, they run until nothing moves.
 void TDaisyWld::SettleToEquilibrium(double flux) {
     const TSteadyStateFinder& finder = StateFinder();
-    std::vector<TSteadyState> attracting = finder.At(Lum / LumPerFactor);
-    std::erase_if(attracting, [](const TSteadyState& state) { return !state.StablePass; });
-    if (finder.Complete() && attracting.size() == 1) {
-        Take(attracting.front());
+    finder.Attracting(Lum / LumPerFactor, Attractors);
+    const auto attractor = [&](std::int32_t k) { return Attractors.Area(k, NumSpecies); };
+    if (finder.Complete() && Attractors.Count == 1) {
+        finder.Solve(Attractors, 0);
+        Take(attractor(0));
         return;
     }
     std::array<double, MaxSpecies + 1> before{};
@@ -187,25 +191,29 @@ void TDaisyWld::SettleToEquilibrium(double flux) {
         for (std::int32_t i = 1; i <= NumSpecies; ++i)
             moved = std::max(moved, std::abs(Cover[i].Area - before[std::size_t(i)]));
         if (moved < SnapChange && Passes >= nextSnap) {
-            for (const TSteadyState& state : attracting)
-                if (Near(state)) {
-                    Take(state);
+            for (std::int32_t k = 0; k < Attractors.Count; ++k) {
+                // A state still unsolved is solved once it may be near.
+                if (!Near(attractor(k), SnapDistance + TAttractors::Rough)) continue;
+                finder.Solve(Attractors, k);
+                if (Near(attractor(k), SnapDistance)) {
+                    Take(attractor(k));
                     return;
                 }
+            }
             nextSnap = Passes + SnapInterval;
         }
     } while (moved > EquilibriumChange && Passes < Constants.MaxPasses);
     UpdateTemps();
 }
 
-bool TDaisyWld::Near(const TSteadyState& state) const {
+bool TDaisyWld::Near(std::span<const double> area, double distance) const {
     for (std::int32_t i = 1; i <= NumSpecies; ++i)
-        if (std::abs(state.Area[std::size_t(i - 1)] - Cover[i].Area) > SnapDistance) return false;
+        if (std::abs(area[std::size_t(i - 1)] - Cover[i].Area) > distance) return false;
     return true;
 }
 
-void TDaisyWld::Take(const TSteadyState& state) {
-    for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = state.Area[std::size_t(i - 1)];
+void TDaisyWld::Take(std::span<const double> area) {
+    for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = area[std::size_t(i - 1)];
     UpdateTemps();
 }
 

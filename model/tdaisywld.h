@@ -147,11 +147,11 @@ private:
     static constexpr std::int32_t SnapInterval = 256;
     void SettleToEquilibrium(double flux);
     // The steady states of the world's species and constants, found once
-    // for all the points of its sweeps; shared by copies of the world, as
-    // it never changes.
+    // for all the points of its sweeps while they stay the same; shared by
+    // copies of the world, as it never changes.
     const TSteadyStateFinder& StateFinder();
-    bool Near(const TSteadyState& state) const;
-    void Take(const TSteadyState& state);
+    bool Near(std::span<const double> area, double distance) const;
+    void Take(std::span<const double> area);
 
     double BareFraction() const;
     // The planet's albedo and heat from the areas at the start of a pass.
@@ -186,4 +186,5 @@ private:
     TSweepPath Path = TSweepEngine::DefaultPath();
     TSweepEngine Engine;
     std::shared_ptr<const TSteadyStateFinder> Finder;
+    TAttractors Attractors;  // the point's, kept for their storage
 };

@@ -337,6 +337,70 @@ TEST(EquilibriumSweepTest, AMemoryLoopEndsAtTheFoldForAnySpacing) {
     }
 }
 
+// The finder's attracting states, solved only where they must be, are
+// those of the full enumeration that the pass settles into, bit for bit:
+// at every point of sweeps of 1 to 10 species, heating and cooling, with
+// and without memory and the floor, and on both sides of every fold,
+// invasion and end, where whether a state attracts changes. A point a
+// sweep settles without a pass is the one of them there is, bit for bit.
+TEST(EquilibriumSweepTest, TheAttractingStatesAreTheEnumerationsStablePassStates) {
+    struct SweepCase {
+        std::int32_t species;
+        bool memory, heatThenCool;
+        std::optional<double> floor;
+    };
+    std::vector<SweepCase> cases;
+    for (const std::int32_t species : {1, 2, 5, 10})
+        for (const bool memory : {false, true})
+            for (const std::optional<double> floor :
+                 {std::optional<double>(0.0), std::optional<double>()})
+                cases.push_back({species, memory, memory, floor});
+    for (const SweepCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.species << " species, memory " << c.memory
+                                        << ", floor " << c.floor.value_or(-1));
+        TModelConstants constants = EquilibriumRule(0.01, c.floor);
+        TDaisyWld world(nullptr);
+        world.SetConstants(constants);
+        world.SetLumRange(TLumRange{0.4, 2.4, 401});
+        world.SetMemory(c.memory);
+        world.Run(c.species, c.heatThenCool, 0.8, 0.2);
+        const TSweep& sweep = world.GetSweep();
+        const TStatePlanet planet =
+            PlanetOf(SpreadAlbedos(c.species, 0.8, 0.2), constants.FloorCover());
+        const TSteadyStateFinder finder(planet);
+
+        std::vector<double> factors(sweep.Luminosity.begin(), sweep.Luminosity.end());
+        for (const TSpecialPoint& point : TraceStates(planet, 0.4, 2.4, 0.01).Points)
+            for (const double side : {-1e-10, 0.0, 1e-10})
+                factors.push_back(point.Luminosity * (1 + side));
+        TAttractors attractors;
+        for (std::size_t f = 0; f < factors.size(); ++f) {
+            const double factor = factors[f];
+            std::vector<TSteadyState> enumerated = finder.At(factor);
+            std::erase_if(enumerated, [](const TSteadyState& s) { return !s.StablePass; });
+            finder.Attracting(factor, attractors);
+            ASSERT_EQ(attractors.Count, std::int32_t(enumerated.size())) << "factor " << factor;
+            for (std::int32_t k = 0; k < attractors.Count; ++k) {
+                const std::vector<double>& exact = enumerated[std::size_t(k)].Area;
+                const auto rough = attractors.Area(k, c.species);
+                for (std::size_t i = 0; i < exact.size(); ++i)
+                    EXPECT_NEAR(rough[i], exact[i], TAttractors::Rough) << "factor " << factor;
+                finder.Solve(attractors, k);
+                const auto solved = attractors.Area(k, c.species);
+                EXPECT_EQ(std::vector<double>(solved.begin(), solved.end()), exact)
+                    << "factor " << factor;
+            }
+            // A point settled without a pass took the one state there is.
+            if (f >= std::size_t(sweep.PointCount()) || sweep.Passes[f] != 0) continue;
+            ASSERT_EQ(enumerated.size(), 1u) << "factor " << factor;
+            for (std::int32_t i = 0; i < c.species; ++i)
+                EXPECT_EQ(sweep.DaisyCover[std::size_t(i)][f],
+                          100 * enumerated.front().Area[std::size_t(i)])
+                    << "factor " << factor;
+        }
+    }
+}
+
 // A floor of its own changes the lanes' numbers exactly as the one-point
 // settling's, and the default floor is the seed cover, bit for bit.
 TEST(EquilibriumSweepTest, TheFloorIsTheSameOnEveryPath) {

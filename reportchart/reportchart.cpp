@@ -1,7 +1,6 @@
 #include "reportchart.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "colourmap.h"
+#include "floatchars.h"
 #include "niceticks.h"
 
 namespace {
@@ -47,9 +47,9 @@ bool InTemperaturePanel(CurveRole role) {
 }
 
 std::string Shortest(double v) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    return std::string(text, end);
+    std::string text;
+    platform::AppendShortest(text, v);
+    return text;
 }
 
 std::string Factor(double v) {

@@ -172,6 +172,21 @@ function blackRows(page) {
     });
 }
 
+// The texts of the report chart on show; none for the window's chart.
+function chartTexts(page) {
+    return page.evaluate(() => window.daisyPage.chartTexts());
+}
+
+// How many different colours the canvas holds: a few for the window's
+// chart, painted pixel for pixel; many more for an antialiased one.
+function chartColours(page) {
+    return page.evaluate(() => {
+        const c = document.getElementById('chart');
+        const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+        return new Set(px).size;
+    });
+}
+
 async function dialogShown(page) {
     return page.evaluate(() => {
         const d = document.getElementById('error');
@@ -198,12 +213,14 @@ async function referenceChart(texts, heat) {
 }
 
 // The page reads its boxes as the window does, texts that are no number
-// included; so does the export tool when asked.
-function exportCsv(texts, heat, memory = false) {
+// included; so does the export tool when asked. A range is the loop's
+// luminosities, [from, to].
+function exportCsv(texts, heat, memory = false, range = null) {
     const args = ['--quiet', '--as-window', '--csv', '-', '--species', texts[0],
         '--white', texts[1], '--black', texts[2]];
     if (heat) args.push('--heat-then-cool');
     if (memory) args.push('--memory');
+    if (range) args.push('--luminosity', `${range[0]}..${range[1]}`);
     return execFileSync(exportTool, args, {
         env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
         stdio: ['ignore', 'pipe', 'ignore'],
@@ -313,6 +330,8 @@ const runControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'c
     'view-time', 'view-loop', 'view-planet', 'luminosity', 'play', 'cull', 'speed', 'start'];
 const planetControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
     'view-time', 'view-loop', 'view-planet', 'planet-luminosity', 'planet-play'];
+const loopControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
+    'view-time', 'view-loop', 'view-planet', 'loop-from', 'loop-to'];
 
 function layoutOf(page, ids = controlIds) {
     return page.evaluate((ids) => {
@@ -493,9 +512,11 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             await page.click('#view-time');
             checkLayout(await layoutOf(page, runControlIds), `${name}, through time`);
             await page.click('#view-loop');
-            checkLayout(await layoutOf(page, controlIds.filter((id) => !['heat', 'memory'].includes(id))),
-                `${name}, the loop`);
+            checkLayout(await layoutOf(page, loopControlIds), `${name}, the loop`);
             assert.ok((await chart(page)).ink > 1000, `${name}: the loop is blank`);
+            // The report chart, laid out for the canvas: its X axis titled.
+            assert.ok((await chartTexts(page)).includes('Luminosity (\u00d7 reference)'),
+                `${name}: the loop's axis title`);
             await page.click('#view-planet');
             checkLayout(await layoutOf(page, planetControlIds), `${name}, the planet`);
             // Every cell a square of whole device pixels, the picture within
@@ -990,34 +1011,85 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await closePage(page);
     });
 
-    test('the loop view draws the memory sweep heating then cooling; its CSV is the export tool\'s', async (t) => {
+    test('the loop view draws the memory sweep over the range chosen; its CSV is the export tool\'s', async (t) => {
         const page = await openPage();
         await setBoxes(page, ['2', '0.8', '0.2']);
+        const sweep = await chart(page);
         await page.click('#view-loop');
-        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2, with memory');
-        // Heating in red and green, cooling in blue and dark olive.
-        const colours = await page.evaluate(() => {
-            const c = document.getElementById('chart');
-            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
-            const count = (v) => px.filter((p) => p === v).length;
-            return [count(0xff0000ff), count(0xffff0000), count(0xff008000), count(0xff004040)];
-        });
-        colours.forEach((n) => assert.ok(n > 50, `colours ${colours}`));
+        assert.equal(await caption(page),
+            '2 Species of Daisy between albedos 0.8 and 0.2, with memory, luminosity 0.4 to 2.4');
+        // The report chart: titled panels over the luminosity, each curve
+        // named, the way up solid and the way down dashed.
+        const texts = await chartTexts(page);
+        for (const text of ['Hysteresis loop: heating, then cooling, with memory',
+            'Temperature (\u00b0C)', 'Cover (% of the planet)', 'Luminosity (\u00d7 reference)',
+            'Temperature', 'All daisy', 'Daisy 1, albedo 0.2', 'Daisy 2, albedo 0.8', 'rising',
+            'falling']) {
+            assert.ok(texts.includes(text), `${text} is not among ${JSON.stringify(texts)}`);
+        }
         const loop = await downloadedCsv(page);
         assert.equal(loop.name, 'daisyworld-loop.csv');
-        // The loop's file is the sweep's with both switches on.
-        await page.click('#view-sweep');
-        await page.click('#heat');
-        await page.click('#memory');
-        assert.ok((await downloadedCsv(page)).bytes.equals(loop.bytes));
-        await page.click('#view-loop');
+        const rows = loop.bytes.toString().trim().split('\n').slice(1).map((line) => Number(line.split(',')[2]));
+        assert.deepEqual([rows[0], Math.max(...rows), rows[rows.length - 1]], [0.4, 2.4, 0.4]);
         await page.screenshot({ path: loopShot, clip: { x: 0, y: 0, width: 686, height: 412 } });
+
+        // Another range, and one that does not rise, which draws nothing.
+        await page.fill('#loop-from', '0.6');
+        await page.fill('#loop-to', '1.2');
+        await page.click('#calculate');
+        assert.equal(await caption(page),
+            '2 Species of Daisy between albedos 0.8 and 0.2, with memory, luminosity 0.6 to 1.2');
+        const narrower = await downloadedCsv(page);
+        const before = await chart(page);
+        await page.fill('#loop-to', '0.5');
+        await page.press('#loop-to', 'Enter');
+        assert.equal((await dialogShown(page))?.text, "Luminosity to '0.5' is not above '0.6'.");
+        await page.getByRole('button', { name: 'OK' }).click();
+        assert.deepEqual(await chart(page), before);
+
+        // The sweep is the window's chart as it was.
+        await page.click('#view-sweep');
+        assert.deepEqual(await chart(page), sweep);
+        assert.deepEqual(await chartTexts(page), []);
         await closePage(page);
         if (!exportHasMemory()) {
             t.skip('daisyworld-export has no --memory yet');
             return;
         }
-        assert.ok(loop.bytes.equals(exportCsv(['2', '0.8', '0.2'], true, true)), 'the CSV differs');
+        assert.ok(loop.bytes.equals(exportCsv(['2', '0.8', '0.2'], true, true, [0.4, 2.4])),
+            'the CSV differs');
+        assert.ok(narrower.bytes.equals(exportCsv(['2', '0.8', '0.2'], true, true, [0.6, 1.2])),
+            'the CSV of 0.6 to 1.2 differs');
+    });
+
+    // The views other than the sweep lay the report chart out for the
+    // canvas's CSS pixels and paint it at the device pixels, antialiased;
+    // before a played run's first step they say what to press.
+    test('the run and the planet draw the report chart at the device pixels; the sweep stays the window\'s', async () => {
+        const page = await openPage({ scale: 2 });
+        const sweep = await chart(page);
+        const sweepColours = await chartColours(page);
+        for (const [tab, hooks, title, hint] of [
+            ['#view-time', 'run', 'The planet through time', 'Press Play to run the planet through time.'],
+            ['#view-planet', 'planet', 'The planet as a lattice of cells', 'Press Play to let the daisies grow.'],
+        ]) {
+            await page.click(tab);
+            assert.deepEqual(await chartTexts(page), [hint], tab);
+            await page.evaluate((h) => window.daisyPage[h].step(40), hooks);
+            const texts = await chartTexts(page);
+            for (const text of [title, 'Step', 'Temperature (\u00b0C)', 'Cover (% of the planet)',
+                'Temperature', 'If no life', 'All daisy', 'Daisy 1, albedo 0.2']) {
+                assert.ok(texts.includes(text), `${tab}: ${text} is not among ${JSON.stringify(texts)}`);
+            }
+            const shown = await chart(page);
+            const box = await page.locator('#chart').boundingBox();
+            assert.deepEqual([shown.width, shown.height, box.width, box.height], [1202, 610, 601, 305], tab);
+            assert.ok(shown.ink > 10000, `${tab}: the chart is blank`);
+            assert.ok(await chartColours(page) > 4 * sweepColours, `${tab}: not antialiased`);
+        }
+        await page.click('#view-sweep');
+        assert.deepEqual(await chart(page), sweep, 'the sweep changed');
+        await closePage(page);
     });
 
     // From the slider's input event to the frame painted with the steps made

@@ -328,6 +328,13 @@ AxisTicks ReportLayout::FitTicks(double lo, double hi, double pixels, bool horiz
     AxisTicks ticks;
     for (std::int32_t most = 8; most >= 2; --most) {
         ticks = NiceTicks(lo, hi, std::min(4, most), most);
+        // Fewer ticks rather than a wider range: a small panel widened to
+        // hold four would show covers from -100 to 200 %.
+        for (std::int32_t fewest = std::min(4, most) - 1;
+             fewest >= 2 && (ticks.lo != lo || ticks.hi != hi); --fewest) {
+            const AxisTicks fewer = NiceTicks(lo, hi, fewest, most);
+            if (fewer.lo == lo && fewer.hi == hi) ticks = fewer;
+        }
         const double spacing = ticks.step / (ticks.hi - ticks.lo) * pixels;
         double needed = LineHeight(TickSize) + S(2);
         if (horizontal) {

@@ -20,6 +20,9 @@
     const FontPixels = 11;
     // The window's margin left and right of its chart, in CSS pixels.
     const ChartMargin = 8;
+    // Narrower than the window, a report chart is as tall as it is wide: in
+    // the window's proportions its two panels would be slivers.
+    const NarrowFigureAspect = 1;
     const Background = 0xffffff;
     // The surface's command layout (TWebGrOut).
     const OpSize = 7;
@@ -421,7 +424,7 @@
             scale: 1,
             ratio,
             cssWidth,
-            cssHeight: Math.max(1, Math.round((cssWidth * ChartHeight) / ChartWidth)),
+            cssHeight: Math.max(1, Math.round(cssWidth * NarrowFigureAspect)),
         };
     }
 

@@ -36,11 +36,6 @@ std::string Shown(Request&& request) {
 // What a sweep with memory adds to the window's caption.
 const std::string MemoryCaption = ", with memory";
 
-// What the report charts of the views are titled.
-const std::string RunTitle = "The planet through time";
-const std::string LoopTitle = "Hysteresis loop: heating, then cooling, with memory";
-const std::string PlanetTitle = "The planet as a lattice of cells";
-
 // What a played run's view shows before its first step, in place of a chart
 // of one point: what to press.
 Figure Hint(const ReportSize& size, std::string text) {
@@ -134,7 +129,8 @@ std::string TWebPage::CalculateLoop(TextInputs& inputs, double from, double to,
         Apply(parameters, apart);
         shownCaption = CalculateRequest(heating, *sheet, apart) + MemoryCaption + ", luminosity " +
                        ShortestText(from) + " to " + ShortestText(to);
-        loop.report = WorldReport(apart, LoopTitle);
+        // Titled by the caption, as the window's chart is.
+        loop.report = WorldReport(apart, shownCaption);
     });
     for (const auto box : {TextInputs::Species, TextInputs::Whitest, TextInputs::Blackest})
         inputs.SetText(box, heating.Text(box));
@@ -202,7 +198,7 @@ template <class Played>
 void TWebPage::DrawPlayed(const Played& played, View shown, std::string& shownCaption) {
     ViewChart& drawn = Of(shown);
     shownCaption = played.Caption();
-    drawn.report = played.Report(shown == RunView ? RunTitle : PlanetTitle);
+    drawn.report = played.Report(shownCaption);
     drawn.caption = shownCaption;
     view = shown;
     LayOut();

@@ -54,7 +54,7 @@ public:
     // the rows shown.
     std::string Arguments() const;
 
-    // The rows shown as the report chart shows them.
+    // The rows shown as the report chart shows them, under the title.
     ReportData Report(std::string title) const {
         return record.Report(run.run.parameters, std::move(title));
     }

@@ -38,7 +38,7 @@ public:
     TimeRun AsTimeRun() const;
     std::string Arguments() const;
 
-    // The rows shown as the report chart shows them.
+    // The rows shown as the report chart shows them, under the title.
     ReportData Report(std::string title) const {
         return record.Report(parameters, std::move(title));
     }

@@ -1013,11 +1013,12 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await page.click('#view-loop');
         assert.equal(await caption(page),
             '2 Species of Daisy between albedos 0.8 and 0.2, with memory, luminosity 0.4 to 2.4');
-        // The report chart: titled panels over the luminosity, each curve
-        // named, the way up solid and the way down dashed.
+        // The report chart: titled by the caption, titled panels over the
+        // luminosity, each curve named, the way up solid and the way down
+        // dashed.
         const texts = await chartTexts(page);
-        for (const text of ['Hysteresis loop: heating, then cooling, with memory',
-            'Temperature (\u00b0C)', 'Cover (% of the planet)', 'Luminosity (\u00d7 reference)',
+        assert.ok(texts.join(' ').includes(await caption(page)), JSON.stringify(texts));
+        for (const text of ['Temperature (\u00b0C)', 'Cover (% of the planet)', 'Luminosity (\u00d7 reference)',
             'Temperature', 'All daisy', 'Daisy 1, albedo 0.2', 'Daisy 2, albedo 0.8', 'rising',
             'falling']) {
             assert.ok(texts.includes(text), `${text} is not among ${JSON.stringify(texts)}`);
@@ -1063,15 +1064,17 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
     test('the run and the planet draw the report chart at the device pixels; the sweep stays the window\'s', async () => {
         const page = await openPage({ scale: 2 });
         const sweep = await chart(page);
-        for (const [tab, hooks, title, hint] of [
-            ['#view-time', 'run', 'The planet through time', 'Press Play to run the planet through time.'],
-            ['#view-planet', 'planet', 'The planet as a lattice of cells', 'Press Play to let the daisies grow.'],
+        for (const [tab, hooks, hint] of [
+            ['#view-time', 'run', 'Press Play to run the planet through time.'],
+            ['#view-planet', 'planet', 'Press Play to let the daisies grow.'],
         ]) {
             await page.click(tab);
             assert.deepEqual(await chartTexts(page), [hint], tab);
             await page.evaluate((h) => window.daisyPage[h].step(40), hooks);
             const texts = await chartTexts(page);
-            for (const text of [title, 'Step', 'Temperature (\u00b0C)', 'Cover (% of the planet)',
+            assert.match(await caption(page), /, step 40 at luminosity 1$/, tab);
+            assert.ok(texts.join(' ').includes(await caption(page)), `${tab}: ${JSON.stringify(texts)}`);
+            for (const text of ['Step', 'Temperature (\u00b0C)', 'Cover (% of the planet)',
                 'Temperature', 'If no life', 'All daisy', 'Daisy 1, albedo 0.2']) {
                 assert.ok(texts.includes(text), `${tab}: ${text} is not among ${JSON.stringify(texts)}`);
             }

@@ -76,9 +76,6 @@ TWebPage::TWebPage(char decimalSeparator)
     : decimalSeparator(decimalSeparator),
       surface(ChartWidth, ChartHeight),
       sweep{MakeDaisyChart(&surface), {}, {}},
-      loop{},
-      runChart{},
-      planetChart{},
       world(sweep.chart.get()) {
     surface.SetDecimalSeparator(decimalSeparator);
 }

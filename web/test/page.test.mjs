@@ -1027,7 +1027,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         assert.equal(loop.name, 'daisyworld-loop.csv');
         const rows = loop.bytes.toString().trim().split('\n').slice(1).map((line) => Number(line.split(',')[2]));
         assert.deepEqual([rows[0], Math.max(...rows), rows[rows.length - 1]], [0.4, 2.4, 0.4]);
-        await page.screenshot({ path: loopShot, clip: { x: 0, y: 0, width: 686, height: 412 } });
+        await page.screenshot({ path: loopShot, clip: { x: 0, y: 0, width: 686, height: 456 } });
 
         // Another range, and one that does not rise, which draws nothing.
         await page.fill('#loop-from', '0.6');

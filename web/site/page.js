@@ -343,12 +343,14 @@
                     }
                 }
                 i += 2 * points;
-            } else {
+            } else if (ops[i] === FigureTextOp) {
                 ctx.font = figureFont(ops[i + 3], ops[i + 6] !== 0);
                 ctx.textAlign = FigureAlign[ops[i + 4]];
                 ctx.fillStyle = cssColour(ops[i + 5]);
                 ctx.fillText(texts[text++], ops[i + 1], ops[i + 2]);
                 i += 7;
+            } else {
+                break;
             }
         }
     }

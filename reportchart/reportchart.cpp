@@ -1,7 +1,6 @@
 #include "reportchart.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "colourmap.h"
+#include "floatchars.h"
 #include "niceticks.h"
 
 namespace {
@@ -47,9 +47,9 @@ bool InTemperaturePanel(CurveRole role) {
 }
 
 std::string Shortest(double v) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    return std::string(text, end);
+    std::string text;
+    platform::AppendShortest(text, v);
+    return text;
 }
 
 std::string Factor(double v) {
@@ -328,6 +328,13 @@ AxisTicks ReportLayout::FitTicks(double lo, double hi, double pixels, bool horiz
     AxisTicks ticks;
     for (std::int32_t most = 8; most >= 2; --most) {
         ticks = NiceTicks(lo, hi, std::min(4, most), most);
+        // Fewer ticks rather than a wider range: a small panel widened to
+        // hold four would show covers from -100 to 200 %.
+        for (std::int32_t fewest = std::min(4, most) - 1;
+             fewest >= 2 && (ticks.lo != lo || ticks.hi != hi); --fewest) {
+            const AxisTicks fewer = NiceTicks(lo, hi, fewest, most);
+            if (fewer.lo == lo && fewer.hi == hi) ticks = fewer;
+        }
         const double spacing = ticks.step / (ticks.hi - ticks.lo) * pixels;
         double needed = LineHeight(TickSize) + S(2);
         if (horizontal) {

@@ -197,6 +197,34 @@ TEST(ReportLayoutTest, TextsNeverOverlapOrLeaveThePage) {
     }
 }
 
+// A panel too small for four ticks takes fewer rather than a wider range:
+// the cover's axis stays within its padded 0 to 100 %, at the sizes the page
+// lays a chart out at (its window's 601 x 305, a phone's square at ratio 3)
+// and the smallest.
+TEST(ReportLayoutTest, SmallPanelsKeepTheirRange) {
+    const QtTextMeasure measure;
+    for (const ReportSize& size :
+         {ReportSize{601, 305, 1}, ReportSize{344, 344, 3}, ReportSize{320, 240, 1}}) {
+        const Figure figure = LayoutReport(Sweep(2, false), measure, size);
+        SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        double coverTitle = std::numeric_limits<double>::infinity();
+        for (const FigureText* text : Texts(figure))
+            if (text->text == "Cover (% of the planet)") coverTitle = text->y;
+        std::vector<double> ticks;
+        for (const FigureText* text : Texts(figure)) {
+            char* end = nullptr;
+            const double v = std::strtod(text->text.c_str(), &end);
+            if (*end == '\0' && text->anchor == FigureAnchor::End && text->y > coverTitle)
+                ticks.push_back(v);
+        }
+        ASSERT_GE(ticks.size(), 2u);
+        for (const double v : ticks) {
+            EXPECT_GE(v, -5);
+            EXPECT_LE(v, 105);
+        }
+    }
+}
+
 // The texts a person reads the chart by are there.
 TEST(ReportLayoutTest, NamesWhatIsPlottedInWhichUnits) {
     const QtTextMeasure measure;

@@ -4,7 +4,10 @@
 // Three more views share the boxes: a planet run through time, stepped
 // here frame by frame while the reader moves the star's luminosity, the
 // same planet as a lattice of cells painted as it steps, and the
-// hysteresis loop of a sweep with memory.
+// hysteresis loop of a sweep with memory over a range of luminosities the
+// reader chooses. Those views draw the report chart, which the module lays
+// out for the canvas's CSS size with the text measured here, and which is
+// painted here, antialiased, at the screen's device pixels.
 // Where the window's chart does not fit across the screen, the chart is laid
 // out afresh for the width there is, as the window lays it out on a screen
 // of another scale, and painted pixel for pixel.
@@ -17,12 +20,20 @@
     const FontPixels = 11;
     // The window's margin left and right of its chart, in CSS pixels.
     const ChartMargin = 8;
+    // Narrower than the window, a report chart is as tall as it is wide: in
+    // the window's proportions its two panels would be slivers.
+    const NarrowFigureAspect = 1;
     const Background = 0xffffff;
     // The surface's command layout (TWebGrOut).
     const OpSize = 7;
     const ClearOp = 0;
     const LineOp = 1;
     const TextOp = 2;
+    // The report chart's layout (TWebFigure), and its anchors as the
+    // canvas's text alignments (FigureAnchor's order).
+    const FigurePathOp = 0;
+    const FigureTextOp = 1;
+    const FigureAlign = ['left', 'center', 'right'];
 
     const canvas = document.getElementById('chart');
     const caption = document.getElementById('caption');
@@ -31,6 +42,9 @@
     const memory = document.getElementById('memory');
     const tabs = [...document.querySelectorAll('.views [role="tab"]')];
     const runPanel = document.getElementById('run-panel');
+    const loopPanel = document.getElementById('loop-panel');
+    const loopFrom = document.getElementById('loop-from');
+    const loopTo = document.getElementById('loop-to');
     const slider = document.getElementById('luminosity');
     const sliderValue = document.getElementById('luminosity-value');
     const playButton = document.getElementById('play');
@@ -51,8 +65,12 @@
 
     // How the chart is laid out and painted: the surface's size in the
     // chart's own pixels, its text's pixel size, the device pixels each of
-    // the chart's pixels covers, and the device pixels per CSS pixel.
-    let view = { width: ChartWidth, height: ChartHeight, fontPixels: FontPixels, scale: 1, ratio: 1 };
+    // the chart's pixels covers, and the device pixels per CSS pixel; and
+    // the CSS pixels a report chart takes.
+    let view = {
+        width: ChartWidth, height: ChartHeight, fontPixels: FontPixels, scale: 1, ratio: 1,
+        cssWidth: ChartWidth, cssHeight: ChartHeight,
+    };
 
     let wasm = null;
     const decoder = new TextDecoder();
@@ -163,6 +181,40 @@
         return mask;
     }
 
+    // The report chart's text, measured in the face, size and weight it is
+    // painted in, on a canvas of its own so that the window chart's font
+    // stays set on the other.
+    const figureMeasure = document.createElement('canvas').getContext('2d');
+    const figureWidths = new Map();
+    const figureHeights = new Map();
+
+    function figureFont(size, bold) {
+        return `${bold ? 'bold ' : ''}${size}px ${Font}`;
+    }
+
+    function figureTextWidth(text, size, bold) {
+        const key = `${bold ? 1 : 0} ${size} ${text}`;
+        let width = figureWidths.get(key);
+        if (width === undefined) {
+            figureMeasure.font = figureFont(size, bold);
+            width = figureMeasure.measureText(text).width;
+            if (figureWidths.size > 2048) figureWidths.clear();
+            figureWidths.set(key, width);
+        }
+        return width;
+    }
+
+    function figureHeight(size) {
+        let height = figureHeights.get(size);
+        if (!height) {
+            figureMeasure.font = figureFont(size, false);
+            const m = figureMeasure.measureText('Hg');
+            height = { ascent: m.fontBoundingBoxAscent, descent: m.fontBoundingBoxDescent };
+            figureHeights.set(size, height);
+        }
+        return height;
+    }
+
     // --- Painting the recorded chart -------------------------------------
 
     // Pixels as the canvas stores them: 0xAABBGGRR, which puts the chart's
@@ -248,8 +300,77 @@
         }
     }
 
+    function cssColour(colour) {
+        return `#${(colour >>> 0).toString(16).padStart(6, '0')}`;
+    }
+
+    // The report chart: lines, shapes and texts as the canvas draws them,
+    // antialiased, on a canvas of its device pixels shown at its CSS size.
+    function paintFigure() {
+        const { ops, texts } = picture;
+        const w = ops[0];
+        const h = ops[1];
+        if (canvas.width !== w || canvas.height !== h) {
+            canvas.width = w;
+            canvas.height = h;
+        }
+        canvas.style.width = `${view.cssWidth}px`;
+        canvas.style.height = `${view.cssHeight}px`;
+        // The window's chart takes fresh pixels when it comes back.
+        frame = null;
+        const ctx = canvas.getContext('2d');
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.setLineDash([]);
+        ctx.fillStyle = cssColour(ops[2]);
+        ctx.fillRect(0, 0, w, h);
+        ctx.lineCap = 'butt';
+        ctx.lineJoin = 'round';
+        ctx.textBaseline = 'alphabetic';
+        let text = 0;
+        for (let i = 3; i < ops.length;) {
+            if (ops[i] === FigurePathOp) {
+                const colour = cssColour(ops[i + 1]);
+                const width = ops[i + 2];
+                const filled = ops[i + 3] !== 0;
+                const dashes = ops[i + 4];
+                const points = ops[i + 5];
+                i += 6;
+                const pattern = Array.from(ops.subarray(i, i + dashes));
+                i += dashes;
+                if (points >= 2) {
+                    ctx.beginPath();
+                    ctx.moveTo(ops[i], ops[i + 1]);
+                    for (let k = 1; k < points; ++k) ctx.lineTo(ops[i + 2 * k], ops[i + 2 * k + 1]);
+                    if (filled) {
+                        ctx.closePath();
+                        ctx.fillStyle = colour;
+                        ctx.fill();
+                    } else {
+                        ctx.setLineDash(pattern);
+                        ctx.lineWidth = width;
+                        ctx.strokeStyle = colour;
+                        ctx.stroke();
+                    }
+                }
+                i += 2 * points;
+            } else if (ops[i] === FigureTextOp) {
+                ctx.font = figureFont(ops[i + 3], ops[i + 6] !== 0);
+                ctx.textAlign = FigureAlign[ops[i + 4]];
+                ctx.fillStyle = cssColour(ops[i + 5]);
+                ctx.fillText(texts[text++], ops[i + 1], ops[i + 2]);
+                i += 7;
+            } else {
+                break;
+            }
+        }
+    }
+
     function paint() {
         if (!picture) return;
+        if (picture.figure) {
+            paintFigure();
+            return;
+        }
         const { scale, ratio } = view;
         const w = Math.round(view.width * scale);
         const h = Math.round(view.height * scale);
@@ -301,20 +422,42 @@
         const ratio = window.devicePixelRatio || 1;
         const room = chartRoom();
         if (room >= ChartWidth) {
-            return { width: ChartWidth, height: ChartHeight, fontPixels: FontPixels, scale: ratio, ratio };
+            return {
+                width: ChartWidth, height: ChartHeight, fontPixels: FontPixels, scale: ratio, ratio,
+                cssWidth: ChartWidth, cssHeight: ChartHeight,
+            };
         }
         const scale = (Math.max(room, 1) / ChartWidth) * ratio;
+        const cssWidth = Math.max(room, 1);
         return {
             width: Math.round(ChartWidth * scale),
             height: Math.round(ChartHeight * scale),
             fontPixels: Math.max(1, Math.round(FontPixels * scale)),
             scale: 1,
             ratio,
+            cssWidth,
+            cssHeight: Math.max(1, Math.round(cssWidth * NarrowFigureAspect)),
         };
+    }
+
+    // The chart on show laid out afresh for the view as it stands; false
+    // while that chart has never been drawn.
+    function redraw() {
+        return wasm._daisy_redraw(view.width, view.height, view.cssWidth, view.cssHeight,
+            view.ratio) === 0;
     }
 
     // Takes the picture the module last recorded.
     function takePicture() {
+        if (wasm._daisy_shows_figure()) {
+            const at = wasm._daisy_figure_ops() >>> 2;
+            const ops = wasm.HEAPF32.slice(at, at + wasm._daisy_figure_ops_size());
+            const block = wasm._daisy_figure_texts();
+            const texts = decoder.decode(wasm.HEAPU8.subarray(block,
+                block + wasm._daisy_figure_texts_size())).split('\0');
+            picture = { figure: true, ops, texts };
+            return;
+        }
         const count = wasm._daisy_op_count();
         const first = wasm._daisy_ops() >>> 2;
         // Into one array kept from request to request: a fresh one for each
@@ -335,15 +478,18 @@
     // stays is only painted again.
     function fitChart() {
         const next = chooseView();
+        // A report chart is laid out at the device pixels too.
         const same = next.width === view.width && next.height === view.height &&
-            next.fontPixels === view.fontPixels;
+            next.fontPixels === view.fontPixels && !(picture?.figure &&
+                (next.cssWidth !== view.cssWidth || next.cssHeight !== view.cssHeight ||
+                    next.ratio !== view.ratio));
         view = next;
         if (same) {
             paint();
             return;
         }
         measureFont(view.fontPixels);
-        if (wasm._daisy_redraw(view.width, view.height) !== 0) return;
+        if (!redraw()) return;
         takePicture();
         paint();
     }
@@ -433,10 +579,11 @@
         if (caption.textContent !== text) caption.textContent = text;
     }
 
-    // The loop of the sweep with memory, heating then cooling.
+    // The loop of the sweep with memory, heating then cooling over the
+    // range the reader chose.
     function calculateLoop() {
         if (!wasm) return false;
-        return drawn(withTexts('_daisy_loop') !== 0);
+        return drawn(withTexts('_daisy_loop', Number(loopFrom.value), Number(loopTo.value)) !== 0);
     }
 
     // --- Runs played frame by frame ---------------------------------------
@@ -690,6 +837,7 @@
         document.body.dataset.view = name;
         tabs.forEach((tab) => tab.setAttribute('aria-selected', String(tab.dataset.view === name)));
         runPanel.hidden = name !== 'time';
+        loopPanel.hidden = name !== 'loop';
         planetPanel.hidden = name !== 'planet';
         fitPlanet();
         csvLink.download = CsvNames[name];
@@ -702,7 +850,7 @@
             else calculate();
             return;
         }
-        wasm._daisy_redraw(view.width, view.height);
+        redraw();
         showPicture();
     }
 
@@ -721,7 +869,8 @@
         }
         const failed = shownView === 'time' ? wasm._daisy_run_csv() !== 0
             : shownView === 'planet' ? wasm._daisy_planet_csv() !== 0
-            : shownView === 'loop' ? withTexts('_daisy_csv', 1, 1) !== 0
+            : shownView === 'loop'
+                ? withTexts('_daisy_loop_csv', Number(loopFrom.value), Number(loopTo.value)) !== 0
                 : withTexts('_daisy_csv', heat.checked ? 1 : 0, memory.checked ? 1 : 0) !== 0;
         if (failed) {
             event.preventDefault();
@@ -779,7 +928,7 @@
     function showStartFailure(error) {
         const reason = error instanceof Error ? error.message : String(error);
         [heat, memory, calculateButton, copyButton, ...tabs, slider, playButton, cullButton, speed,
-            startChoice, planetSlider, planetPlay].forEach((control) => { control.disabled = true; });
+            startChoice, planetSlider, planetPlay, loopFrom, loopTo].forEach((control) => { control.disabled = true; });
         csvLink.removeAttribute('href');
         csvLink.setAttribute('aria-disabled', 'true');
         showError(`The page could not start: ${reason}`);
@@ -798,6 +947,9 @@
         wasm = await DaisyWorldModule({
             daisyTextWidth: textWidth,
             daisyTextHeight: () => cellHeight,
+            daisyFigureTextWidth: figureTextWidth,
+            daisyFigureAscent: (size) => figureHeight(size).ascent,
+            daisyFigureDescent: (size) => figureHeight(size).descent,
         });
         // The axis labels' decimal separator follows the reader's locale,
         // as the window's follows the desktop's.
@@ -806,9 +958,9 @@
         const separator = point && point.value.length === 1 && point.value.charCodeAt(0) < 0x80
             ? point.value.charCodeAt(0) : 46;
         wasm._daisy_start(separator);
-        wasm._daisy_redraw(view.width, view.height);
+        redraw();
 
-        boxes.forEach((box) => box.addEventListener('keydown', (event) => {
+        [...boxes, loopFrom, loopTo].forEach((box) => box.addEventListener('keydown', (event) => {
             if (event.key !== 'Enter' || event.isComposing) return;
             // An Enter in a box does nothing else; let it not go on to press
             // the OK of the message this request may show.
@@ -823,6 +975,8 @@
         playButton.addEventListener('click', runPlayer.toggle);
         cullButton.addEventListener('click', cull);
         startChoice.addEventListener('change', startRun);
+        loopFrom.addEventListener('change', calculateLoop);
+        loopTo.addEventListener('change', calculateLoop);
         runPlayer.showFactor();
         planetSlider.addEventListener('input', planetPlayer.slide);
         planetPlay.addEventListener('click', planetPlayer.toggle);
@@ -883,5 +1037,9 @@
         playing: () => planetPlayer.playing,
     };
 
-    window.daisyPage = { ready, calculate, times, run: runHooks, planet: planetHooks };
+    // The texts of the report chart on show, for the page's test: what the
+    // view drew, read without reading its pixels.
+    const chartTexts = () => (picture?.figure ? picture.texts.slice(0, -1) : []);
+
+    window.daisyPage = { ready, calculate, times, run: runHooks, planet: planetHooks, chartTexts };
 })();

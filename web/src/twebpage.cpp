@@ -1,13 +1,17 @@
 #include "twebpage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <optional>
 
 #include "calculaterequest.h"
 #include "charttip.h"
+#include "colourmap.h"
 #include "daisychart.h"
 #include "errors.h"
 #include "latticecsv.h"
+#include "reportof.h"
 #include "runcsv.h"
 #include "sweepcsv.h"
 #include "sweepparameters.h"
@@ -32,34 +36,38 @@ std::string Shown(Request&& request) {
 // What a sweep with memory adds to the window's caption.
 const std::string MemoryCaption = ", with memory";
 
-// The loop's curves: the planet's temperature and its cover against the
-// luminosity factor, on the way up and on the way back down, each in a
-// colour of its own: the temperature's red and blue, warm and cool.
-enum LoopSlot : std::int32_t { TempUp = 1, TempDown, CoverUp, CoverDown, LoopSlots = CoverDown };
+// What a played run's view shows before its first step, in place of a chart
+// of one point: what to press.
+Figure Hint(const ReportSize& size, std::string text) {
+    Figure hint;
+    hint.width = std::round(size.width * size.scale);
+    hint.height = std::round(size.height * size.scale);
+    FigureText line;
+    line.x = hint.width / 2;
+    line.y = hint.height / 2;
+    line.text = std::move(text);
+    line.size = std::max(1.0, std::round(14 * size.scale));
+    line.anchor = FigureAnchor::Middle;
+    line.colour = ReportColours::Text;
+    hint.items.emplace_back(std::move(line));
+    return hint;
+}
 
-void WriteLoop(const TSweep& sweep, TGrData& chart) {
-    const TSweep::Points& factor = sweep.Luminosity;
-    // The brightest point ends the way up and starts the way down, so that
-    // the two curves meet there.
-    const auto peak = std::int32_t(std::max_element(factor.begin(), factor.end()) - factor.begin());
-    const std::int32_t last = sweep.PointCount() - 1;
-    const struct {
-        LoopSlot slot;
-        const char* name;
-        const TSweep::Points& values;
-        std::int32_t from, to;
-    } curves[] = {
-        {TempUp, "Temperature, heating", sweep.PlanetTemp, 0, peak},
-        {TempDown, "Temperature, cooling", sweep.PlanetTemp, peak, last},
-        {CoverUp, "All daisy, heating", sweep.AllDaisyCover, 0, peak},
-        {CoverDown, "All daisy, cooling", sweep.AllDaisyCover, peak, last},
-    };
-    for (const auto& curve : curves) {
-        chart.AddSeries(curve.slot, curve.to - curve.from, curve.name, true);
-        for (std::int32_t i = curve.from; i <= curve.to; ++i)
-            chart.SetPoint(curve.slot, i - curve.from, factor[std::size_t(i)],
-                           curve.values[std::size_t(i)]);
-    }
+// The loop's range, as a front end names what is wrong with it.
+std::optional<std::string> LoopRangeProblem(const SweepParameters& parameters) {
+    const std::optional<ParameterProblem> problem = CheckSweep(parameters);
+    if (!problem) return std::nullopt;
+    const char* name = problem->parameter == Parameter::LuminosityFrom ? "Luminosity from "
+                       : problem->parameter == Parameter::LuminosityTo ? "Luminosity to "
+                                                                       : "";
+    return name + problem->message + ".";
+}
+
+SweepParameters LoopParameters(double from, double to) {
+    SweepParameters parameters;
+    parameters.memory = true;
+    parameters.luminosity = TLumRange{from, to, TLumRange{}.Points};
+    return parameters;
 }
 
 }  // namespace
@@ -67,10 +75,7 @@ void WriteLoop(const TSweep& sweep, TGrData& chart) {
 TWebPage::TWebPage(char decimalSeparator)
     : decimalSeparator(decimalSeparator),
       surface(ChartWidth, ChartHeight),
-      sweep{MakeDaisyChart(&surface), {}},
-      loop{std::make_unique<TGrData>(&surface, LoopSlots, 2, 15, false, false, false), {}},
-      runChart{MakeDaisyChart(&surface), {}},
-      planetChart{MakeDaisyChart(&surface), {}},
+      sweep{MakeDaisyChart(&surface), {}, {}},
       world(sweep.chart.get()) {
     surface.SetDecimalSeparator(decimalSeparator);
 }
@@ -107,25 +112,45 @@ std::string TWebPage::Calculate(TextInputs& inputs, bool memory, std::string& sh
     return error;
 }
 
-std::string TWebPage::CalculateLoop(TextInputs& inputs, std::string& shownCaption) {
+std::string TWebPage::CalculateLoop(TextInputs& inputs, double from, double to,
+                                    std::string& shownCaption) {
+    const SweepParameters parameters = LoopParameters(from, to);
+    view = LoopView;
+    if (std::optional<std::string> problem = LoopRangeProblem(parameters)) return *problem;
     TWebGrOut scratch(ChartWidth, ChartHeight);
     const std::unique_ptr<TGrData> sheet = MakeDaisyChart(&scratch);
     TDaisyWld apart(sheet.get());
-    SweepParameters parameters;
-    parameters.memory = true;
     TextInputs heating(inputs.Text(TextInputs::Species), inputs.Text(TextInputs::Whitest),
                        inputs.Text(TextInputs::Blackest), true);
     std::string error = Shown([&] {
         Apply(parameters, apart);
-        shownCaption = CalculateRequest(heating, *sheet, apart) + MemoryCaption;
-        WriteLoop(apart.GetSweep(), *loop.chart);
-        PlotRequest(*loop.chart, shownCaption);
+        shownCaption = CalculateRequest(heating, *sheet, apart) + MemoryCaption + ", luminosity " +
+                       ShortestText(from) + " to " + ShortestText(to);
+        // Titled by the caption, as the window's chart is.
+        loop.report = WorldReport(apart, shownCaption);
     });
     for (const auto box : {TextInputs::Species, TextInputs::Whitest, TextInputs::Blackest})
         inputs.SetText(box, heating.Text(box));
-    view = LoopView;
-    if (error.empty()) loop.caption = shownCaption;
+    if (error.empty()) {
+        loop.caption = shownCaption;
+        LayOut();
+    }
     return error;
+}
+
+std::string TWebPage::LoopCsv(TextInputs inputs, double from, double to, std::string& csv) const {
+    const SweepParameters parameters = LoopParameters(from, to);
+    if (std::optional<std::string> problem = LoopRangeProblem(parameters)) return *problem;
+    TWebGrOut scratch(ChartWidth, ChartHeight);
+    const std::unique_ptr<TGrData> sheet = MakeDaisyChart(&scratch);
+    TDaisyWld apart(sheet.get());
+    TextInputs heating(inputs.Text(TextInputs::Species), inputs.Text(TextInputs::Whitest),
+                       inputs.Text(TextInputs::Blackest), true);
+    return Shown([&] {
+        Apply(parameters, apart);
+        CalculateRequest(heating, *sheet, apart);
+        csv = SweepCsv(apart.GetSweep());
+    });
 }
 
 namespace {
@@ -170,10 +195,25 @@ template <class Played>
 void TWebPage::DrawPlayed(const Played& played, View shown, std::string& shownCaption) {
     ViewChart& drawn = Of(shown);
     shownCaption = played.Caption();
-    played.WriteSeries(*drawn.chart);
-    PlotRequest(*drawn.chart, shownCaption);
+    drawn.report = played.Report(shownCaption);
     drawn.caption = shownCaption;
     view = shown;
+    LayOut();
+}
+
+void TWebPage::LayOut() {
+    const ViewChart& shown = Of(view);
+    if (view == RunView && run.StepCount() == 0)
+        figure.Record(Hint(figureSize, "Press Play to run the planet through time."));
+    else if (view == PlanetView && planet.StepCount() == 0)
+        figure.Record(Hint(figureSize, "Press Play to let the daisies grow."));
+    else
+        try {
+            figure.Record(LayoutReport(shown.report, TWebMeasure(), figureSize));
+        } catch (const std::exception& error) {
+            // The view stays usable, and says what went wrong.
+            figure.Record(Hint(figureSize, error.what()));
+        }
 }
 
 void TWebPage::DrawRun(std::string& shownCaption) {
@@ -201,11 +241,15 @@ bool TWebPage::Show(View shown) {
     return !Of(view).caption.empty();
 }
 
-bool TWebPage::Redraw(std::int32_t width, std::int32_t height) {
+bool TWebPage::Redraw(std::int32_t width, std::int32_t height, ReportSize report) {
     surface.Resize(width, height);
+    figureSize = report;
     const ViewChart& shown = Of(view);
     if (shown.caption.empty()) return false;
-    PlotRequest(*shown.chart, shown.caption);
+    if (ShowsFigure())
+        LayOut();
+    else
+        PlotRequest(*shown.chart, shown.caption);
     return true;
 }
 

@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "reportchart.h"
+#include "reportdata.h"
 #include "tdaisywld.h"
+#include "twebfigure.h"
 #include "twebgrout.h"
 #include "twebplanet.h"
 #include "twebrun.h"
@@ -15,10 +18,17 @@ class TextInputs;
 // What the page computes: its sweep, drawn by the window's "Calculate"
 // request on a world of its own, the loop of a sweep with memory, a run
 // through time, the planet as a lattice of cells, and the tools' CSV of
-// each. The four charts share one surface; the one on show is drawn there.
+// each. The sweep is the window's chart, on the window's surface; the other
+// views are report charts, laid out afresh for the page's canvas.
 class TWebPage {
 public:
     enum View : std::int32_t { SweepView, RunView, LoopView, PlanetView };
+
+    // The loop's luminosity factors by default: from where the daisies have
+    // yet to grow to past where the heat kills the last of them, so that
+    // the loop closes on both sides.
+    static constexpr double LoopFrom = 0.4;
+    static constexpr double LoopTo = 2.4;
 
     explicit TWebPage(char decimalSeparator);
     ~TWebPage();
@@ -32,10 +42,12 @@ public:
     // chart apart from the page's; the same message as Calculate on error.
     std::string Csv(TextInputs inputs, bool memory, std::string& csv) const;
 
-    // The loop of the memory sweep, heating then cooling, for these texts,
-    // corrected in place as the request corrects them; its CSV is Csv's for
-    // the same texts with both switches on.
-    std::string CalculateLoop(TextInputs& inputs, std::string& caption);
+    // The loop of the memory sweep, heating from factor `from` to `to`
+    // then cooling back, for these texts, corrected in place as the request
+    // corrects them; the range is checked first.
+    std::string CalculateLoop(TextInputs& inputs, double from, double to, std::string& caption);
+    // daisyworld-export's CSV of that loop: both switches on, over the range.
+    std::string LoopCsv(TextInputs inputs, double from, double to, std::string& csv) const;
 
     // A run through time from the boxes' values as the request corrects
     // them, started at factor.
@@ -60,11 +72,16 @@ public:
     // been drawn.
     bool Show(View view);
 
-    // Lays the chart on show out afresh at width x height pixels of its
-    // surface (text measured by the page at the size that goes with them),
-    // from the curves and caption it already holds: nothing is
-    // recalculated. False while no chart has been drawn.
-    bool Redraw(std::int32_t width, std::int32_t height);
+    // Lays the chart on show out afresh, from the curves and caption it
+    // already holds: nothing is recalculated. The window's chart takes
+    // width x height pixels of its surface (text measured by the page at the
+    // size that goes with them); a report chart the size given. False while
+    // no chart has been drawn.
+    bool Redraw(std::int32_t width, std::int32_t height, ReportSize report);
+
+    // Whether the chart on show is a report chart, on ReportSurface(), rather than
+    // the window's, on Surface().
+    bool ShowsFigure() const { return view != SweepView; }
 
     // The caption of the chart on show, as last drawn.
     const std::string& ShownCaption() { return Of(view).caption; }
@@ -73,11 +90,14 @@ public:
     std::string Tip(std::int32_t x, std::int32_t y);
 
     const TWebGrOut& Surface() const { return surface; }
+    const TWebFigure& ReportSurface() const { return figure; }
 
 private:
-    // The view's chart and the caption it was last drawn with.
+    // The view's chart and the caption it was last drawn with: the window's
+    // for the sweep, what a report chart shows for the others.
     struct ViewChart {
         std::unique_ptr<TGrData> chart;
+        ReportData report;
         std::string caption;
     };
     ViewChart& Of(View view);
@@ -85,9 +105,13 @@ private:
     // afresh from its rows, and shown.
     template <class Played>
     void DrawPlayed(const Played& played, View shown, std::string& caption);
+    // The report chart of the view on show, laid out at the size last given.
+    void LayOut();
 
     char decimalSeparator;
     TWebGrOut surface;
+    TWebFigure figure;
+    ReportSize figureSize;
     ViewChart sweep;
     ViewChart loop;
     ViewChart runChart;

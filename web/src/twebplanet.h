@@ -11,8 +11,6 @@
 #include "latticerun.h"
 #include "twebrecord.h"
 
-class TGrData;
-
 // The planet as a picture, played live: a lattice of cells that the page
 // steps a few steps a frame at whatever luminosity the slider holds, the
 // cells painted in their colours, the covers and the temperature kept as
@@ -70,8 +68,10 @@ public:
     // the rows shown.
     std::string Arguments() const;
 
-    // The rows the chart shows, into its series, time on X.
-    void WriteSeries(TGrData& chart) const { record.WriteSeries(chart, Species()); }
+    // The rows shown as the report chart shows them, under the title.
+    ReportData Report(std::string title) const {
+        return record.Report(run.run.parameters, std::move(title));
+    }
 
     // "2 Species of Daisy between albedos 0.8 and 0.2, lattice 128x128,
     // seed 7, step 120 at luminosity 1.05".

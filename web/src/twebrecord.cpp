@@ -1,8 +1,7 @@
 #include "twebrecord.h"
 
+#include "reportof.h"
 #include "sweepparameters.h"
-#include "tgrdata.h"
-#include "tsweep.h"
 
 void TWebRecord::Restart(double newFactor, const RunTable::Row& first) {
     factor = newFactor;
@@ -58,24 +57,14 @@ std::string TWebRecord::ScheduleText() const {
     return text;
 }
 
-void TWebRecord::WriteSeries(TGrData& chart, std::int32_t species) const {
-    const auto last = std::int32_t(shown.size()) - 1;
-    const std::int32_t inUse = TSweep::AllDaisy + species;
-    // Every slot is registered, as the model registers them, so that the
-    // legend and the colours are the sweep's; a hidden one needs no points.
-    for (std::int32_t k = 1; k <= TSweep::SeriesCount; ++k) {
-        chart.AddSeries(k, k <= inUse ? last : 0, TSweep::SeriesName(k), true);
-        chart.SetVisible(k, k <= inUse);
-    }
-    for (std::int32_t i = 0; i <= last; ++i) {
-        const RunTable::Row& row = shown[std::size_t(i)];
-        const auto x = double(row.step);
-        chart.SetPoint(TSweep::IfNoLife, i, x, row.ifNoLife);
-        chart.SetPoint(TSweep::Temperature, i, x, row.temperature);
-        chart.SetPoint(TSweep::AllDaisy, i, x, row.allDaisy);
-        for (std::int32_t k = 1; k <= species; ++k)
-            chart.SetPoint(TSweep::AllDaisy + k, i, x, row.daisy[std::size_t(k - 1)]);
-    }
+ReportData TWebRecord::Report(const SweepParameters& parameters, std::string title) const {
+    // The species' albedos as the run spread them.
+    TDaisyWld spread(nullptr);
+    spread.Setup(parameters.species, parameters.white, parameters.black);
+    RunTable table;
+    table.species = spread.GetNumSpecies();
+    table.rows = shown;
+    return RunReport(table, WorldAlbedos(spread), parameters.optimumTemp, std::move(title));
 }
 
 std::string TWebRecord::Caption(const SweepParameters& parameters, const std::string& more) const {

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "reportdata.h"
 #include "timerun.h"
-
-class TGrData;
 
 // What the page keeps of a run it steps while the reader moves the slider:
 // each change of the luminosity factor as daisyworld-run's schedule points,
@@ -44,8 +43,8 @@ public:
     // "F" for a factor never changed, else "0:F0,S1:F1,...".
     std::string ScheduleText() const;
 
-    // The rows shown, into the chart's series, time on X.
-    void WriteSeries(TGrData& chart, std::int32_t species) const;
+    // The rows shown as the report chart shows a run, step on X, titled.
+    ReportData Report(const SweepParameters& parameters, std::string title) const;
 
     // "2 Species of Daisy between albedos 0.8 and 0.2" and what follows,
     // then ", step 120 at luminosity 1.05".

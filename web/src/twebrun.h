@@ -8,8 +8,6 @@
 #include "timerun.h"
 #include "twebrecord.h"
 
-class TGrData;
-
 // The planet run through time as a student plays it: a step at a time at
 // whatever luminosity the slider holds, with culls whenever asked. The
 // changes are kept as daisyworld-run's schedule points and culls, so that
@@ -40,8 +38,10 @@ public:
     TimeRun AsTimeRun() const;
     std::string Arguments() const;
 
-    // The rows the chart shows, into its series, time on X.
-    void WriteSeries(TGrData& chart) const { record.WriteSeries(chart, Species()); }
+    // The rows shown as the report chart shows them, under the title.
+    ReportData Report(std::string title) const {
+        return record.Report(parameters, std::move(title));
+    }
 
     // "2 Species of Daisy between albedos 0.8 and 0.2, step 120 at
     // luminosity 1.05".

@@ -79,14 +79,23 @@ EMSCRIPTEN_KEEPALIVE int daisy_csv(const char* species, const char* whitest, con
     return result.error.empty() ? 0 : 1;
 }
 
-// The loop of the memory sweep for the texts, drawn as daisy_calculate
-// draws; its CSV is daisy_csv's with both switches on.
-EMSCRIPTEN_KEEPALIVE int daisy_loop(const char* species, const char* whitest,
-                                    const char* blackest) {
+// The loop of the memory sweep for the texts, heating from the luminosity
+// factor `from` to `to` and cooling back, drawn as daisy_calculate draws.
+EMSCRIPTEN_KEEPALIVE int daisy_loop(const char* species, const char* whitest, const char* blackest,
+                                    double from, double to) {
     TextInputs inputs = Inputs(species, whitest, blackest, 1);
     result.caption.clear();
-    result.error = page->CalculateLoop(inputs, result.caption);
+    result.error = page->CalculateLoop(inputs, from, to, result.caption);
     return Finish(inputs);
+}
+
+// daisy_csv's for that loop: daisyworld-export's with both switches on and
+// the range.
+EMSCRIPTEN_KEEPALIVE int daisy_loop_csv(const char* species, const char* whitest,
+                                        const char* blackest, double from, double to) {
+    result.csv.clear();
+    result.error = page->LoopCsv(Inputs(species, whitest, blackest, 1), from, to, result.csv);
+    return result.error.empty() ? 0 : 1;
 }
 
 // Which chart the page shows (TWebPage::View); 1 while that one has never
@@ -211,10 +220,19 @@ EMSCRIPTEN_KEEPALIVE const char* daisy_planet_arguments() {
 }
 
 // 0: the chart on show drawn again at the new size, its caption in
-// daisy_caption(); 1: none drawn yet, the next request lays out at it.
-EMSCRIPTEN_KEEPALIVE int daisy_redraw(int width, int height) {
+// daisy_caption(); 1: none drawn yet, the next request lays out at it. The
+// window's chart takes width x height pixels of its surface; a report chart
+// cssWidth x cssHeight CSS pixels at ratio device pixels to each.
+EMSCRIPTEN_KEEPALIVE int daisy_redraw(int width, int height, double cssWidth, double cssHeight,
+                                      double ratio) {
     result.caption = page->ShownCaption();
-    return page->Redraw(width, height) ? 0 : 1;
+    return page->Redraw(width, height, ReportSize{cssWidth, cssHeight, ratio}) ? 0 : 1;
+}
+
+// 1 when the chart on show is a report chart, in daisy_figure_ops(); 0 for
+// the window's, in daisy_ops().
+EMSCRIPTEN_KEEPALIVE int daisy_shows_figure() {
+    return page->ShowsFigure() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* daisy_tip(int x, int y) {
@@ -252,5 +270,22 @@ EMSCRIPTEN_KEEPALIVE const char* daisy_op_texts() {
 
 EMSCRIPTEN_KEEPALIVE int daisy_op_texts_size() {
     return int(page->Surface().TextBlock().size());
+}
+
+// The report chart as last laid out (TWebFigure's layout).
+EMSCRIPTEN_KEEPALIVE const float* daisy_figure_ops() {
+    return page->ReportSurface().Ops().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_figure_ops_size() {
+    return int(page->ReportSurface().Ops().size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* daisy_figure_texts() {
+    return page->ReportSurface().TextBlock().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int daisy_figure_texts_size() {
+    return int(page->ReportSurface().TextBlock().size());
 }
 }

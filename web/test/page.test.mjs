@@ -24,8 +24,10 @@ const exportTool = path.resolve(process.env.DAISY_EXPORT ?? 'build/tools/daisywo
 const runTool = path.resolve(process.env.DAISY_RUN ?? path.join(path.dirname(exportTool), 'daisyworld-run'));
 const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-report.txt');
 // The module carries the model's steady states since sweeps may settle to
-// them (about 37 kB), though the page's views settle by the window's rule.
-const PageBudgetBytes = 425 * 1000;
+// them (about 37 kB), though the page's views settle by the window's rule,
+// and the report chart's layout (117 kB: the page loaded 535,833 bytes with
+// it).
+const PageBudgetBytes = 545 * 1000;
 // The page on a phone, for the README.
 const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.url));
 // The run through time and the loop, for the README.
@@ -172,6 +174,11 @@ function blackRows(page) {
     });
 }
 
+// The texts of the report chart on show; none for the window's chart.
+function chartTexts(page) {
+    return page.evaluate(() => window.daisyPage.chartTexts());
+}
+
 async function dialogShown(page) {
     return page.evaluate(() => {
         const d = document.getElementById('error');
@@ -198,12 +205,14 @@ async function referenceChart(texts, heat) {
 }
 
 // The page reads its boxes as the window does, texts that are no number
-// included; so does the export tool when asked.
-function exportCsv(texts, heat, memory = false) {
+// included; so does the export tool when asked. A range is the loop's
+// luminosities, [from, to].
+function exportCsv(texts, heat, memory = false, range = null) {
     const args = ['--quiet', '--as-window', '--csv', '-', '--species', texts[0],
         '--white', texts[1], '--black', texts[2]];
     if (heat) args.push('--heat-then-cool');
     if (memory) args.push('--memory');
+    if (range) args.push('--luminosity', `${range[0]}..${range[1]}`);
     return execFileSync(exportTool, args, {
         env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
         stdio: ['ignore', 'pipe', 'ignore'],
@@ -313,6 +322,8 @@ const runControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'c
     'view-time', 'view-loop', 'view-planet', 'luminosity', 'play', 'cull', 'speed', 'start'];
 const planetControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
     'view-time', 'view-loop', 'view-planet', 'planet-luminosity', 'planet-play'];
+const loopControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
+    'view-time', 'view-loop', 'view-planet', 'loop-from', 'loop-to'];
 
 function layoutOf(page, ids = controlIds) {
     return page.evaluate((ids) => {
@@ -350,7 +361,10 @@ function checkLayout(layout, name) {
     const overlap = (a, b) => a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
     for (const { id, box, label } of controls) {
         const where = `${name}: #${id} ${JSON.stringify(box)}`;
-        assert.ok(box.left >= 0 && box.right <= width && box.top >= 0 && box.bottom <= height,
+        // The page scrolls by whole CSS pixels, so a control at a fraction
+        // of one (under a picture of whole device pixels) may end within one
+        // of the edge it is scrolled to.
+        assert.ok(box.left >= 0 && box.right <= width && box.top > -1 && box.bottom < height + 1,
             `${where} is not inside the screen`);
         if (label) assert.ok(!overlap(label, box), `${where}: its label ${JSON.stringify(label)} meets it`);
         if (width < 686) assert.ok(box.bottom - box.top >= 44, `${where}: under 44 pixels high`);
@@ -493,9 +507,11 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             await page.click('#view-time');
             checkLayout(await layoutOf(page, runControlIds), `${name}, through time`);
             await page.click('#view-loop');
-            checkLayout(await layoutOf(page, controlIds.filter((id) => !['heat', 'memory'].includes(id))),
-                `${name}, the loop`);
+            checkLayout(await layoutOf(page, loopControlIds), `${name}, the loop`);
             assert.ok((await chart(page)).ink > 1000, `${name}: the loop is blank`);
+            // The report chart, laid out for the canvas: its X axis titled.
+            assert.ok((await chartTexts(page)).includes('Luminosity (\u00d7 reference)'),
+                `${name}: the loop's axis title`);
             await page.click('#view-planet');
             checkLayout(await layoutOf(page, planetControlIds), `${name}, the planet`);
             // Every cell a square of whole device pixels, painted at one
@@ -996,34 +1012,86 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await closePage(page);
     });
 
-    test('the loop view draws the memory sweep heating then cooling; its CSV is the export tool\'s', async (t) => {
+    test('the loop view draws the memory sweep over the range chosen; its CSV is the export tool\'s', async (t) => {
         const page = await openPage();
         await setBoxes(page, ['2', '0.8', '0.2']);
+        const sweep = await chart(page);
         await page.click('#view-loop');
-        assert.equal(await caption(page), '2 Species of Daisy between albedos 0.8 and 0.2, with memory');
-        // Heating in red and green, cooling in blue and dark olive.
-        const colours = await page.evaluate(() => {
-            const c = document.getElementById('chart');
-            const px = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
-            const count = (v) => px.filter((p) => p === v).length;
-            return [count(0xff0000ff), count(0xffff0000), count(0xff008000), count(0xff004040)];
-        });
-        colours.forEach((n) => assert.ok(n > 50, `colours ${colours}`));
+        assert.equal(await caption(page),
+            '2 Species of Daisy between albedos 0.8 and 0.2, with memory, luminosity 0.4 to 2.4');
+        // The report chart: titled by the caption, titled panels over the
+        // luminosity, each curve named, the way up solid and the way down
+        // dashed.
+        const texts = await chartTexts(page);
+        assert.ok(texts.join(' ').includes(await caption(page)), JSON.stringify(texts));
+        for (const text of ['Temperature (\u00b0C)', 'Cover (% of the planet)', 'Luminosity (\u00d7 reference)',
+            'Temperature', 'All daisy', 'Daisy 1, albedo 0.2', 'Daisy 2, albedo 0.8', 'rising',
+            'falling']) {
+            assert.ok(texts.includes(text), `${text} is not among ${JSON.stringify(texts)}`);
+        }
         const loop = await downloadedCsv(page);
         assert.equal(loop.name, 'daisyworld-loop.csv');
-        // The loop's file is the sweep's with both switches on.
+        const rows = loop.bytes.toString().trim().split('\n').slice(1).map((line) => Number(line.split(',')[2]));
+        assert.deepEqual([rows[0], Math.max(...rows), rows[rows.length - 1]], [0.4, 2.4, 0.4]);
+        await page.screenshot({ path: loopShot, clip: { x: 0, y: 0, width: 686, height: 456 } });
+
+        // Another range, and one that does not rise, which draws nothing.
+        await page.fill('#loop-from', '0.6');
+        await page.fill('#loop-to', '1.2');
+        await page.click('#calculate');
+        assert.equal(await caption(page),
+            '2 Species of Daisy between albedos 0.8 and 0.2, with memory, luminosity 0.6 to 1.2');
+        const narrower = await downloadedCsv(page);
+        const before = await chart(page);
+        await page.fill('#loop-to', '0.5');
+        await page.press('#loop-to', 'Enter');
+        assert.equal((await dialogShown(page))?.text, "Luminosity to '0.5' is not above '0.6'.");
+        await page.getByRole('button', { name: 'OK' }).click();
+        assert.deepEqual(await chart(page), before);
+
+        // The sweep is the window's chart as it was.
         await page.click('#view-sweep');
-        await page.click('#heat');
-        await page.click('#memory');
-        assert.ok((await downloadedCsv(page)).bytes.equals(loop.bytes));
-        await page.click('#view-loop');
-        await page.screenshot({ path: loopShot, clip: { x: 0, y: 0, width: 686, height: 412 } });
+        assert.deepEqual(await chart(page), sweep);
+        assert.deepEqual(await chartTexts(page), []);
         await closePage(page);
         if (!exportHasMemory()) {
             t.skip('daisyworld-export has no --memory yet');
             return;
         }
-        assert.ok(loop.bytes.equals(exportCsv(['2', '0.8', '0.2'], true, true)), 'the CSV differs');
+        assert.ok(loop.bytes.equals(exportCsv(['2', '0.8', '0.2'], true, true, [0.4, 2.4])),
+            'the CSV differs');
+        assert.ok(narrower.bytes.equals(exportCsv(['2', '0.8', '0.2'], true, true, [0.6, 1.2])),
+            'the CSV of 0.6 to 1.2 differs');
+    });
+
+    // The views other than the sweep lay the report chart out for the
+    // canvas's CSS pixels and paint it at the device pixels; before a played
+    // run's first step they say what to press.
+    test('the run and the planet draw the report chart at the device pixels; the sweep stays the window\'s', async () => {
+        const page = await openPage({ scale: 2 });
+        const sweep = await chart(page);
+        for (const [tab, hooks, hint] of [
+            ['#view-time', 'run', 'Press Play to run the planet through time.'],
+            ['#view-planet', 'planet', 'Press Play to let the daisies grow.'],
+        ]) {
+            await page.click(tab);
+            assert.deepEqual(await chartTexts(page), [hint], tab);
+            await page.evaluate((h) => window.daisyPage[h].step(40), hooks);
+            const texts = await chartTexts(page);
+            assert.match(await caption(page), /, step 40 at luminosity 1$/, tab);
+            assert.ok(texts.join(' ').includes(await caption(page)), `${tab}: ${JSON.stringify(texts)}`);
+            for (const text of ['Step', 'Temperature (\u00b0C)', 'Cover (% of the planet)',
+                'Temperature', 'If no life', 'All daisy', 'Daisy 1, albedo 0.2']) {
+                assert.ok(texts.includes(text), `${tab}: ${text} is not among ${JSON.stringify(texts)}`);
+            }
+            const shown = await chart(page);
+            const box = await page.locator('#chart').boundingBox();
+            assert.deepEqual([shown.width, shown.height, box.width, box.height], [1202, 610, 601, 305], tab);
+            assert.ok(shown.ink > 10000, `${tab}: the chart is blank`);
+        }
+        await page.click('#view-sweep');
+        assert.deepEqual(await chart(page), sweep, 'the sweep changed');
+        await closePage(page);
     });
 
     // From the slider's input event to the frame painted with the steps made

@@ -877,7 +877,8 @@ See Also
 lattice : makes a LatticeResult.
 )";
 
-const char* const LatticePngDoc = R"(png($self, /, frame=None, cell_size=1, scale=1, chart='report', size=(800, 600))
+const char* const LatticePngDoc =
+    R"(png($self, /, frame=None, cell_size=1, scale=1, chart='report', size=(800, 600))
 --
 
 The chart, or one frame, as PNG bytes.

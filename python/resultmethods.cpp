@@ -59,8 +59,8 @@ std::int64_t Side(const py::handle& value) {
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> ReadSize(const py::handle& size) {
-    const bool pair = (py::isinstance<py::tuple>(size) || py::isinstance<py::list>(size)) &&
-                      py::len(size) == 2;
+    const bool pair =
+        (py::isinstance<py::tuple>(size) || py::isinstance<py::list>(size)) && py::len(size) == 2;
     if (!pair)
         throw py::type_error("size must be a pair (width, height) of integers, not " +
                              TypeName(size));
@@ -405,8 +405,7 @@ ChartChoice ReadChart(const py::handle& chart, const py::handle& size, const py:
                       bool hasWindowChart) {
     const char* const choices = hasWindowChart ? "'window' or 'report'" : "'report'";
     if (!py::isinstance<py::str>(chart))
-        throw py::type_error(std::string("chart must be ") + choices + ", not " +
-                             TypeName(chart));
+        throw py::type_error(std::string("chart must be ") + choices + ", not " + TypeName(chart));
     const auto name = chart.cast<std::string>();
     ChartChoice choice;
     choice.window = name == "window";
@@ -423,16 +422,15 @@ ChartChoice ReadChart(const py::handle& chart, const py::handle& size, const py:
         // would be silently not given.
         if (width != ReportSize::DefaultWidth || height != ReportSize::DefaultHeight)
             throw py::value_error("size is the report chart's: the window's chart is " +
-                                  std::to_string(ChartWidth) + " x " +
-                                  std::to_string(ChartHeight));
+                                  std::to_string(ChartWidth) + " x " + std::to_string(ChartHeight));
         return choice;
     }
     if (width < ReportSize::MinWidth || height < ReportSize::MinHeight || width > MaxSide ||
         height > MaxSide)
         throw py::value_error("size must be from " + std::to_string(ReportSize::MinWidth) + " x " +
                               std::to_string(ReportSize::MinHeight) + " to " +
-                              std::to_string(MaxSide) + " x " + std::to_string(MaxSide) +
-                              ", not " + py::str(size[py::int_(0)]).cast<std::string>() + " x " +
+                              std::to_string(MaxSide) + " x " + std::to_string(MaxSide) + ", not " +
+                              py::str(size[py::int_(0)]).cast<std::string>() + " x " +
                               py::str(size[py::int_(1)]).cast<std::string>());
     choice.size.width = double(width);
     choice.size.height = double(height);
@@ -495,15 +493,15 @@ py::dict ReportObject(const ReportData& data) {
         foldTemperature.push_back(fold.temperature);
         foldCover.push_back(fold.cover);
     }
-    report["folds"] = py::make_tuple(FrozenCopy(foldX), FrozenCopy(foldTemperature),
-                                     FrozenCopy(foldCover));
+    report["folds"] =
+        py::make_tuple(FrozenCopy(foldX), FrozenCopy(foldTemperature), FrozenCopy(foldCover));
     report["text_colour"] = Hex(ReportColours::Text);
     report["solid_means"] = data.solidMeans;
     report["dashed_means"] = data.dashedMeans;
-    report["schedule"] = data.scheduleX.empty() ? py::object(py::none())
-                                                : py::object(py::make_tuple(
-                                                      FrozenCopy(data.scheduleX),
-                                                      FrozenCopy(data.scheduleY)));
+    report["schedule"] =
+        data.scheduleX.empty()
+            ? py::object(py::none())
+            : py::object(py::make_tuple(FrozenCopy(data.scheduleX), FrozenCopy(data.scheduleY)));
     report["schedule_colour"] = Hex(ReportColours::Schedule);
     return report;
 }

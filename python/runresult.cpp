@@ -64,8 +64,7 @@ ReportData RunResult::Report() const {
     return RunReport(table, albedos, run.parameters.optimumTemp, caption);
 }
 
-py::bytes RunResult::Png(const py::handle& scale, const py::handle& chart,
-                         const py::handle& size) {
+py::bytes RunResult::Png(const py::handle& scale, const py::handle& chart, const py::handle& size) {
     const ChartChoice choice = ReadChart(chart, size, scale);
     return py::reinterpret_borrow<py::bytes>(Kept(pngs, choice, [&]() -> py::bytes {
         EnsureGuiApplication();

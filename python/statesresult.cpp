@@ -446,8 +446,9 @@ void AddStates(py::module_& module) {
                              py::make_tuple(ReportSize::DefaultWidth, ReportSize::DefaultHeight));
             },
             "The report chart as SVG text, for Jupyter and IPython; the same as ``svg()``.")
-        .def("_report", [](const StatesResult& r) { return ReportObject(r.Report()); },
-             "What the report chart and plot() draw, for plot().");
+        .def(
+            "_report", [](const StatesResult& r) { return ReportObject(r.Report()); },
+            "What the report chart and plot() draw, for plot().");
 
     const SweepParameters defaults;
     module.def(

@@ -1,4 +1,4 @@
-"""The charts: the report chart that Jupyter shows, and the window's, the export tool's byte for byte, drawn offscreen."""
+"""The charts: the report chart a notebook shows, and the window's, the tools' byte for byte."""
 
 import os
 import struct

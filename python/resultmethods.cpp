@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "arguments.h"
 #include "chartscale.h"
@@ -58,7 +59,7 @@ std::int64_t Side(const py::handle& value) {
     return side;
 }
 
-std::optional<std::pair<std::int64_t, std::int64_t>> ReadSize(const py::handle& size) {
+std::pair<std::int64_t, std::int64_t> ReadSize(const py::handle& size) {
     const bool pair =
         (py::isinstance<py::tuple>(size) || py::isinstance<py::list>(size)) && py::len(size) == 2;
     if (!pair)
@@ -416,7 +417,7 @@ ChartChoice ReadChart(const py::handle& chart, const py::handle& size, const py:
                                                "not steady states"
                                              : ""));
     choice.size.scale = ReadScale(scale);
-    const auto [width, height] = *ReadSize(size);
+    const auto [width, height] = ReadSize(size);
     if (choice.window) {
         // The window's chart has the window's size; a size asked of it
         // would be silently not given.

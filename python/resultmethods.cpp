@@ -168,6 +168,10 @@ def _draw_report(result, ax, panel):
     report = result._report()
     text = report["text_colour"]
     folds_x, folds_temperature, folds_cover = report["folds"]
+    # A run's luminosity, when it changes, on a scale of its own beside the
+    # cover; the legends then stand clear of that scale's ticks and title.
+    schedule = report["schedule"] is not None and "cover" in drawn
+    legend_x = 1.16 if schedule else 1.01
     for name, axes in drawn.items():
         handles = []
         for curve in report["curves"]:
@@ -201,10 +205,17 @@ def _draw_report(result, ax, panel):
                 for x, t in zip(folds_x, folds_temperature):
                     axes.annotate(f"{x:.3f}", (x, t), textcoords="offset points",
                                   xytext=(5, 5), fontsize="small", color=text)
+        if name == "cover" and schedule:
+            luminosity = axes.twinx()
+            handles += luminosity.plot(*report["schedule"], color=report["schedule_colour"],
+                                       linewidth=1.2 * _POINTS_PER_PIXEL,
+                                       label="Luminosity (right)")
+            luminosity.set_ylabel("Luminosity (\u00d7 reference)",
+                                  color=report["schedule_colour"])
         axes.set_ylabel(_TEMPERATURE_TITLE if name == "temperature" else _COVER_TITLE)
         axes.grid(True, alpha=0.3)
         # Outside the panel: ten species' curves leave no corner free.
-        axes.legend(handles=handles, loc="upper left", bbox_to_anchor=(1.01, 1),
+        axes.legend(handles=handles, loc="upper left", bbox_to_anchor=(legend_x, 1),
                     fontsize="small")
     # The X axis's title under the lowest panel, and under the upper one when
     # it does not share that axis.
@@ -214,13 +225,6 @@ def _draw_report(result, ax, panel):
     if upper is not None and upper is not lowest and not upper.get_shared_x_axes().joined(
             upper, lowest):
         upper.set_xlabel(report["x_title"])
-    # A run's luminosity, when it changes, on a scale of its own beside the
-    # cover.
-    if report["schedule"] is not None and "cover" in drawn:
-        luminosity = drawn["cover"].twinx()
-        luminosity.plot(*report["schedule"], color=report["schedule_colour"],
-                        linewidth=1.2 * _POINTS_PER_PIXEL, label="Luminosity")
-        luminosity.set_ylabel("Luminosity (\u00d7 reference)", color=report["schedule_colour"])
     if figure is not None:
         figure.suptitle(report["title"], fontsize="medium")
     if len(drawn) == 1:

@@ -12,6 +12,7 @@
 #include "guiapplication.h"
 #include "latticeframe.h"
 #include "numbertext.h"
+#include "reportchart.h"
 
 namespace py = pybind11;
 
@@ -80,17 +81,23 @@ py::object LatticeResult::Neighbourhood() const {
 }
 
 py::bytes LatticeResult::Picture(const py::object& frame, const py::object& cellSize,
-                                 double scale) {
+                                 const py::object& scale, const py::object& chart,
+                                 const py::object& size) {
     if (frame.is_none()) {
         if (!cellSize.equal(py::int_(1)))
             throw py::type_error(
                 "cell_size is a frame's: give the frame too, png(frame, "
                 "cell_size)");
-        return Png(scale);
+        return Png(scale, chart, size);
     }
-    if (scale != 1)
+    if (!scale.equal(py::int_(1)))
         throw py::type_error(
             "scale is the chart's: png(scale=...) draws the chart, "
+            "png(frame, cell_size=...) a frame");
+    if (!chart.equal(py::str("report")) ||
+        !size.equal(py::make_tuple(ReportSize::DefaultWidth, ReportSize::DefaultHeight)))
+        throw py::type_error(
+            "chart and size are the chart's: png(chart=..., size=...) draws the chart, "
             "png(frame, cell_size=...) a frame");
     return FramePng(frame, cellSize);
 }

@@ -32,11 +32,12 @@ public:
     // 'global', or the radius.
     pybind11::object Neighbourhood() const;
 
-    // With no frame, the chart at scale; else that frame (negative from the
-    // last, as NumPy counts) at cellSize pixels a cell, as daisyworld-run's
-    // --frames writes it.
+    // With no frame, the chart (see RunResult::Png); else that frame
+    // (negative from the last, as NumPy counts) at cellSize pixels a cell,
+    // as daisyworld-run's --frames writes it.
     pybind11::bytes Picture(const pybind11::object& frame, const pybind11::object& cellSize,
-                            double scale);
+                            const pybind11::object& scale, const pybind11::object& chart,
+                            const pybind11::object& size);
 
     std::string Repr() const;
 

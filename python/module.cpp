@@ -10,6 +10,7 @@
 
 #include "arguments.h"
 #include "latticeresult.h"
+#include "reportchart.h"
 #include "resultmethods.h"
 #include "runresult.h"
 #include "scanrequest.h"
@@ -219,7 +220,7 @@ const char* const ResultDoc =
 
 The arrays own their data and are read-only, so that they always show what
 the chart shows; take ``.copy()`` to change one. In Jupyter the result
-shows itself as its chart.
+shows itself as its report chart.
 
 Attributes
 ----------
@@ -240,6 +241,8 @@ daisy : numpy.ndarray of float64, shape (n, species)
 passes : numpy.ndarray of int32, shape (n,)
     Passes each point took to settle; with ``settle='equilibrium'`` 0 where
     the point's start is already the steady state it goes to.
+albedo : numpy.ndarray of float64, shape (species,)
+    Each species' albedo, in the order of the columns of `daisy`.
 species, white, black, heat_then_cool, death_rate, insulation, memory
     The inputs as used.
 optimum_temperature, growth_coefficient, seed_cover, bare_albedo
@@ -257,37 +260,52 @@ caption : str
 
 Methods
 -------
-plot()
-    The curves drawn with Matplotlib, as a ``matplotlib.figure.Figure``.
+plot(ax=None, panel=None)
+    The report chart drawn with Matplotlib, on new axes or the caller's.
 to_frame()
     The points as a pandas DataFrame.
-png(scale=1), svg()
-    The chart as the window draws it.
+png(scale=1, chart='report', size=(800, 600)), svg(chart='report', size=(800, 600))
+    The report chart, which Jupyter shows, or with ``chart='window'`` the
+    chart as the window draws it.
 
 See Also
 --------
 sweep : makes a SweepResult.
 )";
 
-const char* const PngDoc = R"(png($self, /, scale=1)
+const char* const PngDoc = R"(png($self, /, scale=1, chart='report', size=(800, 600))
 --
 
-The chart as PNG bytes: the picture that ``daisyworld-export --png`` writes
-for the same inputs, caption included; 601 x 305 at a scale of 1. The
-caption is the window's, followed by each parameter off its default
-(", death rate 0.4", ", with memory").
+The chart as PNG bytes: the report chart, or the window's.
 
-The caption shows the albedos as Python writes them (``repr``), so
-``white=0.8`` reads "0.8" and ``white=1`` reads "1.0". The first chart of a
-process starts Qt's GUI on the offscreen platform; see the module's notes.
+The report chart (what Jupyter shows) has the caption as its title, a
+temperature panel over a cover panel against the luminosity factor, each
+with its title and unit, and a legend naming each species with its albedo
+("Daisy 1, albedo 0.2"), the species in viridis by their albedos' rank; a
+sweep that turns back is drawn rising solid and falling dashed. `plot`
+draws the same with Matplotlib.
+
+``chart='window'`` gives the picture that ``daisyworld-export --png``
+writes for the same inputs, byte for byte, caption included; 601 x 305 at
+a scale of 1. The caption is the window's, followed by each parameter off
+its default (", death rate 0.4", ", with memory"), and shows the albedos as
+Python writes them (``repr``): ``white=1`` reads "1.0".
+
+The first chart of a process starts Qt's GUI on the offscreen platform;
+see the module's notes.
 
 Parameters
 ----------
 scale : float, default 1
-    Device pixels per pixel of the window's chart, from 1 to 4, as
-    ``daisyworld-export --scale``: the picture the window shows on a screen
-    scaled by that much, sharp lines and text included, not an enlarged
-    copy.
+    Device pixels per pixel, from 1 to 4: the picture on a screen scaled
+    by that much, sharp lines and text included, not an enlarged copy. For
+    the window's chart, ``daisyworld-export --scale``.
+chart : {'report', 'window'}, default 'report'
+    Which chart.
+size : pair of int, default (800, 600)
+    The report chart's width and height in pixels at a scale of 1, from
+    320 x 240 to 4096 x 4096; the layout fits its texts to it. The
+    window's chart has the window's size.
 
 Returns
 -------
@@ -296,24 +314,35 @@ bytes
 
 Raises
 ------
+TypeError
+    For a scale that is not a number (a bool is not one), a chart that is
+    not a str, or a size that is not a pair of integers.
 ValueError
-    For a scale that is not a number from 1 to 4.
+    For a scale outside 1 to 4, a chart neither 'report' nor 'window', a
+    size outside its range, or a size other than the default with the
+    window's chart.
 
 Examples
 --------
 >>> import daisyworld
->>> daisyworld.sweep().png()[:8]
-b'\x89PNG\r\n\x1a\n'
+>>> png = daisyworld.sweep().png()
+>>> png[:8], int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
+(b'\x89PNG\r\n\x1a\n', 800, 600)
+>>> window = daisyworld.sweep().png(chart='window')
+>>> int.from_bytes(window[16:20], "big"), int.from_bytes(window[20:24], "big")
+(601, 305)
 )";
 
-const char* const SvgDoc = R"(svg($self, /)
+const char* const SvgDoc = R"(svg($self, /, chart='report', size=(800, 600))
 --
 
-The chart as SVG text: what ``daisyworld-export --svg`` writes for the same
-inputs, character for character.
+The chart as SVG text: the report chart laid out at `size`, as `png` draws
+it, or with ``chart='window'`` what ``daisyworld-export --svg`` writes for
+the same inputs, character for character.
 
-Its text is laid out by the measures of the window's bitmap, so drawing it
-starts Qt's GUI on the offscreen platform like `png`; see the module's notes.
+Its text is laid out by Qt's measures, so drawing it starts Qt's GUI on the
+offscreen platform like `png`; see the module's notes. The arguments and
+their errors are `png`'s.
 
 Returns
 -------
@@ -323,14 +352,16 @@ str
 Examples
 --------
 >>> import daisyworld
->>> daisyworld.sweep().svg().startswith("<")
+>>> 'Temperature (°C)' in daisyworld.sweep().svg()
+True
+>>> daisyworld.sweep().svg(chart='window').startswith("<")
 True
 )";
 
 const char* const ReprSvgDoc = R"(_repr_svg_($self, /)
 --
 
-The chart as SVG text, for Jupyter and IPython; the same as ``svg()``.
+The report chart as SVG text, for Jupyter and IPython; the same as ``svg()``.
 )";
 
 const char* const ScanDoc =
@@ -615,7 +646,7 @@ const char* const RunResultDoc =
     R"(The result of `run`: a row per step kept, and the inputs it ran with.
 
 The arrays own their data and are read-only; take ``.copy()`` to change
-one. In Jupyter the result shows itself as its chart.
+one. In Jupyter the result shows itself as its report chart.
 
 Attributes
 ----------
@@ -631,6 +662,8 @@ all_daisy : numpy.ndarray of float64, shape (rows,)
     Cover of all species together, per cent.
 daisy : numpy.ndarray of float64, shape (rows, species)
     Cover of each species, per cent, from the blackest to the whitest.
+albedo : numpy.ndarray of float64, shape (species,)
+    Each species' albedo, in the order of the columns of `daisy`.
 species, white, black, death_rate, insulation
     The inputs as used.
 optimum_temperature, growth_coefficient, seed_cover, bare_albedo
@@ -646,32 +679,43 @@ caption : str
 
 Methods
 -------
-plot()
-    The curves drawn with Matplotlib, as a ``matplotlib.figure.Figure``.
+plot(ax=None, panel=None)
+    The report chart drawn with Matplotlib, on new axes or the caller's.
 to_frame()
     The rows as a pandas DataFrame.
-png(scale=1), svg()
-    The chart as ``daisyworld-run`` draws it.
+png(scale=1, chart='report', size=(800, 600)), svg(chart='report', size=(800, 600))
+    The report chart, which Jupyter shows, or with ``chart='window'`` the
+    chart as ``daisyworld-run`` draws it.
 
 See Also
 --------
 run : makes a RunResult.
 )";
 
-const char* const RunPngDoc = R"(png($self, /, scale=1)
+const char* const RunPngDoc = R"(png($self, /, scale=1, chart='report', size=(800, 600))
 --
 
-The chart as PNG bytes: the picture that ``daisyworld-run --png`` writes
-for the same inputs, byte for byte; the window's page and layout with the
-step on the X axis, 601 x 305 at a scale of 1. Its caption writes numbers
+The chart as PNG bytes: the report chart, or the window's.
+
+The report chart (what Jupyter shows) has the caption as its title, a
+temperature panel over a cover panel against the step, and under them the
+luminosity when it changes; a legend names each species with its albedo.
+``chart='window'`` gives the picture that ``daisyworld-run --png`` writes
+for the same inputs, byte for byte: the window's page and layout with the
+step on the X axis, 601 x 305 at a scale of 1. The caption writes numbers
 as the tool does, in the shortest form that reads back to them (``1``, not
 ``1.0``).
 
 Parameters
 ----------
 scale : float, default 1
-    Device pixels per pixel of the window's chart, from 1 to 4, as
+    Device pixels per pixel, from 1 to 4; for the window's chart,
     ``daisyworld-run --scale``.
+chart : {'report', 'window'}, default 'report'
+    Which chart.
+size : pair of int, default (800, 600)
+    The report chart's width and height in pixels at a scale of 1, from
+    320 x 240 to 4096 x 4096.
 
 Returns
 -------
@@ -680,8 +724,8 @@ bytes
 
 Raises
 ------
-ValueError
-    For a scale that is not a number from 1 to 4.
+TypeError, ValueError
+    As `SweepResult.png` raises them.
 
 Examples
 --------
@@ -690,10 +734,11 @@ Examples
 b'\x89PNG\r\n\x1a\n'
 )";
 
-const char* const RunSvgDoc = R"(svg($self, /)
+const char* const RunSvgDoc = R"(svg($self, /, chart='report', size=(800, 600))
 --
 
-The chart as SVG text: what ``daisyworld-run --svg`` writes for the same
+The chart as SVG text: the report chart laid out at `size`, or with
+``chart='window'`` what ``daisyworld-run --svg`` writes for the same
 inputs, character for character.
 
 Returns
@@ -704,7 +749,7 @@ str
 Examples
 --------
 >>> import daisyworld
->>> daisyworld.run(steps=10).svg().startswith("<")
+>>> daisyworld.run(steps=10).svg(chart='window').startswith("<")
 True
 )";
 
@@ -796,11 +841,11 @@ const char* const LatticeResultDoc =
 the inputs it ran with.
 
 The arrays own their data and are read-only; take ``.copy()`` to change
-one. In Jupyter the result shows itself as its chart.
+one. In Jupyter the result shows itself as its report chart.
 
 Attributes
 ----------
-step, luminosity, if_no_life, temperature, all_daisy, daisy
+step, luminosity, if_no_life, temperature, all_daisy, daisy, albedo
     As a `RunResult`'s: the covers are shares of all cells, the temperature
     the planet's from the mean albedo of all cells.
 mean_local_temperature : numpy.ndarray of float64, shape (rows,)
@@ -830,24 +875,28 @@ Methods
 -------
 png(frame, cell_size=1)
     A frame as ``daisyworld-run --frames`` writes it.
-png(), png(scale=2), svg()
-    The chart as ``daisyworld-run --lattice`` draws it.
-plot(), to_frame()
-    The curves drawn with Matplotlib, and the rows as a pandas DataFrame,
-    as a `RunResult`'s, with `mean_local_temperature` in the frame.
+png(scale=1, chart='report', size=(800, 600)), svg(chart='report', size=(800, 600))
+    The report chart, which Jupyter shows, or with ``chart='window'`` the
+    chart as ``daisyworld-run --lattice`` draws it.
+plot(ax=None, panel=None), to_frame()
+    The report chart drawn with Matplotlib, and the rows as a pandas
+    DataFrame, as a `RunResult`'s, with `mean_local_temperature` in the
+    frame.
 
 See Also
 --------
 lattice : makes a LatticeResult.
 )";
 
-const char* const LatticePngDoc = R"(png($self, /, frame=None, cell_size=1, scale=1)
+const char* const LatticePngDoc =
+    R"(png($self, /, frame=None, cell_size=1, scale=1, chart='report', size=(800, 600))
 --
 
 The chart, or one frame, as PNG bytes.
 
-Without `frame`, the picture that ``daisyworld-run --lattice WxH --png``
-writes for the same inputs, byte for byte, at `scale`. With `frame`, the
+Without `frame`, the chart as `RunResult.png` draws it: the report chart,
+or with ``chart='window'`` the picture that ``daisyworld-run --lattice WxH
+--png`` writes for the same inputs, byte for byte, at `scale`. With `frame`, the
 lattice of that row as ``daisyworld-run --frames`` writes it, byte for
 byte: one pixel a cell, or `cell_size` pixels across and down, each
 daisy a grey as light as its albedo, bare ground brown and barren ground
@@ -863,6 +912,11 @@ cell_size : int, default 1
     a side; for a frame only.
 scale : float, default 1
     Device pixels per pixel of the chart, from 1 to 4; for the chart only.
+chart : {'report', 'window'}, default 'report'
+    Which chart; for the chart only.
+size : pair of int, default (800, 600)
+    The report chart's width and height at a scale of 1, from 320 x 240 to
+    4096 x 4096; for the chart only.
 
 Returns
 -------
@@ -872,8 +926,9 @@ bytes
 Raises
 ------
 TypeError
-    For `cell_size` without a frame, `scale` with one, or a frame or
-    `cell_size` that is not an integer.
+    For `cell_size` without a frame, `scale`, `chart` or `size` with one,
+    or a frame or `cell_size` that is not an integer; the chart's
+    arguments as `RunResult.png` refuses them.
 IndexError
     For a frame beyond the rows.
 ValueError
@@ -890,7 +945,8 @@ Examples
 const char* const ReprPngDoc = R"(_repr_png_($self, /)
 --
 
-The chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.
+The report chart as PNG bytes, for Jupyter and IPython; the same as
+``png()``.
 )";
 
 const char* const ScanBlockDoc =
@@ -1177,16 +1233,31 @@ void DefRunInputs(py::class_<Result>& result) {
         .def_property_readonly("caption", &Result::Caption, "The chart's caption.");
 }
 
-// The chart as SVG and as Jupyter's pictures. png is each result's own: a
+// png's and svg's size by default: the report chart's.
+py::tuple DefaultSize() {
+    return py::make_tuple(ReportSize::DefaultWidth, ReportSize::DefaultHeight);
+}
+
+// The chart as SVG and as Jupyter's pictures, the report chart; the
+// species' albedos and what plot() draws. png is each result's own: a
 // lattice's draws frames too.
 template <class Result>
 void DefChart(py::class_<Result>& result, const char* svgDoc) {
     result
         .def(
-            "_repr_png_", [](Result& r) { return r.Png(1); }, ReprPngDoc)
-        .def("svg", &Result::Svg, svgDoc)
+            "_repr_png_",
+            [](Result& r) { return r.Png(py::int_(1), py::str("report"), DefaultSize()); },
+            ReprPngDoc)
+        .def("svg", &Result::Svg, py::arg("chart") = "report", py::arg("size") = DefaultSize(),
+             svgDoc)
         .def(
-            "_repr_svg_", [](Result& r) { return r.Svg(); }, ReprSvgDoc);
+            "_repr_svg_", [](Result& r) { return r.Svg(py::str("report"), DefaultSize()); },
+            ReprSvgDoc)
+        .def_property_readonly("albedo", &Result::Albedo,
+                               "Each species' albedo, in the order of the columns of daisy.")
+        .def(
+            "_report", [](const Result& r) { return ReportObject(r.Report()); },
+            "What the report chart and plot() draw, for plot().");
 }
 
 }  // namespace
@@ -1234,7 +1305,8 @@ PYBIND11_MODULE(daisyworld, m) {
             "caption", [](const SweepResult& r) { return ChartCaption(r.Request()); },
             "The chart's caption.")
         .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
-    sweepResult.def("png", &SweepResult::Png, py::arg("scale") = 1.0, PngDoc);
+    sweepResult.def("png", &SweepResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
+                    py::arg("size") = DefaultSize(), PngDoc);
     DefModelInputs(sweepResult);
     DefSettle(sweepResult);
     DefFloor(sweepResult);
@@ -1244,7 +1316,8 @@ PYBIND11_MODULE(daisyworld, m) {
     DefRunInputs(runResult);
     DefCurves(runResult, "Each row's luminosity factor.");
     runResult.def("__repr__", &RunResult::Repr, "The run's caption.")
-        .def("png", &RunResult::Png, py::arg("scale") = 1.0, RunPngDoc);
+        .def("png", &RunResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
+             py::arg("size") = DefaultSize(), RunPngDoc);
     DefModelInputs(runResult);
     DefSettle(runResult);
     DefFloor(runResult);
@@ -1268,7 +1341,8 @@ PYBIND11_MODULE(daisyworld, m) {
         .def_property_readonly("threads", &LatticeResult::Threads, "The threads used.")
         .def("__repr__", &LatticeResult::Repr, "The run's caption.")
         .def("png", &LatticeResult::Picture, py::arg("frame") = py::none(),
-             py::arg("cell_size") = 1, py::arg("scale") = 1.0, LatticePngDoc);
+             py::arg("cell_size") = 1, py::arg("scale") = 1, py::arg("chart") = "report",
+             py::arg("size") = DefaultSize(), LatticePngDoc);
     DefModelInputs(latticeResult);
     DefSettle(latticeResult);
     DefChart(latticeResult, RunSvgDoc);

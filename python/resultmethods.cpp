@@ -2,13 +2,113 @@
 
 #include <pybind11/eval.h>
 
+#include <QByteArray>
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 
-#include "tsweep.h"
+#include "arguments.h"
+#include "chartscale.h"
+#include "colourmap.h"
+#include "daisychart.h"
+#include "frozenarray.h"
+#include "pythontexts.h"
+#include "reportof.h"
+#include "reportpicture.h"
+#include "tdaisywld.h"
 
 namespace py = pybind11;
 
 namespace {
+
+// Beyond this a picture of the report chart at a scale of 4 takes over a
+// gigabyte.
+constexpr std::int64_t MaxSide = 4096;
+
+// A bool is no number, here as in every argument the module reads.
+bool IsBool(const py::handle& value) {
+    if (PyBool_Check(value.ptr())) return true;
+    const std::string_view type = Py_TYPE(value.ptr())->tp_name;
+    return type == "numpy.bool_" || type == "numpy.bool";
+}
+
+double ReadScale(const py::handle& scale) {
+    const PyNumberMethods* number = Py_TYPE(scale.ptr())->tp_as_number;
+    if (IsBool(scale) || py::isinstance<py::str>(scale) ||
+        !(PyIndex_Check(scale.ptr()) || (number != nullptr && number->nb_float != nullptr)))
+        throw py::type_error("scale must be a number, not " + TypeName(scale));
+    const double value = py::float_(py::reinterpret_borrow<py::object>(scale));
+    if (!(value >= ChartScale::Min && value <= ChartScale::Max))
+        throw py::value_error("scale must be a number from 1 to 4, not " + ::Repr(value));
+    return value;
+}
+
+// A side of the report chart, from its digits; out of any range when they
+// do not fit.
+std::int64_t Side(const py::handle& value) {
+    const std::string digits = WholeText("size", value, "be a pair (width, height) of integers");
+    std::int64_t side = -1;
+    const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), side);
+    if (problem != std::errc() || end != digits.data() + digits.size())
+        return digits.front() == '-' ? -1 : MaxSide + 1;
+    return side;
+}
+
+std::pair<std::int64_t, std::int64_t> ReadSize(const py::handle& size) {
+    const bool pair =
+        (py::isinstance<py::tuple>(size) || py::isinstance<py::list>(size)) && py::len(size) == 2;
+    if (!pair)
+        throw py::type_error("size must be a pair (width, height) of integers, not " +
+                             TypeName(size));
+    const auto sides = py::reinterpret_borrow<py::sequence>(size);
+    return std::pair{Side(sides[0]), Side(sides[1])};
+}
+
+std::string Hex(FigureColour colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", unsigned(colour & 0xFFFFFF));
+    return text;
+}
+
+// The colour and width (CSS pixels) the report chart strokes a curve
+// with: its own for the planet's, viridis by albedo rank for a species.
+struct CurveStroke {
+    FigureColour colour;
+    double width;
+};
+
+CurveStroke StrokeOf(CurveRole role, FigureColour species) {
+    switch (role) {
+        case CurveRole::Temperature:
+            return {ReportColours::Temperature, 2};
+        case CurveRole::IfNoLife:
+            return {ReportColours::IfNoLife, 1.5};
+        case CurveRole::AllDaisy:
+            return {ReportColours::AllDaisy, 2};
+        case CurveRole::Species:
+            break;
+    }
+    return {species, 1.5};
+}
+
+const char* RoleName(CurveRole role) {
+    switch (role) {
+        case CurveRole::Temperature:
+            return "temperature";
+        case CurveRole::IfNoLife:
+            return "if_no_life";
+        case CurveRole::AllDaisy:
+            return "all_daisy";
+        case CurveRole::Species:
+            break;
+    }
+    return "species";
+}
 
 // Kept in the extension rather than in a .py file beside it, so that the
 // module stays one file wherever it is imported from: the build folder, the
@@ -26,28 +126,176 @@ def _optional(module, method, project, debian_package):
             f"`pip install {project.lower()}` or `apt install {debian_package}`") from error
 
 
-def _plot(result, x, x_label):
-    figure_module = _optional("matplotlib.figure", "plot()", "Matplotlib",
-                              "python3-matplotlib")
-    figure = figure_module.Figure(figsize=(9, 6), layout="constrained")
-    temperature, cover = figure.subplots(2, 1, sharex=True)
-    if_no_life, planet, all_daisy = _SERIES_NAMES[:3]
-    # The planet's curves in colours of their own, so that the species take
-    # Matplotlib's cycle from its first colour.
-    temperature.plot(x, result.if_no_life, label=if_no_life, color="0.5", linestyle="--")
-    temperature.plot(x, result.temperature, label=planet, color="tab:red")
-    temperature.set_ylabel("Temperature (°C)")
-    cover.plot(x, result.all_daisy, label=all_daisy, color="black")
-    for k in range(result.daisy.shape[1]):
-        cover.plot(x, result.daisy[:, k], label=_SERIES_NAMES[3 + k])
-    cover.set_ylabel("Cover (%)")
-    cover.set_xlabel(x_label)
-    for axes in (temperature, cover):
+_TEMPERATURE_TITLE = "Temperature (°C)"
+_COVER_TITLE = "Cover (% of the planet)"
+_PANELS = ("temperature", "cover")
+# The report chart's widths are in CSS pixels, 96 an inch; Matplotlib's in
+# points, 72 an inch.
+_POINTS_PER_PIXEL = 0.75
+
+
+def _report_axes(ax, panel):
+    """The axes to draw each panel on, by panel name; a figure made when `ax` is None."""
+    if panel is not None and panel not in _PANELS:
+        raise ValueError(f"panel must be 'temperature', 'cover' or None, not {panel!r}")
+    if ax is None:
+        pyplot = _optional("matplotlib.pyplot", "plot()", "Matplotlib", "python3-matplotlib")
+        if panel is None:
+            figure, pair = pyplot.subplots(2, 1, sharex=True, figsize=(9, 7),
+                                           layout="constrained")
+            return figure, dict(zip(_PANELS, pair))
+        figure, one = pyplot.subplots(figsize=(9, 4.5), layout="constrained")
+        return figure, {panel: one}
+    axes_module = _optional("matplotlib.axes", "plot()", "Matplotlib", "python3-matplotlib")
+    if isinstance(ax, axes_module.Axes):
+        return None, {panel or "temperature": ax}
+    try:
+        pair = list(ax)
+    except TypeError:
+        pair = None
+    if pair is None or len(pair) != 2 or not all(isinstance(a, axes_module.Axes) for a in pair):
+        raise TypeError("ax must be a Matplotlib Axes, a pair of them (temperature, cover) or "
+                        f"None, not {type(ax).__name__}")
+    if panel is not None:
+        raise TypeError("panel chooses what one Axes shows; a pair of Axes shows both panels")
+    return None, dict(zip(_PANELS, pair))
+
+
+def _draw_report(result, ax, panel):
+    """Draw `result`'s report chart on Matplotlib's axes: see the plot methods."""
+    figure, drawn = _report_axes(ax, panel)
+    from matplotlib.lines import Line2D
+    report = result._report()
+    text = report["text_colour"]
+    folds_x, folds_temperature, folds_cover = report["folds"]
+    # A run's luminosity, when it changes, on a scale of its own beside the
+    # cover; the legends then stand clear of that scale's ticks and title.
+    schedule = report["schedule"] is not None and "cover" in drawn
+    legend_x = 1.16 if schedule else 1.01
+    for name, axes in drawn.items():
+        handles = []
+        for curve in report["curves"]:
+            if curve["panel"] != name:
+                continue
+            style = dict(color=curve["colour"], linewidth=curve["width"] * _POINTS_PER_PIXEL)
+            # One legend entry a curve, however many pieces draw it: the
+            # others' labels start with "_", which a legend leaves out.
+            label = curve["name"]
+            for piece in curve["pieces"]:
+                axes.plot(piece["x"], piece["y"], linestyle="--" if piece["dashed"] else "-",
+                          label=label, **style)
+                label = "_" + curve["name"]
+            handles.append(Line2D([], [], label=curve["name"],
+                                  linestyle="--" if curve["role"] == "if_no_life" else "-",
+                                  **style))
+        if name == "temperature" and report["optimum"] is not None:
+            handles.append(axes.axhline(report["optimum"], color=report["optimum_colour"],
+                                        linestyle=":", linewidth=1 * _POINTS_PER_PIXEL,
+                                        label=report["optimum_label"]))
+        for means, dash in ((report["solid_means"], "-"), (report["dashed_means"], "--")):
+            if means:
+                handles.append(Line2D([], [], color=text, linestyle=dash, label=means,
+                                      linewidth=1.5 * _POINTS_PER_PIXEL))
+        if len(folds_x):
+            y = folds_temperature if name == "temperature" else folds_cover
+            handles.append(axes.plot(folds_x, y, linestyle="none", marker="o", markersize=7,
+                                     markerfacecolor="none", markeredgecolor=text,
+                                     label="fold")[0])
+            if name == "temperature":
+                for x, t in zip(folds_x, folds_temperature):
+                    axes.annotate(f"{x:.3f}", (x, t), textcoords="offset points",
+                                  xytext=(5, 5), fontsize="small", color=text)
+        if name == "cover" and schedule:
+            luminosity = axes.twinx()
+            handles += luminosity.plot(*report["schedule"], color=report["schedule_colour"],
+                                       linewidth=1.2 * _POINTS_PER_PIXEL,
+                                       label="Luminosity (right)")
+            luminosity.set_ylabel("Luminosity (\u00d7 reference)",
+                                  color=report["schedule_colour"])
+        axes.set_ylabel(_TEMPERATURE_TITLE if name == "temperature" else _COVER_TITLE)
         axes.grid(True, alpha=0.3)
         # Outside the panel: ten species' curves leave no corner free.
-        axes.legend(loc="upper left", bbox_to_anchor=(1.01, 1), fontsize="small")
-    figure.suptitle(result.caption, fontsize="medium")
-    return figure
+        axes.legend(handles=handles, loc="upper left", bbox_to_anchor=(legend_x, 1),
+                    fontsize="small")
+    # The X axis's title under the lowest panel, and under the upper one when
+    # it does not share that axis.
+    lowest = drawn.get("cover", next(iter(drawn.values())))
+    lowest.set_xlabel(report["x_title"])
+    upper = drawn.get("temperature")
+    if upper is not None and upper is not lowest and not upper.get_shared_x_axes().joined(
+            upper, lowest):
+        upper.set_xlabel(report["x_title"])
+    if figure is not None:
+        figure.suptitle(report["title"], fontsize="medium")
+    if len(drawn) == 1:
+        return next(iter(drawn.values()))
+    return drawn["temperature"], drawn["cover"]
+
+
+_PLOT_DOC = """Draw the {what} with Matplotlib, as the report chart draws it.
+
+    Temperatures above, covers below, both against {x}: the same
+    curves, colours and dashes as ``png()`` and ``svg()`` (each species in
+    viridis by its albedo's rank, the darkest daisy darkest; "If no life"
+    dashed{styles}), axis titles "Temperature (°C)" and "Cover (% of the
+    planet)", and a legend in each panel naming each species with its
+    albedo ("Daisy 1, albedo 0.2"). Matplotlib is needed; the module itself
+    does not need it.
+
+    Parameters
+    ----------
+    ax : matplotlib.axes.Axes, pair of Axes, or None, default None
+        Where to draw: a pair (temperature, cover) draws both panels;
+        one Axes draws `panel`; None makes a figure with
+        ``matplotlib.pyplot.subplots(2, 1, sharex=True)`` (one panel when
+        `panel` is given), titled with the caption, which ``plt.show()``
+        shows.
+    panel : {{'temperature', 'cover'}} or None, default None
+        The panel one Axes shows; None is the temperature. Not with a pair.
+
+    Returns
+    -------
+    tuple of matplotlib.axes.Axes, or matplotlib.axes.Axes
+        The axes drawn on: (temperature, cover), or the one.
+
+    Raises
+    ------
+    ImportError
+        When Matplotlib cannot be imported; the message says how to install
+        it.
+    TypeError
+        When `ax` is neither an Axes, a pair of them nor None, or `panel`
+        is given with a pair.
+    ValueError
+        For a `panel` that is not one of the two.
+
+    Examples
+    --------
+    >>> import daisyworld
+    >>> temperature, cover = daisyworld.{example}.plot()
+    >>> temperature.get_ylabel(), cover.get_xlabel()
+    ('Temperature (°C)', '{x_title}')
+    """
+
+
+def _plot_method(what, x, styles, example, x_title):
+    def plot(self, ax=None, panel=None):
+        return _draw_report(self, ax, panel)
+    plot.__doc__ = _PLOT_DOC.format(what=what, x=x, styles=styles, example=example,
+                                    x_title=x_title)
+    return plot
+
+
+_sweep_plot = _plot_method(
+    "sweep", "the luminosity factor",
+    "; a sweep that turns back, as a memory loop does, rising solid and falling dashed",
+    "sweep()", "Luminosity (\u00d7 reference)")
+_run_plot = _plot_method(
+    "run", "the step", "; a changing luminosity on a scale of its own beside the cover",
+    "run(steps=400, culls=[(200, 0.9)])", "Step")
+_lattice_plot = _plot_method(
+    "lattice's run", "the step", "; covers are shares of all cells",
+    "lattice(size=(20, 20), steps=50)", "Step")
 
 
 def _frame(result, index_name, index, planet, after=()):
@@ -58,75 +306,6 @@ def _frame(result, index_name, index, planet, after=()):
         columns[f"daisy_{k + 1}"] = result.daisy[:, k]
     columns.update(after)
     return pandas.DataFrame(columns, index=pandas.Index(index, name=index_name), copy=True)
-
-
-_STEP_LABEL = "Step (passes of the growth rule)"
-
-
-def _sweep_plot(self):
-    """Draw the sweep with Matplotlib: temperatures above, covers below.
-
-    Both panels share the luminosity factor as their X axis, so that a
-    sweep that heats, then cools draws its way back over its way up, and a
-    sweep with memory shows its hysteresis loop. Matplotlib is needed; the
-    module itself does not need it.
-
-    Returns
-    -------
-    matplotlib.figure.Figure
-        The figure, drawn with Matplotlib's object-oriented interface, not
-        pyplot's current figure: two axes (temperature in degrees Celsius,
-        cover in per cent), each with its legend, and the chart's caption
-        as the title. ``figure.savefig("sweep.png")`` writes it; Jupyter
-        shows it under ``%matplotlib inline``.
-
-    Raises
-    ------
-    ImportError
-        When Matplotlib cannot be imported; the message says how to install
-        it.
-
-    See Also
-    --------
-    png, svg : the chart as the window draws it.
-
-    Examples
-    --------
-    >>> import daisyworld
-    >>> figure = daisyworld.sweep().plot()
-    >>> [axes.get_ylabel() for axes in figure.axes]
-    ['Temperature (°C)', 'Cover (%)']
-    """
-    return _plot(self, self.luminosity, "Luminosity (factor of the model's reference)")
-
-
-def _run_plot(self):
-    """Draw the run with Matplotlib: temperatures above, covers below.
-
-    Both panels share the step as their X axis. Matplotlib is needed; the
-    module itself does not need it.
-
-    Returns
-    -------
-    matplotlib.figure.Figure
-        The figure, drawn with Matplotlib's object-oriented interface: two
-        axes (temperature in degrees Celsius, cover in per cent), each with
-        its legend, and the run's caption as the title.
-
-    Raises
-    ------
-    ImportError
-        When Matplotlib cannot be imported; the message says how to install
-        it.
-
-    Examples
-    --------
-    >>> import daisyworld
-    >>> figure = daisyworld.run(steps=400, culls=[(200, 0.9)]).plot()
-    >>> figure.axes[1].get_xlabel()
-    'Step (passes of the growth rule)'
-    """
-    return _plot(self, self.step, _STEP_LABEL)
 
 
 def _sweep_to_frame(self):
@@ -187,17 +366,6 @@ def _run_to_frame(self):
     return _frame(self, "step", self.step, _run_planet(self))
 
 
-def _lattice_plot(self):
-    """Draw the run with Matplotlib, as ``RunResult.plot`` draws a run.
-
-    Temperatures above, covers (shares of all cells) below, both panels
-    sharing the step as their X axis; returns the
-    ``matplotlib.figure.Figure``. When Matplotlib cannot be imported, raises
-    ImportError saying how to install it.
-    """
-    return _plot(self, self.step, _STEP_LABEL)
-
-
 def _lattice_to_frame(self):
     """The run's rows as a pandas DataFrame, as ``RunResult.to_frame`` gives a run's.
 
@@ -238,9 +406,117 @@ del _lattice_to_frame
 
 }  // namespace
 
+ChartChoice ReadChart(const py::handle& chart, const py::handle& size, const py::handle& scale,
+                      bool hasWindowChart) {
+    const char* const choices = hasWindowChart ? "'window' or 'report'" : "'report'";
+    if (!py::isinstance<py::str>(chart))
+        throw py::type_error(std::string("chart must be ") + choices + ", not " + TypeName(chart));
+    const auto name = chart.cast<std::string>();
+    ChartChoice choice;
+    choice.window = name == "window";
+    if (!(name == "report" || (choice.window && hasWindowChart)))
+        throw py::value_error(std::string("chart must be ") + choices + ", not " +
+                              py::repr(chart).cast<std::string>() +
+                              (choice.window ? ": the window's chart draws sweeps and runs, "
+                                               "not steady states"
+                                             : ""));
+    choice.size.scale = ReadScale(scale);
+    const auto [width, height] = ReadSize(size);
+    if (choice.window) {
+        // The window's chart has the window's size; a size asked of it
+        // would be silently not given.
+        if (width != ReportSize::DefaultWidth || height != ReportSize::DefaultHeight)
+            throw py::value_error("size is the report chart's: the window's chart is " +
+                                  std::to_string(ChartWidth) + " x " + std::to_string(ChartHeight));
+        return choice;
+    }
+    if (width < ReportSize::MinWidth || height < ReportSize::MinHeight || width > MaxSide ||
+        height > MaxSide)
+        throw py::value_error("size must be from " + std::to_string(ReportSize::MinWidth) + " x " +
+                              std::to_string(ReportSize::MinHeight) + " to " +
+                              std::to_string(MaxSide) + " x " + std::to_string(MaxSide) + ", not " +
+                              py::str(size[py::int_(0)]).cast<std::string>() + " x " +
+                              py::str(size[py::int_(1)]).cast<std::string>());
+    choice.size.width = double(width);
+    choice.size.height = double(height);
+    return choice;
+}
+
+py::bytes ReportPngBytes(const ReportData& data, ReportSize size) {
+    const std::optional<QByteArray> png = ReportPng(data, size);
+    if (!png) throw std::runtime_error("the chart cannot be encoded as PNG");
+    return {png->constData(), std::size_t(png->size())};
+}
+
+py::str ReportSvgText(const ReportData& data, ReportSize size) {
+    return ReportSvg(data, size);
+}
+
+py::dict ReportObject(const ReportData& data) {
+    std::vector<double> albedos;
+    for (const ReportCurve& curve : data.curves)
+        if (curve.role == CurveRole::Species) albedos.push_back(curve.albedo);
+    const std::vector<FigureColour> colours = SpeciesColours(albedos);
+    std::size_t species = 0;
+    py::list curves;
+    for (const ReportCurve& curve : data.curves) {
+        const bool isSpecies = curve.role == CurveRole::Species;
+        const CurveStroke stroke =
+            StrokeOf(curve.role, isSpecies ? colours[species++] : ReportColours::Text);
+        py::list pieces;
+        for (const ReportPiece& piece : curve.pieces) {
+            py::dict p;
+            p["x"] = FrozenCopy(piece.x);
+            p["y"] = FrozenCopy(piece.y);
+            p["dashed"] = piece.dash == FigureDash::Dashed;
+            p["arrows"] = piece.arrows;
+            pieces.append(p);
+        }
+        py::dict c;
+        c["name"] = curve.name;
+        c["role"] = RoleName(curve.role);
+        c["panel"] = curve.role == CurveRole::Temperature || curve.role == CurveRole::IfNoLife
+                         ? "temperature"
+                         : "cover";
+        c["albedo"] = isSpecies ? py::object(py::float_(curve.albedo)) : py::none();
+        c["colour"] = Hex(stroke.colour);
+        c["width"] = stroke.width;
+        c["pieces"] = pieces;
+        curves.append(c);
+    }
+    py::dict report;
+    report["title"] = data.title;
+    report["x_title"] = AxisTitle(data.xAxis);
+    report["curves"] = curves;
+    report["optimum"] = data.optimum ? py::object(py::float_(*data.optimum)) : py::none();
+    report["optimum_label"] =
+        data.optimum ? "optimum " + ShortestText(*data.optimum) + " \u00B0C" : std::string();
+    report["optimum_colour"] = Hex(ReportColours::Optimum);
+    std::vector<double> foldX, foldTemperature, foldCover;
+    for (const ReportFold& fold : data.folds) {
+        foldX.push_back(fold.x);
+        foldTemperature.push_back(fold.temperature);
+        foldCover.push_back(fold.cover);
+    }
+    report["folds"] =
+        py::make_tuple(FrozenCopy(foldX), FrozenCopy(foldTemperature), FrozenCopy(foldCover));
+    report["text_colour"] = Hex(ReportColours::Text);
+    report["solid_means"] = data.solidMeans;
+    report["dashed_means"] = data.dashedMeans;
+    report["schedule"] =
+        data.scheduleX.empty()
+            ? py::object(py::none())
+            : py::object(py::make_tuple(FrozenCopy(data.scheduleX), FrozenCopy(data.scheduleY)));
+    report["schedule_colour"] = Hex(ReportColours::Schedule);
+    return report;
+}
+
+std::vector<double> SpeciesAlbedos(const SweepParameters& parameters) {
+    TDaisyWld world(nullptr);
+    world.Setup(parameters.species, parameters.white, parameters.black);
+    return WorldAlbedos(world);
+}
+
 void AddResultMethods(py::module_& module) {
-    py::list names;
-    for (std::int32_t k = 1; k <= TSweep::SeriesCount; ++k) names.append(TSweep::SeriesName(k));
-    module.attr("_SERIES_NAMES") = py::tuple(names);
     py::exec(Source, module.attr("__dict__"));
 }

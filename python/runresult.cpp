@@ -5,9 +5,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "chartscale.h"
+#include "frozenarray.h"
 #include "guiapplication.h"
-#include "pythontexts.h"
+#include "reportof.h"
+#include "resultmethods.h"
 #include "runchart.h"
 
 namespace py = pybind11;
@@ -48,7 +49,9 @@ RunResult::RunResult(TimeRun run, const RunTable& table, std::string caption)
       ifNoLife(Column<double>(table, &RunTable::Row::ifNoLife)),
       temperature(Column<double>(table, &RunTable::Row::temperature)),
       allDaisy(Column<double>(table, &RunTable::Row::allDaisy)),
-      daisy(Species(table)) {}
+      daisy(Species(table)),
+      albedos(SpeciesAlbedos(this->run.parameters)),
+      albedo(FrozenCopy(albedos)) {}
 
 py::list RunResult::Culls() const {
     py::list culls;
@@ -57,25 +60,28 @@ py::list RunResult::Culls() const {
     return culls;
 }
 
-py::bytes RunResult::Png(double scale) {
-    if (!(scale >= ChartScale::Min && scale <= ChartScale::Max))
-        throw py::value_error("scale must be a number from 1 to 4, not " + ::Repr(scale));
-    const py::float_ key(scale);
-    if (!pngs.contains(key)) {
-        EnsureGuiApplication();
-        const std::optional<QByteArray> png = RunPng(table, caption, scale);
-        if (!png) throw std::runtime_error("the chart cannot be encoded as PNG");
-        pngs[key] = py::bytes(png->constData(), std::size_t(png->size()));
-    }
-    return pngs[key];
+ReportData RunResult::Report() const {
+    return RunReport(table, albedos, run.parameters.optimumTemp, caption);
 }
 
-py::str RunResult::Svg() {
-    if (!svg) {
+py::bytes RunResult::Png(const py::handle& scale, const py::handle& chart, const py::handle& size) {
+    const ChartChoice choice = ReadChart(chart, size, scale);
+    return py::reinterpret_borrow<py::bytes>(Kept(pngs, choice, [&]() -> py::bytes {
         EnsureGuiApplication();
-        svg = py::str(RunSvg(table, caption));
-    }
-    return py::reinterpret_borrow<py::str>(svg);
+        if (!choice.window) return ReportPngBytes(Report(), choice.size);
+        const std::optional<QByteArray> png = RunPng(table, caption, choice.size.scale);
+        if (!png) throw std::runtime_error("the chart cannot be encoded as PNG");
+        return {png->constData(), std::size_t(png->size())};
+    }));
+}
+
+py::str RunResult::Svg(const py::handle& chart, const py::handle& size) {
+    const ChartChoice choice = ReadChart(chart, size, py::int_(1));
+    return py::reinterpret_borrow<py::str>(Kept(svgs, choice, [&]() -> py::str {
+        EnsureGuiApplication();
+        if (choice.window) return py::str(RunSvg(table, caption));
+        return ReportSvgText(Report(), choice.size);
+    }));
 }
 
 std::string RunResult::Repr() const {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "reportdata.h"
 #include "timerun.h"
 
 // What daisyworld.run returns: the run as it was asked for, and its rows as
@@ -25,16 +27,21 @@ public:
     const pybind11::array_t<double>& Temperature() const { return temperature; }
     const pybind11::array_t<double>& AllDaisy() const { return allDaisy; }
     const pybind11::array_t<double>& Daisy() const { return daisy; }
+    const pybind11::array_t<double>& Albedo() const { return albedo; }
 
     // The culls as (step, fraction) pairs, in the order given.
     pybind11::list Culls() const;
 
-    // daisyworld-run's PNG bytes at a scale from 1 to 4, drawn once for each
-    // scale and kept.
-    pybind11::bytes Png(double scale);
+    // The chart's PNG bytes, daisyworld-run's window chart or the report
+    // chart (see ReadChart), drawn once for each choice and kept.
+    pybind11::bytes Png(const pybind11::handle& scale, const pybind11::handle& chart,
+                        const pybind11::handle& size);
 
-    // daisyworld-run's SVG text, drawn once and kept.
-    pybind11::str Svg();
+    // The chart's SVG text, drawn once for each choice and kept.
+    pybind11::str Svg(const pybind11::handle& chart, const pybind11::handle& size);
+
+    // What the report chart and plot() show.
+    ReportData Report() const;
 
     std::string Repr() const;
 
@@ -52,6 +59,8 @@ private:
     pybind11::array_t<double> temperature;
     pybind11::array_t<double> allDaisy;
     pybind11::array_t<double> daisy;
-    pybind11::dict pngs;  // by scale
-    pybind11::object svg;
+    std::vector<double> albedos;
+    pybind11::array_t<double> albedo;
+    pybind11::dict pngs;  // by chart, size and scale
+    pybind11::dict svgs;
 };

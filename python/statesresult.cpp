@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "frozenarray.h"
+#include "guiapplication.h"
 #include "parameter.h"
+#include "parametertext.h"
 #include "pythontexts.h"
+#include "reportof.h"
+#include "resultmethods.h"
 
 namespace py = pybind11;
 
@@ -56,7 +60,7 @@ std::string ConstantsText(const SweepParameters& parameters) {
 }  // namespace
 
 StatesResult::StatesResult(StatesRequest request, const TStateDiagram& diagram)
-    : request(std::move(request)), branches(diagram.Branches.size()) {
+    : request(std::move(request)), diagram(diagram), branches(diagram.Branches.size()) {
     std::vector<const TSteadyState*> rows;
     std::vector<std::int32_t> branch;
     py::list names;
@@ -119,6 +123,33 @@ std::string StatesResult::Repr() const {
            ::Repr(request.to) + "), resolution=" + ::Repr(request.resolution) + ": " +
            std::to_string(branches) + " branches, " +
            std::to_string(py::len(columns["luminosity"])) + " rows)";
+}
+
+ReportData StatesResult::Report() const {
+    std::string title = "Steady states, albedos ";
+    for (std::size_t k = 0; k < request.planet.Albedos.size(); ++k)
+        title += (k > 0 ? ", " : "") + ShortestText(request.planet.Albedos[k]);
+    if (request.planet.Albedos.empty()) title = "Steady states of the bare planet";
+    SweepParameters shown = request.parameters;
+    shown.floor = request.planet.Floor;
+    return StatesReport(diagram, request.planet, title + CaptionSuffix(shown));
+}
+
+py::bytes StatesResult::Png(const py::handle& scale, const py::handle& chart,
+                            const py::handle& size) {
+    const ChartChoice choice = ReadChart(chart, size, scale, false);
+    return py::reinterpret_borrow<py::bytes>(Kept(pngs, choice, [&] {
+        EnsureGuiApplication();
+        return ReportPngBytes(Report(), choice.size);
+    }));
+}
+
+py::str StatesResult::Svg(const py::handle& chart, const py::handle& size) {
+    const ChartChoice choice = ReadChart(chart, size, py::int_(1), false);
+    return py::reinterpret_borrow<py::str>(Kept(svgs, choice, [&] {
+        EnsureGuiApplication();
+        return ReportSvgText(Report(), choice.size);
+    }));
 }
 
 namespace {
@@ -244,6 +275,68 @@ albedos : tuple of float
     The species' albedos.
 floor : float
     Where an absent species was held.
+
+Methods
+-------
+plot(ax=None, panel=None)
+    The report chart drawn with Matplotlib.
+png(scale=1, size=(800, 600)), svg(size=(800, 600))
+    The report chart, which Jupyter shows.
+to_frame(), points_frame()
+    The rows and the special points as pandas DataFrames.
+)";
+
+const char* const StatesPngDoc = R"(png($self, /, scale=1, chart='report', size=(800, 600))
+--
+
+The steady states' report chart as PNG bytes: temperature above and cover
+below against the luminosity factor, stable branches solid and unstable
+ones dashed, each fold ringed and labelled with its factor, each species
+named with its albedo. What ``plot()`` draws with Matplotlib.
+
+Parameters
+----------
+scale : float, default 1
+    Device pixels per pixel, from 1 to 4: ``size`` times ``scale`` pixels.
+chart : {'report'}, default 'report'
+    The only chart of the steady states; the window's draws sweeps.
+size : pair of int, default (800, 600)
+    Width and height in pixels at a scale of 1, from 320 x 240 to
+    4096 x 4096; the layout fits its texts to it.
+
+Returns
+-------
+bytes
+    The PNG file's bytes.
+
+Raises
+------
+TypeError
+    For a scale that is not a number (a bool is not one), a chart that is
+    not a str, or a size that is not a pair of integers.
+ValueError
+    For a scale outside 1 to 4, a size outside its range, or a chart other
+    than 'report'.
+
+Examples
+--------
+>>> import daisyworld
+>>> png = daisyworld.states().png()
+>>> int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")
+(800, 600)
+)";
+
+const char* const StatesSvgDoc = R"(svg($self, /, chart='report', size=(800, 600))
+--
+
+The steady states' report chart as SVG text, laid out at `size` as
+``png()`` lays it out.
+
+Examples
+--------
+>>> import daisyworld
+>>> 'Cover (% of the planet)' in daisyworld.states().svg()
+True
 )";
 
 // Kept in the extension, as the other results' methods are.
@@ -288,60 +381,11 @@ def _states_points_frame(self):
     return pandas.DataFrame(dict(self.points), copy=True)
 
 
-def _states_plot(self, ax=None):
-    """Draw the planet's temperature along every branch with Matplotlib.
-
-    Stable stretches are solid, unstable ones dashed, one colour per branch
-    named by its species present; each fold is marked and labelled with
-    its factor.
-
-    Parameters
-    ----------
-    ax : matplotlib.axes.Axes or None, default None
-        The axes to draw on; None draws on a new figure's.
-
-    Returns
-    -------
-    matplotlib.figure.Figure
-        The figure drawn on. When Matplotlib cannot be imported, raises
-        ImportError saying how to install it.
-    """
-    import numpy
-    if ax is None:
-        figure_module = _optional("matplotlib.figure", "plot()", "Matplotlib",
-                                  "python3-matplotlib")
-        ax = figure_module.Figure(figsize=(9, 5), layout="constrained").subplots()
-    branches = numpy.unique(self.branch)
-    for number in branches:
-        rows = numpy.flatnonzero(self.branch == number)
-        x, y, stable = self.luminosity[rows], self.temperature[rows], self.stable[rows]
-        colour = f"C{(number - 1) % 10}"
-        # A stretch runs while the stability holds; neighbours share their
-        # end row, so that the line has no gap.
-        changes = numpy.flatnonzero(stable[1:] != stable[:-1]) + 1
-        starts = numpy.concatenate(([0], changes))
-        ends = numpy.concatenate((changes, [len(rows) - 1]))
-        label = f"present: {self.present[rows[0]]}"
-        for start, end in zip(starts, ends):
-            ax.plot(x[start:end + 1], y[start:end + 1], color=colour,
-                    linestyle="-" if stable[start] else "--", label=label)
-            label = None
-    folds = self.points["kind"] == "fold"
-    for luminosity, number in zip(self.points["luminosity"][folds],
-                                  self.points["branch"][folds]):
-        rows = numpy.flatnonzero(self.branch == number)
-        nearest = rows[numpy.argmin(numpy.abs(self.luminosity[rows] - luminosity))]
-        ax.plot([luminosity], [self.temperature[nearest]], marker="o", color="black",
-                markersize=4)
-        ax.annotate(f"{luminosity:.3f}", (luminosity, self.temperature[nearest]),
-                    textcoords="offset points", xytext=(4, 4), fontsize="small")
-    ax.set_xlabel("Luminosity factor (1: the model's reference)")
-    ax.set_ylabel("Temperature (°C)")
-    ax.grid(True, alpha=0.3)
-    ax.legend(loc="upper left", fontsize="small")
-    ax.set_title("Steady states: stable solid, unstable dashed, folds marked",
-                 fontsize="medium")
-    return ax.figure
+_states_plot = _plot_method(
+    "steady states", "the luminosity factor",
+    "; stable states solid, unstable ones dashed; each fold ringed in both panels and its "
+    "factor written beside it",
+    "states()", "Luminosity (\u00d7 reference)")
 
 
 for _name, _method in (("to_frame", _states_to_frame), ("points_frame", _states_points_frame),
@@ -381,7 +425,30 @@ void AddStates(py::module_& module) {
             [](const StatesResult& r) { return py::make_tuple(r.Request().from, r.Request().to); })
         .def_property_readonly("resolution",
                                [](const StatesResult& r) { return r.Request().resolution; })
-        .def("__repr__", &StatesResult::Repr, "The planet and the range the states are of.");
+        .def("__repr__", &StatesResult::Repr, "The planet and the range the states are of.")
+        .def("png", &StatesResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
+             py::arg("size") = py::make_tuple(ReportSize::DefaultWidth, ReportSize::DefaultHeight),
+             StatesPngDoc)
+        .def("svg", &StatesResult::Svg, py::arg("chart") = "report",
+             py::arg("size") = py::make_tuple(ReportSize::DefaultWidth, ReportSize::DefaultHeight),
+             StatesSvgDoc)
+        .def(
+            "_repr_png_",
+            [](StatesResult& r) {
+                return r.Png(py::int_(1), py::str("report"),
+                             py::make_tuple(ReportSize::DefaultWidth, ReportSize::DefaultHeight));
+            },
+            "The report chart as PNG bytes, for Jupyter and IPython; the same as ``png()``.")
+        .def(
+            "_repr_svg_",
+            [](StatesResult& r) {
+                return r.Svg(py::str("report"),
+                             py::make_tuple(ReportSize::DefaultWidth, ReportSize::DefaultHeight));
+            },
+            "The report chart as SVG text, for Jupyter and IPython; the same as ``svg()``.")
+        .def(
+            "_report", [](const StatesResult& r) { return ReportObject(r.Report()); },
+            "What the report chart and plot() draw, for plot().");
 
     const SweepParameters defaults;
     module.def(

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "reportdata.h"
 #include "steadystates.h"
 
 // What daisyworld.states returns: the request, and the diagram's rows (every
@@ -27,12 +28,24 @@ public:
 
     std::string Repr() const;
 
+    // The report chart as PNG bytes or SVG text (see ReadChart: the window
+    // draws no steady states), drawn once for each choice and kept.
+    pybind11::bytes Png(const pybind11::handle& scale, const pybind11::handle& chart,
+                        const pybind11::handle& size);
+    pybind11::str Svg(const pybind11::handle& chart, const pybind11::handle& size);
+
+    // What the report chart and plot() show.
+    ReportData Report() const;
+
 private:
     StatesRequest request;
+    TStateDiagram diagram;  // for the report chart
     std::size_t branches = 0;
     pybind11::dict columns;  // by the attribute's name, in the table's order
     pybind11::dict points;
     pybind11::list continua;
+    pybind11::dict pngs;  // by size and scale
+    pybind11::dict svgs;
 };
 
 // Registers StatesResult and daisyworld.states.

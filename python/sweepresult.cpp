@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "chartscale.h"
 #include "frozenarray.h"
 #include "guiapplication.h"
 #include "pythontexts.h"
+#include "reportof.h"
+#include "resultmethods.h"
 
 namespace py = pybind11;
 
@@ -64,25 +65,32 @@ SweepResult::SweepResult(SweepRequest request, const TSweep& sweep)
       temperature(FrozenCopy(sweep.PlanetTemp)),
       allDaisy(FrozenCopy(sweep.AllDaisyCover)),
       daisy(Species(sweep)),
-      passes(FrozenCopy(sweep.Passes)) {}
+      passes(FrozenCopy(sweep.Passes)),
+      sweep(sweep),
+      albedos(SpeciesAlbedos(this->request.parameters)),
+      albedo(FrozenCopy(albedos)) {}
 
-py::bytes SweepResult::Png(double scale) {
-    if (!(scale >= ChartScale::Min && scale <= ChartScale::Max))
-        throw py::value_error("scale must be a number from 1 to 4, not " + ::Repr(scale));
-    const py::float_ key(scale);
-    if (!pngs.contains(key)) {
-        EnsureGuiApplication();
-        pngs[key] = py::bytes(ChartPng(request, scale));
-    }
-    return pngs[key];
+ReportData SweepResult::Report() const {
+    return SweepReport(sweep, albedos, request.parameters.optimumTemp, ChartCaption(request));
 }
 
-py::str SweepResult::Svg() {
-    if (!svg) {
+py::bytes SweepResult::Png(const py::handle& scale, const py::handle& chart,
+                           const py::handle& size) {
+    const ChartChoice choice = ReadChart(chart, size, scale);
+    return py::reinterpret_borrow<py::bytes>(Kept(pngs, choice, [&]() -> py::bytes {
         EnsureGuiApplication();
-        svg = py::str(ChartSvg(request));
-    }
-    return py::reinterpret_borrow<py::str>(svg);
+        if (choice.window) return py::bytes(ChartPng(request, choice.size.scale));
+        return ReportPngBytes(Report(), choice.size);
+    }));
+}
+
+py::str SweepResult::Svg(const py::handle& chart, const py::handle& size) {
+    const ChartChoice choice = ReadChart(chart, size, py::int_(1));
+    return py::reinterpret_borrow<py::str>(Kept(svgs, choice, [&]() -> py::str {
+        EnsureGuiApplication();
+        if (choice.window) return py::str(ChartSvg(request));
+        return ReportSvgText(Report(), choice.size);
+    }));
 }
 
 std::string SweepResult::Repr() const {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "reportdata.h"
 #include "sweeprequest.h"
 
 // What daisyworld.sweep returns: the request as it ran, and the sweep's
@@ -25,13 +27,18 @@ public:
     const pybind11::array_t<double>& AllDaisy() const { return allDaisy; }
     const pybind11::array_t<double>& Daisy() const { return daisy; }
     const pybind11::array_t<std::int32_t>& Passes() const { return passes; }
+    const pybind11::array_t<double>& Albedo() const { return albedo; }
 
-    // The chart's PNG bytes at a scale from 1 to 4, drawn once for each
-    // scale and kept.
-    pybind11::bytes Png(double scale);
+    // The chart's PNG bytes, the window's or the report chart (see
+    // ReadChart), drawn once for each choice and kept.
+    pybind11::bytes Png(const pybind11::handle& scale, const pybind11::handle& chart,
+                        const pybind11::handle& size);
 
-    // The chart's SVG text, drawn once and kept.
-    pybind11::str Svg();
+    // The chart's SVG text, drawn once for each choice and kept.
+    pybind11::str Svg(const pybind11::handle& chart, const pybind11::handle& size);
+
+    // What the report chart and plot() show.
+    ReportData Report() const;
 
     std::string Repr() const;
 
@@ -44,6 +51,9 @@ private:
     pybind11::array_t<double> allDaisy;
     pybind11::array_t<double> daisy;
     pybind11::array_t<std::int32_t> passes;
-    pybind11::dict pngs;  // by scale
-    pybind11::object svg;
+    TSweep sweep;  // for the report chart
+    std::vector<double> albedos;
+    pybind11::array_t<double> albedo;
+    pybind11::dict pngs;  // by chart, size and scale
+    pybind11::dict svgs;
 };

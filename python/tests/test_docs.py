@@ -21,8 +21,9 @@ PAGES = [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]
 def test_docstring_examples_run():
     finder = doctest.DocTestFinder()
     tests = finder.find(daisyworld)
-    for result in (daisyworld.SweepResult, daisyworld.RunResult, daisyworld.LatticeResult):
-        for method in (result.png, result.svg):
+    for result in (daisyworld.SweepResult, daisyworld.RunResult, daisyworld.LatticeResult,
+                   daisyworld.StatesResult):
+        for method in (result.png, result.svg, result.plot):
             tests += finder.find(method, f"{result.__name__}.{method.__name__}", globs={})
     # plot() and to_frame() show their libraries at work; the module runs
     # without them.
@@ -59,10 +60,13 @@ def test_signatures_read_as_written():
         "(species=2, white=0.8, black=0.2, albedos=None, floor=None, luminosity=(0.4, 2.4),"
         " resolution=0.001, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5,"
         " growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5)")
-    assert str(inspect.signature(daisyworld.RunResult.png)) == "(scale=1)"
+    for result in (daisyworld.SweepResult, daisyworld.RunResult, daisyworld.StatesResult):
+        assert str(inspect.signature(result.png)) == (
+            "(scale=1, chart='report', size=(800, 600))"), result.__name__
+        assert str(inspect.signature(result.svg)) == "(chart='report', size=(800, 600))"
+        assert str(inspect.signature(result.plot)) == "(self, ax=None, panel=None)"
     assert str(inspect.signature(daisyworld.LatticeResult.png)) == (
-        "(frame=None, cell_size=1, scale=1)")
-    assert str(inspect.signature(daisyworld.SweepResult.png)) == "(scale=1)"
+        "(frame=None, cell_size=1, scale=1, chart='report', size=(800, 600))")
     assert str(inspect.signature(daisyworld.Range)) == "(start, stop, step)"
     assert str(inspect.signature(daisyworld.scan)) == (
         "(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3,"

@@ -51,8 +51,8 @@ def test_the_rows_frames_and_chart_are_the_run_tools(run_tool, tmp_path, kwargs,
     assert [path.name for path in written] == [f"{i:05}.png" for i in range(rows)]
     for i, path in enumerate(written):
         assert result.png(i, cell_size=3) == path.read_bytes(), path.name
-    assert result.png() == result._repr_png_() == png.read_bytes()
-    assert result.svg().encode("utf-8") == svg.read_bytes()
+    assert result.png(chart="window") == png.read_bytes()
+    assert result.svg(chart="window").encode("utf-8") == svg.read_bytes()
 
 
 @pytest.mark.parametrize("kwargs, options", AGAINST_RUN)
@@ -193,6 +193,10 @@ def test_values_of_the_wrong_type_are_refused_naming_the_argument(kwargs, messag
     ((0,), dict(scale=2), "scale is the chart's: png(scale=...) draws the chart,"
                           " png(frame, cell_size=...) a frame"),
     ((0,), dict(cell_size=2.0), "cell_size must be an integer, not float"),
+    ((0,), dict(chart="window"), "chart and size are the chart's: png(chart=..., size=...) draws"
+                                 " the chart, png(frame, cell_size=...) a frame"),
+    ((0,), dict(size=(640, 480)), "chart and size are the chart's: png(chart=..., size=...)"
+                                  " draws the chart, png(frame, cell_size=...) a frame"),
 ], ids=repr)
 def test_png_refuses_what_is_neither_a_frame_nor_the_chart(args, kwargs, message):
     result = daisyworld.lattice(size=(8, 8), steps=2)

@@ -61,7 +61,7 @@ def test_the_defaults_written_out_are_todays_sweep(heat_then_cool):
                                seed_cover=0.01, bare_albedo=0.5, luminosity=None, points=None)
     for name in SAME_BITS:
         assert getattr(today, name).tobytes() == getattr(written, name).tobytes(), name
-    assert today.png() == written.png()
+    assert today.png(chart="window") == written.png(chart="window")
     assert repr(today) == repr(written)
 
 
@@ -73,7 +73,7 @@ def test_memory_heat_then_cool_differs_between_rise_and_fall():
     assert plain.luminosity[10] == plain.luminosity[88] == loop.luminosity[88]
     assert plain.all_daisy[10] == plain.all_daisy[88]
     assert loop.all_daisy[10] != loop.all_daisy[88]
-    assert loop.png() != plain.png()
+    assert loop.png(chart="window") != plain.png(chart="window")
 
     # Past the brightest point of a wide range, life holds on where it could
     # not take hold on the way up, and dies later on the way down.
@@ -101,7 +101,7 @@ def test_a_luminosity_range_gives_its_points(kwargs, count):
     assert result.luminosity[0] == low and result.luminosity.max() == pytest.approx(high)
     assert result.luminosity_range == kwargs.get("luminosity", (0.6, 1.491))
     assert result.points == kwargs.get("points", 100)
-    assert png_size(result.png()) == (601, 305)
+    assert png_size(result.png(chart="window")) == (601, 305)
 
 
 def png_size(data):
@@ -181,5 +181,5 @@ def test_new_parameters_give_the_export_tools_numbers_and_chart(export_tool, tmp
         assert columns[name].tobytes() == getattr(result, column).tobytes(), name
     for k in range(result.species):
         assert columns[f"Daisy {k + 1}"].tobytes() == result.daisy[:, k].copy().tobytes()
-    assert result.png() == png.read_bytes()
-    assert result.svg().encode("utf-8") == svg.read_bytes()
+    assert result.png(chart="window") == png.read_bytes()
+    assert result.svg(chart="window").encode("utf-8") == svg.read_bytes()

@@ -1,5 +1,6 @@
-"""plot() and to_frame() on a sweep's and a run's results: Matplotlib and pandas, when installed."""
+"""plot() and to_frame() on the results: Matplotlib and pandas, when installed."""
 
+import re
 import textwrap
 
 import numpy as np
@@ -7,24 +8,27 @@ import pytest
 
 import daisyworld
 
-SWEEP_X_LABEL = "Luminosity (factor of the model's reference)"
-RUN_X_LABEL = "Step (passes of the growth rule)"
+SWEEP_X_TITLE = "Luminosity (× reference)"
+RUN_X_TITLE = "Step"
 
-# (make the result, the X axis's attribute, its label), for each kind of result.
+# (make the result, the X axis's attribute, its title), for each kind of
+# result; the attribute None where curves are cut into pieces.
 RESULTS = [
     pytest.param(lambda: daisyworld.sweep(species=3, white=0.75, black=0.25), "luminosity",
-                 SWEEP_X_LABEL, id="sweep"),
+                 SWEEP_X_TITLE, id="sweep"),
     pytest.param(lambda: daisyworld.sweep(memory=True, heat_then_cool=True,
                                           luminosity=(0.6, 2.4), points=181),
-                 "luminosity", SWEEP_X_LABEL, id="loop"),
-    pytest.param(lambda: daisyworld.sweep(species=0), "luminosity", SWEEP_X_LABEL,
+                 None, SWEEP_X_TITLE, id="loop"),
+    pytest.param(lambda: daisyworld.sweep(species=0), "luminosity", SWEEP_X_TITLE,
                  id="sweep-no-species"),
     pytest.param(lambda: daisyworld.run(steps=400, culls=[(200, 0.9)], every=3), "step",
-                 RUN_X_LABEL, id="run"),
-    pytest.param(lambda: daisyworld.run(species=10, white=0.9, black=0.1, steps=50), "step",
-                 RUN_X_LABEL, id="run-ten-species"),
+                 RUN_X_TITLE, id="run"),
+    pytest.param(lambda: daisyworld.run(species=10, white=0.9, black=0.1, steps=50,
+                                        luminosity=(0.8, 1.2)), "step", RUN_X_TITLE,
+                 id="run-ten-species-heating"),
     pytest.param(lambda: daisyworld.lattice(species=3, size=(20, 20), steps=60, every=4), "step",
-                 RUN_X_LABEL, id="lattice"),
+                 RUN_X_TITLE, id="lattice"),
+    pytest.param(lambda: daisyworld.states(), None, SWEEP_X_TITLE, id="states"),
 ]
 
 
@@ -33,52 +37,168 @@ def same_bits(a, b):
     return a.shape == b.shape and a.dtype == b.dtype and a.tobytes() == b.tobytes()
 
 
+@pytest.fixture
+def pyplot():
+    """Matplotlib's pyplot on the Agg backend, its figures closed after the test."""
+    matplotlib = pytest.importorskip("matplotlib", reason="plot() needs Matplotlib")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot
+    yield matplotlib.pyplot
+    matplotlib.pyplot.close("all")
+
+
 def suptitle(figure):
     # Figure.get_suptitle arrived in Matplotlib 3.8.
     getter = getattr(figure, "get_suptitle", None)
-    return getter() if getter else figure._suptitle.get_text()
+    return getter() if getter else figure._suptitle.get_text() if figure._suptitle else ""
 
 
-@pytest.mark.parametrize("make, x_name, x_label", RESULTS)
-def test_plot_draws_temperatures_and_covers_over_one_axis(make, x_name, x_label):
-    figure_module = pytest.importorskip("matplotlib.figure",
-                                        reason="plot() needs Matplotlib")
+def labelled(axes):
+    """The lines a legend of their own would name: one a curve."""
+    return {line.get_label(): line for line in axes.get_lines()
+            if not line.get_label().startswith("_")}
+
+
+def legend_texts(axes):
+    return [text.get_text() for text in axes.get_legend().get_texts()]
+
+
+# The report chart's legend: each curve's sample line, then its name.
+LEGEND_ENTRY = re.compile(r'<path d="[^"]*" fill="none" stroke="(#[0-9A-F]{6})"[^>]*/>\n'
+                          r'<text [^>]*>([^<]*)</text>')
+
+
+def report_legend(result):
+    """The report chart's legend: each name with its colour."""
+    return {name: colour.lower() for colour, name in LEGEND_ENTRY.findall(result.svg())}
+
+
+@pytest.mark.parametrize("make, x_name, x_title", RESULTS)
+def test_plot_draws_the_report_chart_on_two_panels_sharing_x(pyplot, make, x_name, x_title):
     result = make()
-    figure = result.plot()
-
-    assert isinstance(figure, figure_module.Figure)
-    assert len(figure.axes) == 2
-    temperature, cover = figure.axes
-    assert temperature.get_ylabel() == "Temperature (°C)"
-    assert cover.get_ylabel() == "Cover (%)"
-    assert cover.get_xlabel() == x_label
-    assert temperature.get_shared_x_axes().joined(temperature, cover)
-    assert suptitle(figure) == result.caption
-
-    species = [f"Daisy {k}" for k in range(1, result.species + 1)]
-    expected = {
-        temperature: [("If no life", result.if_no_life), ("Temperature", result.temperature)],
-        cover: [("All daisy", result.all_daisy)]
-               + [(name, result.daisy[:, k]) for k, name in enumerate(species)],
-    }
-    x = getattr(result, x_name)
-    for axes, curves in expected.items():
-        legend = axes.get_legend()
-        assert legend is not None, axes.get_ylabel()
-        assert [text.get_text() for text in legend.get_texts()] == [name for name, _ in curves]
-        lines = axes.get_lines()
-        assert [line.get_label() for line in lines] == [name for name, _ in curves]
-        for line, (name, values) in zip(lines, curves):
-            assert same_bits(line.get_xdata(), x), name
-            assert same_bits(line.get_ydata(), values), name
-
-
-@pytest.mark.parametrize("make", [daisyworld.sweep, lambda: daisyworld.run(steps=5)],
-                         ids=["sweep", "run"])
-def test_plot_leaves_pyplot_alone(make):
-    pyplot = pytest.importorskip("matplotlib.pyplot", reason="plot() needs Matplotlib")
     before = pyplot.get_fignums()
-    make().plot()
+    temperature, cover = result.plot()
+
+    # A pyplot figure, so that plt.show() in a script shows it.
+    assert temperature.figure is cover.figure
+    assert pyplot.get_fignums() == before + [temperature.figure.number]
+    assert temperature.get_ylabel() == "Temperature (°C)"
+    assert cover.get_ylabel() == "Cover (% of the planet)"
+    assert cover.get_xlabel() == x_title and temperature.get_xlabel() == ""
+    assert temperature.get_shared_x_axes().joined(temperature, cover)
+    title = suptitle(temperature.figure)
+    assert title and title == getattr(result, "caption", title)
+
+    species = [name for name in report_legend(result) if name.startswith("Daisy ")]
+    assert len(species) == result.daisy.shape[1]
+    assert list(labelled(temperature))[:2] == ["Temperature", "If no life"]
+    assert list(labelled(cover))[:1 + len(species)] == ["All daisy", *species]
+    assert legend_texts(temperature)[:3] == ["Temperature", "If no life", "optimum 22.5 °C"]
+    assert legend_texts(cover)[:1 + len(species)] == ["All daisy", *species]
+    if x_name is not None:
+        x = getattr(result, x_name)
+        curves = {temperature: [("Temperature", result.temperature),
+                                ("If no life", result.if_no_life)],
+                  cover: [("All daisy", result.all_daisy)]
+                         + [(name, result.daisy[:, k]) for k, name in enumerate(species)]}
+        for axes, expected in curves.items():
+            lines = labelled(axes)
+            for name, values in expected:
+                assert np.array_equal(lines[name].get_xdata(), x), name
+                assert same_bits(lines[name].get_ydata(), values), name
+
+
+@pytest.mark.parametrize("make", [param.values[0] for param in RESULTS],
+                         ids=[param.id for param in RESULTS])
+def test_plot_takes_the_report_charts_colours_and_dashes(pyplot, make):
+    from matplotlib.colors import to_hex
+    result = make()
+    report = report_legend(result)
+    temperature, cover = result.plot()
+    drawn = {**labelled(temperature), **labelled(cover)}
+    curves = [name for name in report
+              if name.startswith(("Temperature", "If no life", "All daisy", "Daisy "))]
+    assert curves and set(curves) <= set(drawn)
+    for name in curves:
+        assert to_hex(drawn[name].get_color()) == report[name], name
+
+    # Every piece of every curve but the lifeless planet's.
+    styles = {line.get_linestyle() for axes in (temperature, cover) for line in axes.get_lines()
+              if line.get_label().lstrip("_") in set(curves) - {"If no life"}
+              and len(line.get_xdata()) > 1}
+    means = [name for name in ("rising", "falling", "stable", "unstable") if name in report]
+    # Dashed pieces where the report's legend says what dashed means.
+    assert styles == ({"-", "--"} if means else {"-"})
+    assert drawn["If no life"].get_linestyle() == "--"
+    assert set(means) <= set(legend_texts(cover))
+
+
+def test_plot_rings_the_folds_of_the_steady_states(pyplot):
+    result = daisyworld.states()
+    temperature, cover = result.plot()
+    folds = result.points["luminosity"][result.points["kind"] == "fold"]
+    assert len(folds) == 2
+    for axes in (temperature, cover):
+        (rings,) = [line for line in axes.get_lines() if line.get_label() == "fold"]
+        assert same_bits(rings.get_xdata(), folds) and rings.get_marker() == "o"
+    assert sorted(text.get_text() for text in temperature.texts) == [f"{x:.3f}" for x in folds]
+
+
+@pytest.mark.parametrize("panel, shown", [(None, "temperature"), ("temperature", "temperature"),
+                                          ("cover", "cover")])
+def test_plot_draws_one_panel_on_one_axes(pyplot, panel, shown):
+    result = daisyworld.run(steps=100, luminosity=(0.8, 1.2))
+    figure, axes = pyplot.subplots()
+    assert result.plot(axes, panel) is axes
+    assert axes.get_xlabel() == "Step"
+    names = list(labelled(axes))
+    if shown == "temperature":
+        assert axes.get_ylabel() == "Temperature (°C)"
+        assert names[:2] == ["Temperature", "If no life"] and "All daisy" not in names
+    else:
+        assert axes.get_ylabel() == "Cover (% of the planet)"
+        assert names[0] == "All daisy" and "Temperature" not in names
+        # The run's luminosity, which changes, on a scale of its own.
+        (twin,) = [other for other in figure.axes if other is not axes]
+        assert twin.get_ylabel() == "Luminosity (× reference)"
+        assert same_bits(twin.get_lines()[0].get_ydata(), result.luminosity)
+    # The caller's figure is the caller's to title.
+    assert suptitle(figure) == ""
+
+
+def test_plot_draws_both_panels_on_a_pair_of_axes(pyplot):
+    figure, pair = pyplot.subplots(1, 2)
+    result = daisyworld.sweep(species=1)
+    assert result.plot(ax=pair) == (pair[0], pair[1])
+    assert [axes.get_ylabel() for axes in pair] == ["Temperature (°C)",
+                                                    "Cover (% of the planet)"]
+    # Side by side, each has the X axis's title.
+    assert [axes.get_xlabel() for axes in pair] == [SWEEP_X_TITLE] * 2
+    # One panel alone: a figure of its own.
+    alone = result.plot(panel="cover")
+    assert alone.figure is not figure and alone.get_ylabel() == "Cover (% of the planet)"
+
+
+@pytest.mark.parametrize("ax, panel, error, message", [
+    (42, None, TypeError, "ax must be a Matplotlib Axes, a pair of them (temperature, cover) or "
+                          "None, not int"),
+    ("single", None, TypeError, "ax must be a Matplotlib Axes, a pair of them (temperature, "
+                                "cover) or None, not tuple"),
+    ("three", None, TypeError, "ax must be a Matplotlib Axes, a pair of them (temperature, "
+                               "cover) or None, not list"),
+    ("pair", "cover", TypeError, "panel chooses what one Axes shows; a pair of Axes shows both "
+                                 "panels"),
+    (None, "Temperature", ValueError, "panel must be 'temperature', 'cover' or None, not "
+                                      "'Temperature'"),
+    ("one", "x", ValueError, "panel must be 'temperature', 'cover' or None, not 'x'"),
+], ids=repr)
+def test_plot_refuses_axes_it_cannot_draw_on(pyplot, ax, panel, error, message):
+    _, grid = pyplot.subplots(1, 3)
+    given = {"one": grid[0], "single": (grid[0],), "three": list(grid), "pair": grid[:2]}
+    before = pyplot.get_fignums()
+    with pytest.raises(error) as caught:
+        daisyworld.sweep().plot(ax=given.get(ax, ax), panel=panel)
+    assert str(caught.value) == message
     assert pyplot.get_fignums() == before
 
 
@@ -90,7 +210,7 @@ def test_plot_leaves_pyplot_alone(make):
 ], ids=["default", "ten-species", "memory-range", "constants"])
 def test_a_sweeps_caption_is_its_charts(kwargs):
     result = daisyworld.sweep(**kwargs)
-    assert f">{result.caption}<" in result.svg()
+    assert f">{result.caption}<" in result.svg(chart="window")
 
 
 def test_sweep_to_frame_has_a_column_per_array():

@@ -54,9 +54,9 @@ def test_the_chart_is_the_run_tools(run_tool, tmp_path, kwargs, options):
     assert run_tool("--png", str(scaled), "--scale", "2", *options).returncode == 0
     result = daisyworld.run(**kwargs)
 
-    assert result.png() == result._repr_png_() == png.read_bytes()
-    assert result.png(scale=2) == scaled.read_bytes()
-    assert result.svg().encode("utf-8") == svg.read_bytes() and result._repr_svg_() == result.svg()
+    assert result.png(chart="window") == png.read_bytes()
+    assert result.png(scale=2, chart="window") == scaled.read_bytes()
+    assert result.svg(chart="window").encode("utf-8") == svg.read_bytes()
 
 
 def test_the_result_keeps_the_inputs_and_read_only_arrays_of_its_own():

@@ -159,12 +159,16 @@ def test_the_frames_hold_the_arrays():
 
 
 def test_plot_draws_stable_solid_and_unstable_dashed():
-    pytest.importorskip("matplotlib")
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot
     result = daisyworld.states()
-    figure = result.plot()
-    (axes,) = figure.axes
-    styles = {line.get_linestyle() for line in axes.get_lines() if len(line.get_xdata()) > 1}
+    figure, axes = matplotlib.pyplot.subplots()
+    assert result.plot(ax=axes) is axes
+    # The planet's temperature along every branch, piece by piece.
+    styles = {line.get_linestyle() for line in axes.get_lines()
+              if line.get_label().lstrip("_") == "Temperature" and len(line.get_xdata()) > 1}
     assert styles == {"-", "--"}
     folds = [line for line in axes.get_lines() if line.get_marker() == "o"]
-    assert len(folds) == (result.points["kind"] == "fold").sum()
-    assert result.plot(ax=axes) is figure
+    assert len(folds[0].get_xdata()) == (result.points["kind"] == "fold").sum()
+    matplotlib.pyplot.close(figure)

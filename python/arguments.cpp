@@ -36,13 +36,6 @@ std::string Kinds(Parameter parameter) {
     return IsCount(parameter) ? "integers" : "numbers";
 }
 
-bool IsBool(const py::handle& value) {
-    if (PyBool_Check(value.ptr())) return true;
-    // NumPy's bool is no subclass of Python's; its type's name says what it is.
-    const std::string_view type = Py_TYPE(value.ptr())->tp_name;
-    return type == "numpy.bool_" || type == "numpy.bool";
-}
-
 // Python converts bools, 0-d arrays and arrays of one element to numbers
 // too; a number here is an int, a float, or a type that converts to one
 // (NumPy's scalars, fractions) and is none of those.
@@ -142,6 +135,13 @@ std::string ListText(Parameter parameter, const py::handle& values) {
 }
 
 }  // namespace
+
+bool IsBool(const py::handle& value) {
+    if (PyBool_Check(value.ptr())) return true;
+    // NumPy's bool is no subclass of Python's; its type's name says what it is.
+    const std::string_view type = Py_TYPE(value.ptr())->tp_name;
+    return type == "numpy.bool_" || type == "numpy.bool";
+}
 
 Range::Range(py::object start, py::object stop, py::object step)
     : start(std::move(start)), stop(std::move(stop)), step(std::move(step)) {

@@ -19,6 +19,9 @@
 // shortest text that reads back to it), through the experiment library's
 // parsing and checks, so values and messages are those of the scan tool.
 
+// A bool, Python's or NumPy's, which the module never takes for a number.
+bool IsBool(const pybind11::handle& value);
+
 // daisyworld.Range: the scan tool's A..B:STEP, with its decimal-exact values.
 struct Range {
     pybind11::object start;

@@ -30,13 +30,6 @@ namespace {
 // gigabyte.
 constexpr std::int64_t MaxSide = 4096;
 
-// A bool is no number, here as in every argument the module reads.
-bool IsBool(const py::handle& value) {
-    if (PyBool_Check(value.ptr())) return true;
-    const std::string_view type = Py_TYPE(value.ptr())->tp_name;
-    return type == "numpy.bool_" || type == "numpy.bool";
-}
-
 double ReadScale(const py::handle& scale) {
     const PyNumberMethods* number = Py_TYPE(scale.ptr())->tp_as_number;
     if (IsBool(scale) || py::isinstance<py::str>(scale) ||
@@ -73,27 +66,6 @@ std::string Hex(FigureColour colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%06x", unsigned(colour & 0xFFFFFF));
     return text;
-}
-
-// The colour and width (CSS pixels) the report chart strokes a curve
-// with: its own for the planet's, viridis by albedo rank for a species.
-struct CurveStroke {
-    FigureColour colour;
-    double width;
-};
-
-CurveStroke StrokeOf(CurveRole role, FigureColour species) {
-    switch (role) {
-        case CurveRole::Temperature:
-            return {ReportColours::Temperature, 2};
-        case CurveRole::IfNoLife:
-            return {ReportColours::IfNoLife, 1.5};
-        case CurveRole::AllDaisy:
-            return {ReportColours::AllDaisy, 2};
-        case CurveRole::Species:
-            break;
-    }
-    return {species, 1.5};
 }
 
 const char* RoleName(CurveRole role) {
@@ -509,12 +481,6 @@ py::dict ReportObject(const ReportData& data) {
             : py::object(py::make_tuple(FrozenCopy(data.scheduleX), FrozenCopy(data.scheduleY)));
     report["schedule_colour"] = Hex(ReportColours::Schedule);
     return report;
-}
-
-std::vector<double> SpeciesAlbedos(const SweepParameters& parameters) {
-    TDaisyWld world(nullptr);
-    world.Setup(parameters.species, parameters.white, parameters.black);
-    return WorldAlbedos(world);
 }
 
 void AddResultMethods(py::module_& module) {

@@ -42,10 +42,6 @@ pybind11::str ReportSvgText(const ReportData& data, ReportSize size);
 // and a run's luminosity.
 pybind11::dict ReportObject(const ReportData& data);
 
-// The species' albedos the parameters set a world up with, in the species'
-// order.
-std::vector<double> SpeciesAlbedos(const SweepParameters& parameters);
-
 // Gives SweepResult, RunResult and LatticeResult their to_frame(), and
 // every result its plot(), written in Python because they only arrange
 // Matplotlib's and pandas' own calls. Call once the module's classes are

@@ -47,3 +47,17 @@ std::vector<FigureColour> SpeciesColours(const std::vector<double>& albedos) {
         colours[order[rank]] = Viridis(n == 1 ? Palest / 2 : Palest * double(rank) / double(n - 1));
     return colours;
 }
+
+CurveStroke StrokeOf(CurveRole role, FigureColour speciesColour) {
+    switch (role) {
+        case CurveRole::Temperature:
+            return {ReportColours::Temperature, 2};
+        case CurveRole::IfNoLife:
+            return {ReportColours::IfNoLife, 1.5};
+        case CurveRole::AllDaisy:
+            return {ReportColours::AllDaisy, 2};
+        case CurveRole::Species:
+            break;
+    }
+    return {speciesColour, 1.5};
+}

@@ -15,6 +15,8 @@ FigureColour Viridis(double t);
 // would swallow.
 std::vector<FigureColour> SpeciesColours(const std::vector<double>& albedos);
 
+#include "reportdata.h"
+
 // The curves that are not species, in colours viridis does not take.
 namespace ReportColours {
 inline constexpr FigureColour Temperature = 0xD62728;  // red
@@ -26,3 +28,11 @@ inline constexpr FigureColour Text = 0x262626;
 inline constexpr FigureColour Frame = 0x4D4D4D;
 inline constexpr FigureColour Grid = 0xE5E5E5;
 }  // namespace ReportColours
+
+// The colour and width (CSS pixels) a curve is stroked with: its own for
+// the planet's curves, the species' colour for a species.
+struct CurveStroke {
+    FigureColour colour = 0;
+    double width = 1;
+};
+CurveStroke StrokeOf(CurveRole role, FigureColour speciesColour);

@@ -23,25 +23,6 @@ constexpr double LegendSize = 12;
 // chart's whole width, rather than beside them.
 constexpr double LegendBesideFraction = 0.3;
 
-struct Stroke {
-    FigureColour colour = 0;
-    double width = 1;  // CSS pixels
-};
-
-Stroke StrokeOf(CurveRole role, FigureColour speciesColour) {
-    switch (role) {
-        case CurveRole::Temperature:
-            return {ReportColours::Temperature, 2};
-        case CurveRole::IfNoLife:
-            return {ReportColours::IfNoLife, 1.5};
-        case CurveRole::AllDaisy:
-            return {ReportColours::AllDaisy, 2};
-        case CurveRole::Species:
-            break;
-    }
-    return {speciesColour, 1.5};
-}
-
 bool InTemperaturePanel(CurveRole role) {
     return role == CurveRole::Temperature || role == CurveRole::IfNoLife;
 }
@@ -125,7 +106,7 @@ private:
     std::vector<std::string> Wrap(const std::string& text, double size, bool bold,
                                   double room) const;
 
-    Stroke CurveStroke(std::size_t curve) const;
+    CurveStroke StrokeAt(std::size_t curve) const;
     std::vector<LegendEntry> LegendEntries(bool foldsListed) const;
     double LegendEntryWidth(const LegendEntry& entry) const;
     void DrawLegendEntry(const LegendEntry& entry, double x, double top);
@@ -136,8 +117,8 @@ private:
         return plotLeft + (x - xRange.lo) / (xRange.hi - xRange.lo) * (plotRight - plotLeft);
     }
     void DrawPanelFrame(const Panel& panel, bool xLabels);
-    void DrawPiece(const ReportPiece& piece, const Panel& panel, Stroke stroke);
-    void DrawArrows(const std::vector<FigurePoint>& points, Stroke stroke);
+    void DrawPiece(const ReportPiece& piece, const Panel& panel, CurveStroke stroke);
+    void DrawArrows(const std::vector<FigurePoint>& points, CurveStroke stroke);
     void DrawOptimum(const Panel& panel);
     bool DrawFolds(const Panel& temperature, const Panel& cover);
     bool PlaceLabel(const std::string& text, const std::vector<FigurePoint>& anchors,
@@ -231,7 +212,7 @@ std::vector<std::string> ReportLayout::Wrap(const std::string& text, double size
     return lines;
 }
 
-Stroke ReportLayout::CurveStroke(std::size_t curve) const {
+CurveStroke ReportLayout::StrokeAt(std::size_t curve) const {
     std::size_t species = 0;
     for (std::size_t i = 0; i < curve; ++i)
         if (data.curves[i].role == CurveRole::Species) ++species;
@@ -244,7 +225,7 @@ std::vector<LegendEntry> ReportLayout::LegendEntries(bool foldsListed) const {
     std::vector<LegendEntry> entries;
     for (std::size_t i = 0; i < data.curves.size(); ++i) {
         const ReportCurve& curve = data.curves[i];
-        const Stroke stroke = CurveStroke(i);
+        const CurveStroke stroke = StrokeAt(i);
         const FigureDash dash =
             curve.role == CurveRole::IfNoLife ? FigureDash::Dashed : FigureDash::Solid;
         entries.push_back({curve.name, Sample::Line, stroke.colour, stroke.width, dash});
@@ -389,7 +370,7 @@ void ReportLayout::DrawPanelFrame(const Panel& panel, bool xLabels) {
     }
 }
 
-void ReportLayout::DrawPiece(const ReportPiece& piece, const Panel& panel, Stroke stroke) {
+void ReportLayout::DrawPiece(const ReportPiece& piece, const Panel& panel, CurveStroke stroke) {
     // Many more points than pixels across are thinned to each column's
     // first, lowest, highest and last, in their order, which draws the
     // same line.
@@ -442,7 +423,7 @@ void ReportLayout::DrawPiece(const ReportPiece& piece, const Panel& panel, Strok
 
 // Three arrowheads along the line, at a quarter, half and three quarters of
 // its length on the page, each pointing the way the points run.
-void ReportLayout::DrawArrows(const std::vector<FigurePoint>& points, Stroke stroke) {
+void ReportLayout::DrawArrows(const std::vector<FigurePoint>& points, CurveStroke stroke) {
     if (points.size() < 2) return;
     std::vector<double> along{0};
     for (std::size_t i = 1; i < points.size(); ++i)
@@ -696,7 +677,7 @@ Figure ReportLayout::Draw() {
         for (std::size_t i = 0; i < data.curves.size(); ++i) {
             const ReportCurve& curve = data.curves[i];
             const Panel& panel = InTemperaturePanel(curve.role) ? temperature : cover;
-            for (const ReportPiece& piece : curve.pieces) DrawPiece(piece, panel, CurveStroke(i));
+            for (const ReportPiece& piece : curve.pieces) DrawPiece(piece, panel, StrokeAt(i));
         }
         if (hasSchedule) {
             ReportPiece line{data.scheduleX, data.scheduleY, FigureDash::Solid, false};

@@ -51,8 +51,9 @@ def test_the_rows_frames_and_chart_are_the_run_tools(run_tool, tmp_path, kwargs,
     assert [path.name for path in written] == [f"{i:05}.png" for i in range(rows)]
     for i, path in enumerate(written):
         assert result.png(i, cell_size=3) == path.read_bytes(), path.name
-    assert result.png(chart="window") == png.read_bytes()
-    assert result.svg(chart="window").encode("utf-8") == svg.read_bytes()
+    # The tool draws the report chart, as a result's picture is.
+    assert result.png() == result._repr_png_() == png.read_bytes()
+    assert result.svg().encode("utf-8") == svg.read_bytes()
 
 
 @pytest.mark.parametrize("kwargs, options", AGAINST_RUN)

@@ -49,14 +49,16 @@ def test_run_matches_the_run_tools_csv_bit_for_bit(run_tool, kwargs, options):
 
 @pytest.mark.parametrize("kwargs, options", [AGAINST_RUN[0], AGAINST_RUN[2], AGAINST_RUN[5]])
 def test_the_chart_is_the_run_tools(run_tool, tmp_path, kwargs, options):
-    png, scaled, svg = tmp_path / "run.png", tmp_path / "run2.png", tmp_path / "run.svg"
-    assert run_tool("--png", str(png), "--svg", str(svg), *options).returncode == 0
-    assert run_tool("--png", str(scaled), "--scale", "2", *options).returncode == 0
     result = daisyworld.run(**kwargs)
-
-    assert result.png(chart="window") == png.read_bytes()
-    assert result.png(scale=2, chart="window") == scaled.read_bytes()
-    assert result.svg(chart="window").encode("utf-8") == svg.read_bytes()
+    for chart in ["report", "window"]:
+        png, scaled, svg = (tmp_path / f"{chart}{name}" for name in ["1.png", "2.png", ".svg"])
+        assert run_tool("--chart", chart, "--png", str(png), "--svg", str(svg),
+                        *options).returncode == 0
+        assert run_tool("--chart", chart, "--png", str(scaled), "--scale", "2",
+                        *options).returncode == 0
+        assert result.png(chart=chart) == png.read_bytes(), chart
+        assert result.png(scale=2, chart=chart) == scaled.read_bytes(), chart
+        assert result.svg(chart=chart).encode("utf-8") == svg.read_bytes(), chart
 
 
 def test_the_result_keeps_the_inputs_and_read_only_arrays_of_its_own():

@@ -984,9 +984,9 @@ bool TSteadyStateFinder::Finds(std::span<const double> albedos, const TModelCons
                                double floor) const {
     const TStatePlanet& own = parts->planet;
     const TModelConstants& c = own.Constants;
-    return std::ranges::equal(own.Albedos, albedos) && own.Floor == floor &&
-           c.DeathRate == constants.DeathRate && c.Insulation == constants.Insulation &&
-           c.OptimumTemp == constants.OptimumTemp &&
+    return std::equal(own.Albedos.begin(), own.Albedos.end(), albedos.begin(), albedos.end()) &&
+           own.Floor == floor && c.DeathRate == constants.DeathRate &&
+           c.Insulation == constants.Insulation && c.OptimumTemp == constants.OptimumTemp &&
            c.GrowthCoefficient == constants.GrowthCoefficient &&
            c.BareAlbedo == constants.BareAlbedo;
 }

@@ -112,11 +112,13 @@ std::string TWebPage::Calculate(TextInputs& inputs, bool memory, std::string& sh
     return error;
 }
 
-std::string TWebPage::CalculateLoop(TextInputs& inputs, double from, double to,
-                                    std::string& shownCaption) {
-    const SweepParameters parameters = LoopParameters(from, to);
-    view = LoopView;
-    if (std::optional<std::string> problem = LoopRangeProblem(parameters)) return *problem;
+namespace {
+
+// The loop's request on the boxes, heating then cooling with memory over
+// the range, on a world of its own; then(world, caption) takes what it
+// made. The boxes end up as the request corrected them.
+template <typename Then>
+std::string RunLoop(TextInputs& inputs, const SweepParameters& parameters, Then then) {
     TWebGrOut scratch(ChartWidth, ChartHeight);
     const std::unique_ptr<TGrData> sheet = MakeDaisyChart(&scratch);
     TDaisyWld apart(sheet.get());
@@ -124,13 +126,27 @@ std::string TWebPage::CalculateLoop(TextInputs& inputs, double from, double to,
                        inputs.Text(TextInputs::Blackest), true);
     std::string error = Shown([&] {
         Apply(parameters, apart);
-        shownCaption = CalculateRequest(heating, *sheet, apart) + MemoryCaption + ", luminosity " +
-                       ShortestText(from) + " to " + ShortestText(to);
-        // Titled by the caption, as the window's chart is.
-        loop.report = WorldReport(apart, shownCaption);
+        then(apart, CalculateRequest(heating, *sheet, apart));
     });
     for (const auto box : {TextInputs::Species, TextInputs::Whitest, TextInputs::Blackest})
         inputs.SetText(box, heating.Text(box));
+    return error;
+}
+
+}  // namespace
+
+std::string TWebPage::CalculateLoop(TextInputs& inputs, double from, double to,
+                                    std::string& shownCaption) {
+    const SweepParameters parameters = LoopParameters(from, to);
+    view = LoopView;
+    if (std::optional<std::string> problem = LoopRangeProblem(parameters)) return *problem;
+    std::string error =
+        RunLoop(inputs, parameters, [&](const TDaisyWld& world, std::string caption) {
+            shownCaption = caption + MemoryCaption + ", luminosity " + ShortestText(from) + " to " +
+                           ShortestText(to);
+            // Titled by the caption, as the window's chart is.
+            loop.report = WorldReport(world, shownCaption);
+        });
     if (error.empty()) {
         loop.caption = shownCaption;
         LayOut();
@@ -141,15 +157,8 @@ std::string TWebPage::CalculateLoop(TextInputs& inputs, double from, double to,
 std::string TWebPage::LoopCsv(TextInputs inputs, double from, double to, std::string& csv) const {
     const SweepParameters parameters = LoopParameters(from, to);
     if (std::optional<std::string> problem = LoopRangeProblem(parameters)) return *problem;
-    TWebGrOut scratch(ChartWidth, ChartHeight);
-    const std::unique_ptr<TGrData> sheet = MakeDaisyChart(&scratch);
-    TDaisyWld apart(sheet.get());
-    TextInputs heating(inputs.Text(TextInputs::Species), inputs.Text(TextInputs::Whitest),
-                       inputs.Text(TextInputs::Blackest), true);
-    return Shown([&] {
-        Apply(parameters, apart);
-        CalculateRequest(heating, *sheet, apart);
-        csv = SweepCsv(apart.GetSweep());
+    return RunLoop(inputs, parameters, [&](const TDaisyWld& world, const std::string&) {
+        csv = SweepCsv(world.GetSweep());
     });
 }
 

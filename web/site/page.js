@@ -787,7 +787,8 @@
         }));
     }
 
-    const cssColour = (colour) => `rgb(${colour & 0xff}, ${(colour >> 8) & 0xff}, ${(colour >> 16) & 0xff})`;
+    // The planet's colours are the model's, red in the lowest byte.
+    const cellColour = (colour) => `rgb(${colour & 0xff}, ${(colour >> 8) & 0xff}, ${(colour >> 16) & 0xff})`;
 
     function makeLegend() {
         const entries = legendEntries();
@@ -796,12 +797,12 @@
             const row = document.createElement('tr');
             const swatch = document.createElement('td');
             swatch.className = 'swatch';
-            swatch.style.backgroundColor = cssColour(entry.colour);
+            swatch.style.backgroundColor = cellColour(entry.colour);
             // Lines as the picture draws them, one every 4 pixels rising to
             // the right.
             if (entry.lines >= 0) {
                 swatch.style.backgroundImage = 'repeating-linear-gradient(-45deg, ' +
-                    `${cssColour(entry.lines)} 0 1px, transparent 1px ${4 / Math.SQRT2}px)`;
+                    `${cellColour(entry.lines)} 0 1px, transparent 1px ${4 / Math.SQRT2}px)`;
             }
             const name = document.createElement('th');
             name.scope = 'row';

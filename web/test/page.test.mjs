@@ -25,9 +25,10 @@ const runTool = path.resolve(process.env.DAISY_RUN ?? path.join(path.dirname(exp
 const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-report.txt');
 // The module carries the model's steady states since sweeps may settle to
 // them (about 37 kB), though the page's views settle by the window's rule,
-// and the report chart's layout (117 kB: the page loaded 535,833 bytes with
-// it).
-const PageBudgetBytes = 545 * 1000;
+// the report chart's layout (117 kB: the page loaded 535,833 bytes with
+// it), and then the planet's legend, the species' albedos one by one and
+// the equilibrium's attracting states (563,150 bytes with them all).
+const PageBudgetBytes = 575 * 1000;
 // The page on a phone, for the README.
 const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.url));
 // The run through time and the loop, for the README.

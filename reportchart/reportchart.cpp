@@ -105,6 +105,8 @@ private:
               FigureDash dash = FigureDash::Solid, bool filled = false);
     std::vector<std::string> Wrap(const std::string& text, double size, bool bold,
                                   double room) const;
+    // A fold's mark: a ring in the text's colour.
+    void Ring(FigurePoint centre, double radius);
 
     CurveStroke StrokeAt(std::size_t curve) const;
     std::vector<LegendEntry> LegendEntries(bool foldsListed) const;
@@ -175,6 +177,15 @@ void ReportLayout::Path(std::vector<FigurePoint> points, FigureColour colour, do
     path.dash = dash;
     path.filled = filled;
     figure.items.emplace_back(std::move(path));
+}
+
+void ReportLayout::Ring(FigurePoint centre, double radius) {
+    std::vector<FigurePoint> ring;
+    for (int i = 0; i <= 16; ++i) {
+        const double a = 2 * std::numbers::pi * i / 16;
+        ring.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+    }
+    Path(std::move(ring), ReportColours::Text, 1.5);
 }
 
 // Words to lines no wider than the room; a word wider than the room on its
@@ -263,14 +274,7 @@ void ReportLayout::DrawLegendEntry(const LegendEntry& entry, double x, double to
     const double middle = top + LineHeight(LegendSize) / 2;
     if (entry.sample == Sample::Line)
         Path({{x, middle}, {x + S(24), middle}}, entry.colour, entry.width, entry.dash);
-    if (entry.sample == Sample::Ring) {
-        std::vector<FigurePoint> ring;
-        for (int i = 0; i <= 16; ++i) {
-            const double a = 2 * std::numbers::pi * i / 16;
-            ring.push_back({x + S(12) + S(4) * std::cos(a), middle + S(4) * std::sin(a)});
-        }
-        Path(std::move(ring), entry.colour, 1.5);
-    }
+    if (entry.sample == Sample::Ring) Ring({x + S(12), middle}, S(4));
     Text(x + (entry.sample == Sample::None ? 0 : S(30)), baseline, entry.text, LegendSize,
          FigureAnchor::Start);
 }
@@ -495,17 +499,8 @@ bool ReportLayout::DrawFolds(const Panel& temperature, const Panel& cover) {
     const double r = S(4);
     for (const ReportFold& fold : data.folds) {
         const double x = X(fold.x);
-        for (const auto& [panel, y] : {std::pair{&temperature, temperature.ToY(fold.temperature)},
-                                       std::pair{&cover, cover.ToY(fold.cover)}}) {
-            if (!std::isfinite(y)) continue;
-            std::vector<FigurePoint> ring;
-            for (int i = 0; i <= 16; ++i) {
-                const double a = 2 * std::numbers::pi * i / 16;
-                ring.push_back({x + r * std::cos(a), y + r * std::sin(a)});
-            }
-            Path(std::move(ring), ReportColours::Text, 1.5);
-            (void)panel;
-        }
+        for (const double y : {temperature.ToY(fold.temperature), cover.ToY(fold.cover)})
+            if (std::isfinite(y)) Ring({x, y}, r);
         const double y = temperature.ToY(fold.temperature);
         const std::string label = Factor(fold.x);
         const double w = Width(label, TickSize);

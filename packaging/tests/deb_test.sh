@@ -151,7 +151,7 @@ import sys, daisyworld
 assert daisyworld.__file__.startswith("/usr/lib/python3/dist-packages/"), daisyworld.__file__
 assert daisyworld.__version__ == sys.argv[1], daisyworld.__version__
 sys.stdout.buffer.write(daisyworld.sweep(species=10, white=0.9, black=0.1,
-                                         heat_then_cool=True).png())'
+                                         heat_then_cool=True).png(chart="window"))'
     (cd "$work" && env -u PYTHONPATH /usr/bin/python3 -c "$script" "$version" >installed-py.png)
     cmp "$work/installed-py.png" "$work/built.png"
     echo "the installed Python module $version: the same PNG as the build tree's tool"

@@ -13,10 +13,12 @@ void SweepBatch::Run(std::span<const SweepParameters> parameters) {
     if (Worlds.size() < parameters.size()) Worlds.resize(parameters.size(), TDaisyWld(nullptr));
     Work.clear();
     for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (Stop != nullptr && Stop->load(std::memory_order_relaxed)) return;
         const SweepParameters& p = parameters[i];
         if (!p.Kept()) continue;
         TDaisyWld& world = Worlds[i];
         world.SetSweepPath(Path);
+        world.SetStop(Stop);
         if (Path == TSweepPath::OnePoint) {
             RunSweep(p, world);
             continue;

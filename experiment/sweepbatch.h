@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,6 +33,14 @@ public:
     std::size_t Count() const { return Points.size(); }
     const SweepParameters& Parameters(std::size_t i) const { return Points[i]; }
 
+    // Once *stop is set, Run starts no further sweep, settles no further
+    // point and returns, the rest left as they were (see
+    // TSweepEngine::SetStop).
+    void SetStop(const std::atomic<bool>* stop) {
+        Stop = stop;
+        Engine.SetStop(stop);
+    }
+
     // For comparing paths and lane counts; see TSweepEngine.
     void SetPath(TSweepPath path) { Path = path; }
     void SetLanes(std::int32_t lanes) { Engine.SetLanes(lanes); }
@@ -42,4 +51,5 @@ private:
     std::vector<TSweepWork> Work;
     TSweepEngine Engine;
     TSweepPath Path = TSweepEngine::DefaultPath();
+    const std::atomic<bool>* Stop = nullptr;
 };

@@ -85,7 +85,7 @@ std::string TimeRun::Check() const {
     return problem ? std::string(problem->option) + ": " + problem->message : std::string();
 }
 
-RunTable TimeRun::Run() const {
+RunTable TimeRun::Run(const std::atomic<bool>* stop) const {
     RunTable table;
     TDaisyWld world(nullptr);
     Apply(parameters, world);
@@ -107,6 +107,7 @@ RunTable TimeRun::Run() const {
     for (std::int64_t step = 0; step <= steps; ++step) {
         const double factor = luminosity.At(step, steps);
         world.SetLum(factor * physics::LumPerFactor);
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) break;
         if (step > 0) {
             world.Pass();
         } else {

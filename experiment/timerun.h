@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,8 +84,9 @@ public:
     // Checked's problem as "--OPTION: message", or an empty text.
     std::string Check() const;
 
-    // Runs a run that Check accepts.
-    RunTable Run() const;
+    // Runs a run that Check accepts. Once *stop is set, it returns before the
+    // next step with the rows so far: for a caller that abandons the run.
+    RunTable Run(const std::atomic<bool>* stop = nullptr) const;
 
     // "2 Species of Daisy between albedos 0.8 and 0.2, luminosity 0.6..1.4
     // over 2000 steps", with what else differs from the defaults.

@@ -149,7 +149,7 @@ std::unique_ptr<Lattice> LatticeRun::Sown(TModelConstants& constants) const {
     return lattice;
 }
 
-LatticeTable LatticeRun::Run(const Frame& frame) const {
+LatticeTable LatticeRun::Run(const Frame& frame, const std::atomic<bool>* stop) const {
     LatticeTable out;
     RunTable& table = out.run;
     TModelConstants constants;
@@ -167,6 +167,7 @@ LatticeTable LatticeRun::Run(const Frame& frame) const {
 
     table.rows.reserve(std::size_t(run.steps / run.every + 2));
     for (std::int64_t step = 0; step <= run.steps; ++step) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) break;
         const double factor = run.luminosity.At(step, run.steps);
         if (step > 0) lattice.Step(factor * physics::LumPerFactor);
         for (; next != due.cend() && next->step <= step; ++next)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,8 +50,9 @@ public:
     using Frame = std::function<void(std::int64_t step, const Lattice& lattice)>;
     // Runs a run that Check accepts. A row whose values are not finite
     // numbers, or a step that meets a local temperature that is not one,
-    // stops it, as TimeRun's runs stop.
-    LatticeTable Run(const Frame& frame = {}) const;
+    // stops it, as TimeRun's runs stop. Once *stop is set, it returns before
+    // the next step with the rows so far: for a caller that abandons the run.
+    LatticeTable Run(const Frame& frame = {}, const std::atomic<bool>* stop = nullptr) const;
 
     // The lattice of the run's step 0, sown from its start at the
     // luminosity of that step, and the model's constants it grows by.

@@ -398,7 +398,14 @@ std::vector<double> WithPoints(std::vector<double> grid, const std::vector<doubl
     return grid;
 }
 
-void TraceBare(const Planet& p, double from, double to, double resolution, TStateDiagram& d) {
+// Whether the caller has abandoned the diagram: the traces then return,
+// leaving it unfinished.
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+void TraceBare(const Planet& p, double from, double to, double resolution, TStateDiagram& d,
+               const std::atomic<bool>* stop) {
     const auto branch = std::int32_t(d.Branches.size());
     std::vector<double> extra;
     for (std::int32_t j = 0; j < p.n; ++j)
@@ -409,15 +416,17 @@ void TraceBare(const Planet& p, double from, double to, double resolution, TStat
             }
     TStateBranch b;
     const std::vector<double> areas = p.BareAreas();
-    for (const double l : WithPoints(Grid(from, to, resolution), extra))
+    for (const double l : WithPoints(Grid(from, to, resolution), extra)) {
+        if (Stopped(stop)) return;
         b.States.push_back(p.Evaluate(l, {}, areas));
+    }
     d.Points.push_back({TSpecialPoint::Kind::End, from, branch, -1});
     d.Points.push_back({TSpecialPoint::Kind::End, to, branch, -1});
     d.Branches.push_back(std::move(b));
 }
 
 void TraceSingle(const Planet& p, std::int32_t i, double from, double to, double resolution,
-                 TStateDiagram& d) {
+                 TStateDiagram& d, const std::atomic<bool>* stop) {
     const Planet::Single s = p.SingleOf(i);
     if (!s.exists) return;
     const std::vector<std::int32_t> present{i};
@@ -474,6 +483,7 @@ void TraceSingle(const Planet& p, std::int32_t i, double from, double to, double
         return s.Valid(t) ? s.Factor(t) : std::numeric_limits<double>::quiet_NaN();
     };
     for (std::size_t m = 0; m < fine.size(); ++m) {
+        if (Stopped(stop)) return;
         const double t = fine[m];
         const double l = factor(t);
         if (m > 0 && std::isfinite(l)) {
@@ -499,7 +509,7 @@ void TraceSingle(const Planet& p, std::int32_t i, double from, double to, double
 }
 
 void TracePair(const Planet& p, std::int32_t i, std::int32_t j, double from, double to,
-               double resolution, TStateDiagram& d) {
+               double resolution, TStateDiagram& d, const std::atomic<bool>* stop) {
     if (p.Continuum(i, j)) {
         d.Continua.emplace_back(i, j);
         return;
@@ -519,8 +529,10 @@ void TracePair(const Planet& p, std::int32_t i, std::int32_t j, double from, dou
         if (!(b > a) || !pair.Lives(0.5 * (a + b))) continue;
         const auto branch = std::int32_t(d.Branches.size());
         TStateBranch br{present, {}};
-        for (const double l : Grid(a, b, resolution))
+        for (const double l : Grid(a, b, resolution)) {
+            if (Stopped(stop)) return;
             br.States.push_back(p.Evaluate(l, present, pair.AreaVector(l)));
+        }
         d.Branches.push_back(std::move(br));
         if (a == from) d.Points.push_back({TSpecialPoint::Kind::End, from, branch, -1});
         if (b == to) d.Points.push_back({TSpecialPoint::Kind::End, to, branch, -1});
@@ -1028,7 +1040,8 @@ std::optional<TSteadyState> SteadyStateNear(const TStatePlanet& planet, double l
     return std::nullopt;
 }
 
-TStateDiagram TraceStates(const TStatePlanet& planet, double from, double to, double resolution) {
+TStateDiagram TraceStates(const TStatePlanet& planet, double from, double to, double resolution,
+                          const std::atomic<bool>* stop) {
     if (const std::string problem = StatesProblem(planet); !problem.empty())
         throw std::invalid_argument(problem);
     if (!(from > 0 && to > from && std::isfinite(to)))
@@ -1037,10 +1050,11 @@ TStateDiagram TraceStates(const TStatePlanet& planet, double from, double to, do
         throw std::invalid_argument("the resolution is not above 0");
     const Planet p(planet);
     TStateDiagram d;
-    TraceBare(p, from, to, resolution, d);
-    for (std::int32_t i = 0; i < p.n; ++i) TraceSingle(p, i, from, to, resolution, d);
+    TraceBare(p, from, to, resolution, d, stop);
+    for (std::int32_t i = 0; i < p.n; ++i) TraceSingle(p, i, from, to, resolution, d, stop);
     for (std::int32_t i = 0; i < p.n; ++i)
-        for (std::int32_t j = i + 1; j < p.n; ++j) TracePair(p, i, j, from, to, resolution, d);
+        for (std::int32_t j = i + 1; j < p.n; ++j)
+            TracePair(p, i, j, from, to, resolution, d, stop);
     std::stable_sort(d.Points.begin(), d.Points.end(), [](const auto& a, const auto& b) {
         return a.Branch != b.Branch ? a.Branch < b.Branch : a.Luminosity < b.Luminosity;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <complex>
 #include <cstdint>
 #include <memory>
@@ -144,8 +145,10 @@ std::optional<TSteadyState> SteadyStateNear(const TStatePlanet& planet, double l
 
 // The branches between two luminosity factors, rows no further apart in the
 // factor than resolution, and the folds, invasions and ends, each located
-// to 1e-9 in the factor.
-TStateDiagram TraceStates(const TStatePlanet& planet, double from, double to, double resolution);
+// to 1e-9 in the factor. Once *stop is set, it returns soon after with the
+// diagram unfinished: for a caller that abandons it.
+TStateDiagram TraceStates(const TStatePlanet& planet, double from, double to, double resolution,
+                          const std::atomic<bool>* stop = nullptr);
 
 // What makes a planet's steady states undefined here: an albedo outside 0
 // to 1, no species' room on the planet at the floor, constants outside

@@ -322,7 +322,7 @@ void TDaisyWld::Sweep(bool heatThenCool) {
     if (Memory) {
         // Each point depends on the one before, so they are settled in turn.
         SeedAreas();
-        for (std::int32_t c = 0; c <= last; ++c) {
+        for (std::int32_t c = 0; c <= last && !Engine.Stopping(); ++c) {
             Lum = PointLum[std::size_t(c)];
             SettleAreas();
             RecordPoint(c);
@@ -340,7 +340,7 @@ void TDaisyWld::Sweep(bool heatThenCool) {
             Engine.Settle(std::span(&work, 1), Path);
             first = last;
         }
-        for (std::int32_t c = first; c <= last; ++c) {
+        for (std::int32_t c = first; c <= last && !Engine.Stopping(); ++c) {
             Lum = PointLum[std::size_t(c)];
             Settle();
             RecordPoint(c);

@@ -72,6 +72,9 @@ public:
     TSweepWork PlanSweep(bool heatThenCool);
     // Setup, then Sweep.
     void Run(std::int32_t numSpecies, bool heatThenCool, double whiteAlbedo, double blackAlbedo);
+    // Once *stop is set, a sweep settles no further point and returns, the
+    // rest of its points left as they were (see TSweepEngine::SetStop).
+    void SetStop(const std::atomic<bool>* stop) { Engine.SetStop(stop); }
 
     // Throws std::invalid_argument for a seed cover outside (0, 1), a bare
     // albedo outside 0 to 1 or a pass limit below 1, for which the model's

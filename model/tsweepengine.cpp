@@ -167,7 +167,7 @@ void TSweepEngine::CopyRepeats() const {
 [[gnu::always_inline]] inline void TSweepEngine::Begin(std::int32_t lane) {
     const auto l = std::size_t(lane);
     for (;; ++NextSweep, NextPoint = 0) {
-        if (NextSweep == Order.size()) {
+        if (NextSweep == Order.size() || Stopping()) {
             Retire(lane);
             return;
         }
@@ -300,7 +300,7 @@ void TSweepEngine::Move(std::int32_t from, std::int32_t to) {
     }
     sweep.AllDaisyCover[p] = 100 * total;
 
-    if (work.Memory && Point[l] + 1 < work.Count) {
+    if (work.Memory && Point[l] + 1 < work.Count && !Stopping()) {
         // The next point starts from the areas this one left.
         ++Point[l];
         Flux[l] = physics::FluxPerLum * (*work.Lum)[std::size_t(Point[l])];

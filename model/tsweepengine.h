@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -78,6 +79,12 @@ public:
     // Settles the sweeps' points. path is Portable or Avx2; Avx2 on a
     // processor without it takes the portable path.
     void Settle(std::span<const TSweepWork> sweeps, TSweepPath path);
+    // Once *stop is set, Settle takes no further point and returns as soon
+    // as the lanes' points have settled, the rest left as they were: how a
+    // caller abandons sweeps it no longer wants. Null, the default, never
+    // stops; stop must outlive the sweeps it is set for.
+    void SetStop(const std::atomic<bool>* stop) { Stop = stop; }
+    bool Stopping() const { return Stop != nullptr && Stop->load(std::memory_order_relaxed); }
 
 private:
     template <class V, std::size_t Groups, bool Mixed>
@@ -148,4 +155,5 @@ private:
     bool Mixed = false;            // some live lane has fewer
     std::int64_t Pass = 0;         // passes run since the sweeps began
     std::int64_t Deadline = 0;     // the first pass at which a lane may reach its limit
+    const std::atomic<bool>* Stop = nullptr;
 };

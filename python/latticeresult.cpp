@@ -10,6 +10,7 @@
 
 #include "arguments.h"
 #include "guiapplication.h"
+#include "interruptible.h"
 #include "latticeframe.h"
 #include "numbertext.h"
 #include "reportchart.h"
@@ -45,16 +46,16 @@ LatticeResult LatticeResult::Of(LatticeRun lattice) {
     std::uint8_t* out = frames.mutable_data();
     py::ssize_t kept = 0;
     std::array<double, Lattice::MaxSpecies + 1> albedos{};
-    LatticeTable table;
-    {
-        py::gil_scoped_release unlocked;
-        table = lattice.Run([&](std::int64_t, const Lattice& cells) {
-            if (kept == rows) return;
-            albedos = cells.Albedos();
-            out = std::copy(cells.Cells().begin(), cells.Cells().end(), out);
-            ++kept;
-        });
-    }
+    const LatticeTable table = Interruptibly([&](const std::atomic<bool>& stop) {
+        return lattice.Run(
+            [&](std::int64_t, const Lattice& cells) {
+                if (kept == rows) return;
+                albedos = cells.Albedos();
+                out = std::copy(cells.Cells().begin(), cells.Cells().end(), out);
+                ++kept;
+            },
+            &stop);
+    });
     // The rows stop before a step that left the model's domain, as the
     // tool's run does.
     if (table.run.invalidStep) throw py::value_error(InvalidStepNote(*table.run.invalidStep));

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "arguments.h"
+#include "interruptible.h"
 #include "latticeresult.h"
 #include "reportchart.h"
+#include "resultcall.h"
 #include "resultmethods.h"
 #include "runresult.h"
 #include "scanrequest.h"
@@ -984,6 +986,24 @@ SweepResult Sweep(const py::object& species, const py::object& white, const py::
                   const py::object& seedCover, const py::object& bareAlbedo,
                   const py::object& luminosity, const py::object& points, const py::object& floor,
                   const py::object& settle, const py::object& albedos) {
+    py::dict named;
+    named["species"] = species;
+    named["white"] = white;
+    named["black"] = black;
+    named["heat_then_cool"] = heatThenCool;
+    named["death_rate"] = deathRate;
+    named["insulation"] = insulation;
+    named["memory"] = memory;
+    named["optimum_temperature"] = optimumTemp;
+    named["growth_coefficient"] = growthCoefficient;
+    named["seed_cover"] = seedCover;
+    named["bare_albedo"] = bareAlbedo;
+    named["luminosity"] = luminosity;
+    named["points"] = points;
+    named["floor"] = floor;
+    named["settle"] = settle;
+    named["albedos"] = albedos;
+    ResultCall call = CallOf("sweep", named);
     SweepArguments arguments;
     arguments.species = species;
     arguments.white = white;
@@ -1002,17 +1022,16 @@ SweepResult Sweep(const py::object& species, const py::object& white, const py::
     arguments.floor = floor;
     arguments.settle = settle;
     SweepRequest request = ReadSweep(arguments);
-    TSweep sweep;
-    {
-        py::gil_scoped_release unlocked;
-        sweep = RunSweep(request);
-    }
+    const TSweep sweep =
+        Interruptibly([&](const std::atomic<bool>& stop) { return RunSweep(request, &stop); });
     // Past a point that left the model's domain the numbers mean nothing,
     // and a chart of them would look like any other: the sweep stops there,
     // as the scan's does.
     if (const std::int32_t point = FirstInvalidPoint(sweep); point >= 0)
         throw py::value_error(InvalidPointNote(point));
-    return SweepResult(std::move(request), sweep);
+    SweepResult result(std::move(request), sweep);
+    result.SetCall(std::move(call));
+    return result;
 }
 
 // pybind11 gives a function's Python arguments its C++ parameters, one by
@@ -1096,16 +1115,16 @@ RunArguments RunArgumentsOf(const py::dict& named) {
 }
 
 RunResult Run(const py::dict& named) {
+    ResultCall call = CallOf("run", named);
     TimeRun run = ReadRun(RunArgumentsOf(named));
-    RunTable table;
-    {
-        py::gil_scoped_release unlocked;
-        table = run.Run();
-    }
+    const RunTable table =
+        Interruptibly([&](const std::atomic<bool>& stop) { return run.Run(&stop); });
     // The rows stop before a step that left the model's domain, as the
     // tool's run does.
     if (table.invalidStep) throw py::value_error(InvalidStepNote(*table.invalidStep));
-    return RunResult(std::move(run), table);
+    RunResult result(std::move(run), table);
+    result.SetCall(std::move(call));
+    return result;
 }
 
 // lattice's arguments: the shared, the lattice's own, then the rule of a
@@ -1131,7 +1150,14 @@ LatticeResult RunLattice(const py::dict& named) {
     LatticeArguments a;
     Take(named, "size", &a.size, "neighbourhood", &a.neighbourhood, "barren", &a.barren,
          "random_seed", &a.randomSeed, "threads", &a.threads);
-    return LatticeResult::Of(ReadLattice(RunArgumentsOf(named), a));
+    ResultCall call = CallOf("lattice", named);
+    LatticeRun lattice = ReadLattice(RunArgumentsOf(named), a);
+    // The same rows for any number of threads; the copy keeps the count
+    // the run had, not the processors of wherever it is unpickled.
+    call.arguments["threads"] = lattice.shape.threads;
+    LatticeResult result = LatticeResult::Of(std::move(lattice));
+    result.SetCall(std::move(call));
+    return result;
 }
 
 // What the results share: the curves, the model's inputs and the chart; a
@@ -1305,6 +1331,7 @@ PYBIND11_MODULE(daisyworld, m) {
             "caption", [](const SweepResult& r) { return ChartCaption(r.Request()); },
             "The chart's caption.")
         .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
+    DefPickle(sweepResult);
     sweepResult.def("png", &SweepResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
                     py::arg("size") = DefaultSize(), PngDoc);
     DefModelInputs(sweepResult);
@@ -1315,6 +1342,7 @@ PYBIND11_MODULE(daisyworld, m) {
     py::class_<RunResult> runResult(m, "RunResult", RunResultDoc);
     DefRunInputs(runResult);
     DefCurves(runResult, "Each row's luminosity factor.");
+    DefPickle(runResult);
     runResult.def("__repr__", &RunResult::Repr, "The run's caption.")
         .def("png", &RunResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
              py::arg("size") = DefaultSize(), RunPngDoc);
@@ -1324,6 +1352,7 @@ PYBIND11_MODULE(daisyworld, m) {
     DefChart(runResult, RunSvgDoc);
 
     py::class_<LatticeResult> latticeResult(m, "LatticeResult", LatticeResultDoc);
+    DefPickle(latticeResult);
     DefRunInputs(latticeResult);
     DefCurves(latticeResult, "Each row's luminosity factor.");
     latticeResult

@@ -20,6 +20,7 @@
 #include "pythontexts.h"
 #include "reportof.h"
 #include "reportpicture.h"
+#include "resultcall.h"
 #include "tdaisywld.h"
 
 namespace py = pybind11;
@@ -87,6 +88,13 @@ const char* RoleName(CurveRole role) {
 // Debian package or a wheel. Matplotlib and pandas are imported by the
 // methods that need them, so that the module itself needs neither.
 const char* const Source = R"py(
+def _rebuild(function, arguments):
+    """Make a result's call again: how pickle and copy rebuild a result."""
+    if function not in ("sweep", "run", "lattice", "states"):
+        raise ValueError(f"no result of daisyworld comes from {function!r}")
+    return globals()[function](**arguments)
+
+
 def _optional(module, method, project, debian_package):
     """Import an optional dependency of `method`, or say how to install it."""
     import importlib
@@ -481,6 +489,16 @@ py::dict ReportObject(const ReportData& data) {
             : py::object(py::make_tuple(FrozenCopy(data.scheduleX), FrozenCopy(data.scheduleY)));
     report["schedule_colour"] = Hex(ReportColours::Schedule);
     return report;
+}
+
+ResultCall CallOf(std::string function, const py::dict& arguments) {
+    py::dict copied;
+    try {
+        copied = py::module_::import("copy").attr("deepcopy")(arguments);
+    } catch (const py::error_already_set&) {
+        copied = arguments;
+    }
+    return {std::move(function), copied};
 }
 
 void AddResultMethods(py::module_& module) {

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reportdata.h"
+#include "resultcall.h"
 #include "timerun.h"
 
 // What daisyworld.run returns: the run as it was asked for, and its rows as
@@ -45,6 +47,10 @@ public:
 
     std::string Repr() const;
 
+    // The call that made the result, for pickle and copy.
+    const ResultCall& Call() const { return call; }
+    void SetCall(ResultCall made) { call = std::move(made); }
+
 protected:
     // For a run whose chart has a caption of its own.
     RunResult(TimeRun run, const RunTable& table, std::string caption);
@@ -63,4 +69,5 @@ private:
     pybind11::array_t<double> albedo;
     pybind11::dict pngs;  // by chart, size and scale
     pybind11::dict svgs;
+    ResultCall call;
 };

@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "interruptible.h"
 #include "orderedpool.h"
 #include "parametertext.h"
 #include "processorcount.h"
@@ -216,13 +218,10 @@ struct SummaryColumns {
     std::vector<std::pair<std::size_t, std::int32_t>> stopped;  // rows and their points
 };
 
-// How long the scan waits for rows without the GIL before it looks for a
-// signal: Ctrl-C takes effect within this.
-constexpr std::chrono::milliseconds SignalCheck{100};
-
 // Runs the scan with the GIL released, taking it back between waits to let
 // Python's signal handlers run. When one raises (KeyboardInterrupt), the
-// pool stops its threads as it goes, and the exception propagates.
+// workers settle no further point, the pool stops its threads as it goes,
+// and the exception propagates.
 py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, std::uint64_t rows,
                  unsigned jobs) {
     SummaryColumns columns(rows);
@@ -232,6 +231,8 @@ py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, s
     const std::uint64_t batch = SweepBatch::Size(count, workers);
     const std::uint64_t batches = (count + batch - 1) / batch;
     std::vector<SweepBatch> runners(workers);
+    std::atomic<bool> stop{false};
+    for (SweepBatch& runner : runners) runner.SetStop(&stop);
     auto work = [&](std::size_t worker, std::uint64_t index, ScanRows& result) {
         const std::uint64_t from = first + index * batch;
         SweepBatch& runner = runners[worker];
@@ -263,7 +264,10 @@ py::dict RunGrid(const ScanGrid& grid, std::uint64_t first, std::uint64_t end, s
                     }
             }
         }
-        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+        if (PyErr_CheckSignals() != 0) {
+            stop = true;
+            throw py::error_already_set();
+        }
     }
     // Rows never stored would hand Python the memory's old contents.
     if (stored != rows) throw std::logic_error("the scan kept fewer rows than counted");

@@ -8,6 +8,7 @@
 
 #include "frozenarray.h"
 #include "guiapplication.h"
+#include "interruptible.h"
 #include "parameter.h"
 #include "parametertext.h"
 #include "pythontexts.h"
@@ -405,6 +406,7 @@ auto ColumnOf(const char* name) {
 
 void AddStates(py::module_& module) {
     py::class_<StatesResult> result(module, "StatesResult", StatesResultDoc);
+    DefPickle(result);
     for (const char* name :
          {"branch", "present", "luminosity", "stable", "stable_pass", "temperature", "if_no_life",
           "all_daisy", "daisy", "local", "max_eigenvalue", "albedo"})
@@ -458,6 +460,21 @@ void AddStates(py::module_& module) {
            const py::object& resolution, const py::object& deathRate, const py::object& insulation,
            const py::object& optimumTemp, const py::object& growthCoefficient,
            const py::object& seedCover, const py::object& bareAlbedo) {
+            py::dict named;
+            named["species"] = species;
+            named["white"] = white;
+            named["black"] = black;
+            named["albedos"] = albedos;
+            named["floor"] = floor;
+            named["luminosity"] = luminosity;
+            named["resolution"] = resolution;
+            named["death_rate"] = deathRate;
+            named["insulation"] = insulation;
+            named["optimum_temperature"] = optimumTemp;
+            named["growth_coefficient"] = growthCoefficient;
+            named["seed_cover"] = seedCover;
+            named["bare_albedo"] = bareAlbedo;
+            ResultCall call = CallOf("states", named);
             StatesArguments arguments;
             arguments.species = species;
             arguments.white = white;
@@ -473,11 +490,10 @@ void AddStates(py::module_& module) {
             arguments.seedCover = seedCover;
             arguments.bareAlbedo = bareAlbedo;
             StatesRequest request = ReadStates(arguments);
-            TStateDiagram diagram;
-            {
-                py::gil_scoped_release unlocked;
-                diagram = TraceStates(request.planet, request.from, request.to, request.resolution);
-            }
+            const TStateDiagram diagram = Interruptibly([&](const std::atomic<bool>& stop) {
+                return TraceStates(request.planet, request.from, request.to, request.resolution,
+                                   &stop);
+            });
             for (const auto& [i, j] : diagram.Continua) {
                 const std::string message =
                     "species " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
@@ -486,7 +502,9 @@ void AddStates(py::module_& module) {
                 if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 1) != 0)
                     throw py::error_already_set();
             }
-            return StatesResult(std::move(request), diagram);
+            StatesResult result(std::move(request), diagram);
+            result.SetCall(std::move(call));
+            return result;
         },
         py::arg("species") = defaults.species, py::arg("white") = defaults.white,
         py::arg("black") = defaults.black, py::arg("albedos") = py::none(),

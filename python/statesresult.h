@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "arguments.h"
 #include "reportdata.h"
+#include "resultcall.h"
 #include "steadystates.h"
 
 // What daisyworld.states returns: the request, and the diagram's rows (every
@@ -37,6 +39,10 @@ public:
     // What the report chart and plot() show.
     ReportData Report() const;
 
+    // The call that made the result, for pickle and copy.
+    const ResultCall& Call() const { return call; }
+    void SetCall(ResultCall made) { call = std::move(made); }
+
 private:
     StatesRequest request;
     TStateDiagram diagram;  // for the report chart
@@ -46,6 +52,7 @@ private:
     pybind11::list continua;
     pybind11::dict pngs;  // by size and scale
     pybind11::dict svgs;
+    ResultCall call;
 };
 
 // Registers StatesResult and daisyworld.states.

@@ -30,8 +30,11 @@ std::string ChartCaption(const SweepRequest& request) {
     return RequestCaption(Inputs(request)) + CaptionSuffix(request.parameters);
 }
 
-TSweep RunSweep(const SweepRequest& request) {
-    return RunSweep(request.parameters);
+TSweep RunSweep(const SweepRequest& request, const std::atomic<bool>* stop) {
+    TDaisyWld world(nullptr);
+    world.SetStop(stop);
+    RunSweep(request.parameters, world);
+    return world.GetSweep();
 }
 
 std::string ChartPng(const SweepRequest& request, double scale) {

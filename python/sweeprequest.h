@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "sweepparameters.h"
@@ -21,8 +22,9 @@ struct SweepRequest {
 // off its default.
 std::string ChartCaption(const SweepRequest& request);
 
-// The model's sweep for the request, without a chart.
-TSweep RunSweep(const SweepRequest& request);
+// The model's sweep for the request, without a chart. Once *stop is set it
+// settles no further point (see TDaisyWld::SetStop).
+TSweep RunSweep(const SweepRequest& request, const std::atomic<bool>* stop = nullptr);
 
 // The chart the export tool writes for the same inputs at this scale, as PNG
 // bytes, drawn through the window's "Calculate" request on a world given the

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reportdata.h"
+#include "resultcall.h"
 #include "sweeprequest.h"
 
 // What daisyworld.sweep returns: the request as it ran, and the sweep's
@@ -42,6 +44,10 @@ public:
 
     std::string Repr() const;
 
+    // The call that made the result, for pickle and copy.
+    const ResultCall& Call() const { return call; }
+    void SetCall(ResultCall made) { call = std::move(made); }
+
 private:
     SweepRequest request;
     pybind11::array_t<double> x;
@@ -56,4 +62,5 @@ private:
     pybind11::array_t<double> albedo;
     pybind11::dict pngs;  // by chart, size and scale
     pybind11::dict svgs;
+    ResultCall call;
 };

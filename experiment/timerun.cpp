@@ -105,9 +105,9 @@ RunTable TimeRun::Run(const std::atomic<bool>* stop) const {
 
     table.rows.reserve(std::size_t(steps / every + 2));
     for (std::int64_t step = 0; step <= steps; ++step) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) break;
         const double factor = luminosity.At(step, steps);
         world.SetLum(factor * physics::LumPerFactor);
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) break;
         if (step > 0) {
             world.Pass();
         } else {

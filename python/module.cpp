@@ -88,6 +88,12 @@ whatever the environment says) and keeps it until the process ends. A Qt
 application that the process already runs is used as it is; its platform
 and fonts may then draw text otherwise than the export tool.
 
+Ctrl-C (`KeyboardInterrupt`) stops every long call in Python's main thread
+within a fraction of a second, its threads stopped and joined first. Every
+result pickles and ``copy.deepcopy``s as the call that made it, which
+unpickling makes again: the copy is the original bit for bit, in every
+array and picture, at the cost of the call's time.
+
 DaisyWorld is free software under the MIT licence (``__license__``).
 ``__version__`` is the version of the DaisyWorld programs and packages the
 module comes from.

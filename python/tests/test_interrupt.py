@@ -19,10 +19,16 @@ LONG_CALLS = [
                  id="run"),
     pytest.param("daisyworld.lattice(size=(1024, 1024), steps=1000, every=1000, threads=2)",
                  id="lattice"),
-    # Batches of 11 sweeps of about a second each.
+    # Batches of 11 sweeps of about a second each, settled one by one.
     pytest.param("daisyworld.scan(species=10, white=daisyworld.Range(0.5, 0.9, 0.005), "
                  "luminosity=(0.5, 1.8), points=100000, memory='yes', heat_then_cool='yes', "
-                 "settle='equilibrium', jobs=1)", id="scan"),
+                 "settle='equilibrium', jobs=1)", id="scan-equilibrium"),
+    # Batches of 64 sweeps of a fifth of a second each, side by side in the
+    # lanes: each lane a sweep with memory, or the points of sweeps without.
+    *(pytest.param("daisyworld.scan(species=10, white=daisyworld.Range(0.5, 0.9, 0.005), "
+                   "black=daisyworld.Range(0, 0.35, 0.05), luminosity=(0.5, 1.8), "
+                   f"points=100000, memory='{memory}', jobs=1)", id=f"scan-memory-{memory}")
+      for memory in ("yes", "no")),
     pytest.param("daisyworld.states(species=10, white=0.9, black=0.1, luminosity=(0.1, 10), "
                  "resolution=1e-5)", id="states"),
 ]

@@ -82,11 +82,29 @@ public:
         for (const ReportCurve& curve : data.curves)
             if (curve.role == CurveRole::Species) albedos.push_back(curve.albedo);
         speciesColours = SpeciesColours(albedos);
+        rows = MeasureRows();
     }
 
     Figure Draw();
 
 private:
+    struct Fit {
+        bool schedule;
+        double titleSize;
+        bool titleBold;
+        double leastPlot;
+    };
+    struct LegendPlan {
+        std::vector<LegendEntry> entries;
+        std::vector<std::vector<std::size_t>> rows;
+        bool beside = false;
+        double width = 0;
+    };
+    // Heights of the rows of text the layout is built from.
+    struct Rows {
+        double pad, legend, tick, header, xLabelsTop, bottomAxis;
+    };
+
     double S(double v) const { return v * scale; }
     // Text sizes are whole pixels, so that every surface draws the size
     // that was measured.
@@ -107,6 +125,17 @@ private:
                                   double room) const;
     // A fold's mark: a ring in the text's colour.
     void Ring(FigurePoint centre, double radius);
+
+    Rows MeasureRows() const;
+    Fit ChooseFit() const;
+    std::vector<std::string> TitleLines(const Fit& fit) const;
+    double TitleHeight(const Fit& fit) const;
+    double DrawTitle(const Fit& fit);
+    LegendPlan PlanLegend(bool foldsListed, double room, double leastPanels) const;
+    void DrawLegend(const LegendPlan& plan, double besideTop);
+    void StackPanels(const std::vector<Panel*>& stack, const Panel* schedule, const Fit& fit,
+                     double top, double bottom, const LegendPlan& legend);
+    bool DrawPlots(const Fit& fit, double top, bool foldsListed);
 
     CurveStroke StrokeAt(std::size_t curve) const;
     std::vector<LegendEntry> LegendEntries(bool foldsListed) const;
@@ -131,6 +160,7 @@ private:
     double scale;
     Figure figure;
     std::vector<FigureColour> speciesColours;
+    Rows rows;
     // Texts in the plots, which later ones must not cover.
     std::vector<FigureBox> placed;
 
@@ -515,190 +545,222 @@ bool ReportLayout::DrawFolds(const Panel& temperature, const Panel& cover) {
     return allLabelled;
 }
 
-Figure ReportLayout::Draw() {
-    const double W = figure.width, H = figure.height;
-    const double pad = S(12);
-    ChooseRanges();
-
-    const double rowHeight = LineHeight(LegendSize) + S(4);
-    const double tickRow = LineHeight(TickSize);
-    const double header = tickRow / 2 + LineHeight(LabelSize) + S(4);
+ReportLayout::Rows ReportLayout::MeasureRows() const {
+    Rows r{};
+    r.pad = S(12);
+    r.legend = LineHeight(LegendSize) + S(4);
+    r.tick = LineHeight(TickSize);
+    r.header = r.tick / 2 + LineHeight(LabelSize) + S(4);
     // The X labels start below the half row the lowest Y label hangs under
     // the plot.
-    const double xLabelsTop = tickRow / 2 + S(2);
-    const double bottomAxis = xLabelsTop + tickRow + S(6) + LineHeight(LabelSize);
+    r.xLabelsTop = r.tick / 2 + S(2);
+    r.bottomAxis = r.xLabelsTop + r.tick + S(6) + LineHeight(LabelSize);
+    return r;
+}
 
-    // On a page too small for everything, a run's luminosity goes (its
-    // range is in the caption), then the title takes the ticks' size and
-    // plain weight, then each panel keeps a single row.
-    bool hasSchedule = !data.scheduleX.empty();
-    double titleSize = TitleSize;
-    bool titleBold = true;
-    double leastPlot = 2 * tickRow;
-    std::vector<std::string> title;
-    const auto titleHeight = [&] {
-        title = Wrap(data.title, titleSize, titleBold, W - 2 * pad);
-        return double(title.size()) * (LineHeight(titleSize) + S(2)) + (title.empty() ? 0 : S(6));
-    };
+// What a page too small for everything gives up, in this order: a run's
+// luminosity panel (its range is in the caption), then the title's size
+// and weight, then each panel's room down to a single row.
+ReportLayout::Fit ReportLayout::ChooseFit() const {
+    Fit fit{!data.scheduleX.empty(), TitleSize, true, 2 * rows.tick};
     const auto fits = [&] {
-        const std::int32_t panels = hasSchedule ? 3 : 2;
-        return pad + titleHeight() + panels * (header + leastPlot) + (panels - 1) * (tickRow / 2) +
-                   bottomAxis + pad <=
-               H;
+        const std::int32_t panels = fit.schedule ? 3 : 2;
+        return rows.pad + TitleHeight(fit) + panels * (rows.header + fit.leastPlot) +
+                   (panels - 1) * (rows.tick / 2) + rows.bottomAxis + rows.pad <=
+               figure.height;
     };
-    if (!fits()) hasSchedule = false;
+    if (!fits()) fit.schedule = false;
     if (!fits()) {
-        titleSize = TickSize;
-        titleBold = false;
+        fit.titleSize = TickSize;
+        fit.titleBold = false;
     }
-    if (!fits()) leastPlot = tickRow;
-    titleHeight();
+    if (!fits()) fit.leastPlot = rows.tick;
+    return fit;
+}
 
-    // The title, wrapped to the chart's width.
-    double top = pad;
-    for (const std::string& line : title) {
-        Text(W / 2, top + Ascent(titleSize), line, titleSize, FigureAnchor::Middle,
-             ReportColours::Text, titleBold);
-        top += LineHeight(titleSize) + S(2);
+std::vector<std::string> ReportLayout::TitleLines(const Fit& fit) const {
+    return Wrap(data.title, fit.titleSize, fit.titleBold, figure.width - 2 * rows.pad);
+}
+
+double ReportLayout::TitleHeight(const Fit& fit) const {
+    const std::size_t lines = TitleLines(fit).size();
+    return double(lines) * (LineHeight(fit.titleSize) + S(2)) + (lines == 0 ? 0 : S(6));
+}
+
+// The title, wrapped to the chart's width; returns where the plots start.
+double ReportLayout::DrawTitle(const Fit& fit) {
+    double top = rows.pad;
+    const std::vector<std::string> lines = TitleLines(fit);
+    for (const std::string& line : lines) {
+        Text(figure.width / 2, top + Ascent(fit.titleSize), line, fit.titleSize,
+             FigureAnchor::Middle, ReportColours::Text, fit.titleBold);
+        top += LineHeight(fit.titleSize) + S(2);
     }
-    if (!title.empty()) top += S(6);
+    if (!lines.empty()) top += S(6);
+    return top;
+}
+
+// The legend beside the plots when it leaves them most of the width, else
+// under them in rows; entries that do not fit give way to a count of them.
+ReportLayout::LegendPlan ReportLayout::PlanLegend(bool foldsListed, double room,
+                                                  double leastPanels) const {
+    LegendPlan plan;
+    plan.entries = LegendEntries(foldsListed);
+    for (const LegendEntry& entry : plan.entries)
+        plan.width = std::max(plan.width, LegendEntryWidth(entry));
+    plan.beside = plan.width <= LegendBesideFraction * figure.width;
+    const auto pack = [&](const std::vector<LegendEntry>& list) {
+        std::vector<std::vector<std::size_t>> packed;
+        double used = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const double w = LegendEntryWidth(list[i]) + S(16);
+            if (plan.beside || packed.empty() || used + w > figure.width - 2 * rows.pad + S(16)) {
+                packed.emplace_back();
+                used = 0;
+            }
+            packed.back().push_back(i);
+            used += w;
+        }
+        return packed;
+    };
+    const double rowsRoom = plan.beside ? room : room - leastPanels - S(8);
+    const auto rowsAllowed = std::size_t(std::max(0.0, std::floor(rowsRoom / rows.legend)));
+    plan.rows = pack(plan.entries);
+    const std::size_t all = plan.entries.size();
+    std::size_t shown = plan.entries.size();
+    while (plan.rows.size() > rowsAllowed && shown > 0) {
+        --shown;
+        plan.entries.resize(shown);
+        if (rowsAllowed > 0) {
+            std::string more = std::to_string(all - shown);
+            more.insert(0, 1, '+');
+            more += " more";
+            plan.entries.push_back({std::move(more), Sample::None});
+        }
+        plan.rows = pack(plan.entries);
+    }
+    return plan;
+}
+
+void ReportLayout::DrawLegend(const LegendPlan& plan, double besideTop) {
+    if (plan.beside) {
+        const double x = figure.width - rows.pad - plan.width;
+        double rowTop = besideTop;
+        for (const LegendEntry& entry : plan.entries) {
+            DrawLegendEntry(entry, x, rowTop);
+            rowTop += rows.legend;
+        }
+        return;
+    }
+    double rowTop = figure.height - rows.pad - double(plan.rows.size()) * rows.legend;
+    for (const std::vector<std::size_t>& row : plan.rows) {
+        double x = rows.pad;
+        for (const std::size_t i : row) {
+            DrawLegendEntry(plan.entries[i], x, rowTop);
+            x += LegendEntryWidth(plan.entries[i]) + S(16);
+        }
+        rowTop += rows.legend;
+    }
+}
+
+// Panels stacked from the top down, each under its title, sharing the
+// room the luminosity's small panel leaves; then the plots start right of
+// the widest Y label and end before the legend, or half the last X label
+// short of the edge.
+void ReportLayout::StackPanels(const std::vector<Panel*>& stack, const Panel* schedule,
+                               const Fit& fit, double top, double bottom,
+                               const LegendPlan& legend) {
+    const auto panels = double(stack.size());
+    const double plotRoom =
+        std::max(0.0, bottom - top - panels * rows.header - (panels - 1) * (rows.tick / 2));
+    const double scheduleHeight = fit.schedule ? std::max(fit.leastPlot, plotRoom * 0.16) : 0;
+    const double mainHeight = std::max(fit.leastPlot, (plotRoom - scheduleHeight) / 2);
+    double y = top;
+    for (Panel* panel : stack) {
+        const double height = panel == schedule ? scheduleHeight : mainHeight;
+        panel->plot.top = y + rows.header;
+        panel->plot.bottom = panel->plot.top + height;
+        panel->ticks = FitTicks(panel->range.lo, panel->range.hi, height, false);
+        panel->range = {panel->ticks.lo, panel->ticks.hi};
+        y = panel->plot.bottom + rows.tick / 2;
+    }
+
+    double labelWidth = 0;
+    for (const Panel* panel : stack)
+        for (const std::string& label : panel->ticks.labels)
+            labelWidth = std::max(labelWidth, Width(label, TickSize));
+    plotLeft = rows.pad + labelWidth + S(6);
+    const AxisTicks xGuess = NiceTicks(xRange.lo, xRange.hi);
+    const double lastHalf = Width(xGuess.labels.back(), TickSize) / 2;
+    plotRight = legend.beside ? figure.width - rows.pad - legend.width - S(16) - lastHalf / 2
+                              : figure.width - rows.pad - lastHalf;
+    plotRight = std::max(plotRight, plotLeft + S(1));
+    for (Panel* panel : stack) {
+        panel->plot.left = plotLeft;
+        panel->plot.right = plotRight;
+    }
+    xTicks = FitTicks(xRange.lo, xRange.hi, plotRight - plotLeft, true);
+    xRange = {xTicks.lo, xTicks.hi};
+}
+
+// One attempt at the whole chart below the title; false when a fold's
+// label found no room in the plot.
+bool ReportLayout::DrawPlots(const Fit& fit, double top, bool foldsListed) {
+    const std::int32_t panels = fit.schedule ? 3 : 2;
+    const double leastPanels =
+        panels * (rows.header + fit.leastPlot) + (panels - 1) * (rows.tick / 2);
+    const double room = figure.height - rows.pad - rows.bottomAxis - top;
+    const LegendPlan legend = PlanLegend(foldsListed, room, leastPanels);
+    const double legendBelow = legend.beside ? 0 : double(legend.rows.size()) * rows.legend + S(8);
+
+    Panel temperature{{}, temperatureRange, {}, "Temperature (\u00B0C)"};
+    Panel cover{{}, coverRange, {}, "Cover (% of the planet)"};
+    Panel schedule{{}, scheduleRange, {}, "Luminosity (\u00D7 reference)"};
+    std::vector<Panel*> stack{&temperature, &cover};
+    if (fit.schedule) stack.push_back(&schedule);
+    StackPanels(stack, &schedule, fit, top,
+                figure.height - rows.pad - legendBelow - rows.bottomAxis, legend);
+
+    for (Panel* panel : stack) {
+        Text(rows.pad, panel->plot.top - rows.tick / 2 - S(4) - Descent(LabelSize), panel->title,
+             LabelSize, FigureAnchor::Start, ReportColours::Text, true);
+        DrawPanelFrame(*panel, panel == stack.back());
+    }
+    const double xTitle =
+        stack.back()->plot.bottom + rows.xLabelsTop + rows.tick + S(6) + Ascent(LabelSize);
+    Text((plotLeft + plotRight) / 2, xTitle, AxisTitle(data.xAxis), LabelSize, FigureAnchor::Middle,
+         ReportColours::Text, true);
+
+    placed.clear();
+    DrawOptimum(temperature);
+    for (std::size_t i = 0; i < data.curves.size(); ++i) {
+        const ReportCurve& curve = data.curves[i];
+        const Panel& panel = InTemperaturePanel(curve.role) ? temperature : cover;
+        for (const ReportPiece& piece : curve.pieces) DrawPiece(piece, panel, StrokeAt(i));
+    }
+    if (fit.schedule) {
+        ReportPiece line{data.scheduleX, data.scheduleY, FigureDash::Solid, false};
+        DrawPiece(line, schedule, {ReportColours::Schedule, 1.2});
+    }
+    const bool allLabelled = DrawFolds(temperature, cover);
+    DrawLegend(legend, temperature.plot.top);
+    return allLabelled;
+}
+
+Figure ReportLayout::Draw() {
+    ChooseRanges();
+    const Fit fit = ChooseFit();
+    const double top = DrawTitle(fit);
 
     // Folds that find no room for their labels in the plot are listed in
     // the legend, which needs the plot: lay out once without that entry,
     // and again with it if it proves needed.
-    Figure start = figure;
-    std::vector<FigureBox> startPlaced = placed;
-    for (const bool foldsListed : {false, true}) {
-        figure = start;
-        placed = startPlaced;
-        // Panels stacked, each under its title, the bottom one over the X
-        // axis's labels and title.
-        const std::int32_t panels = hasSchedule ? 3 : 2;
-        const double leastPanels = panels * (header + leastPlot) + (panels - 1) * (tickRow / 2);
-        const double room = H - pad - bottomAxis - top;
-
-        // The legend beside the plots when it leaves them most of the width,
-        // else under them in rows; entries that do not fit give way to a
-        // count of them.
-        std::vector<LegendEntry> entries = LegendEntries(foldsListed);
-        double legendWidth = 0;
-        for (const LegendEntry& entry : entries)
-            legendWidth = std::max(legendWidth, LegendEntryWidth(entry));
-        const bool beside = legendWidth <= LegendBesideFraction * W;
-        const auto pack = [&](const std::vector<LegendEntry>& list) {
-            std::vector<std::vector<std::size_t>> packed;
-            double used = 0;
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                const double w = LegendEntryWidth(list[i]) + S(16);
-                if (beside || packed.empty() || used + w > W - 2 * pad + S(16)) {
-                    packed.emplace_back();
-                    used = 0;
-                }
-                packed.back().push_back(i);
-                used += w;
-            }
-            return packed;
-        };
-        const double rowsRoom = beside ? room : room - leastPanels - S(8);
-        const auto rowsAllowed = std::size_t(std::max(0.0, std::floor(rowsRoom / rowHeight)));
-        std::vector<std::vector<std::size_t>> rows = pack(entries);
-        const std::size_t all = entries.size();
-        std::size_t shown = entries.size();
-        while (rows.size() > rowsAllowed && shown > 0) {
-            --shown;
-            entries.resize(shown);
-            if (rowsAllowed > 0) {
-                std::string more = std::to_string(all - shown);
-                more.insert(0, 1, '+');
-                more += " more";
-                entries.push_back({std::move(more), Sample::None});
-            }
-            rows = pack(entries);
-        }
-        const double legendBelow = beside ? 0 : double(rows.size()) * rowHeight + S(8);
-
-        const double plotsTop = top;
-        const double plotsBottom = H - pad - legendBelow - bottomAxis;
-        const double plotRoom =
-            std::max(0.0, plotsBottom - plotsTop - panels * header - (panels - 1) * (tickRow / 2));
-        const double scheduleHeight = hasSchedule ? std::max(leastPlot, plotRoom * 0.16) : 0;
-        const double mainHeight = std::max(leastPlot, (plotRoom - scheduleHeight) / 2);
-
-        Panel temperature{{}, temperatureRange, {}, "Temperature (\u00B0C)"};
-        Panel cover{{}, coverRange, {}, "Cover (% of the planet)"};
-        Panel schedule{{}, scheduleRange, {}, "Luminosity (\u00D7 reference)"};
-        std::vector<Panel*> stack{&temperature, &cover};
-        if (hasSchedule) stack.push_back(&schedule);
-        double y = plotsTop;
-        for (Panel* panel : stack) {
-            const double height = panel == &schedule ? scheduleHeight : mainHeight;
-            panel->plot.top = y + header;
-            panel->plot.bottom = panel->plot.top + height;
-            panel->ticks = FitTicks(panel->range.lo, panel->range.hi, height, false);
-            panel->range = {panel->ticks.lo, panel->ticks.hi};
-            y = panel->plot.bottom + tickRow / 2;
-        }
-
-        // The plots start right of the widest Y label and end before the
-        // legend, or half the last X label short of the edge.
-        double labelWidth = 0;
-        for (const Panel* panel : stack)
-            for (const std::string& label : panel->ticks.labels)
-                labelWidth = std::max(labelWidth, Width(label, TickSize));
-        plotLeft = pad + labelWidth + S(6);
-        const AxisTicks xGuess = NiceTicks(xRange.lo, xRange.hi);
-        const double lastHalf = Width(xGuess.labels.back(), TickSize) / 2;
-        plotRight = beside ? W - pad - legendWidth - S(16) - lastHalf / 2 : W - pad - lastHalf;
-        plotRight = std::max(plotRight, plotLeft + S(1));
-        for (Panel* panel : stack) {
-            panel->plot.left = plotLeft;
-            panel->plot.right = plotRight;
-        }
-        xTicks = FitTicks(xRange.lo, xRange.hi, plotRight - plotLeft, true);
-        xRange = {xTicks.lo, xTicks.hi};
-
-        for (Panel* panel : stack) {
-            Text(pad, panel->plot.top - tickRow / 2 - S(4) - Descent(LabelSize), panel->title,
-                 LabelSize, FigureAnchor::Start, ReportColours::Text, true);
-            DrawPanelFrame(*panel, panel == stack.back());
-        }
-        const double xTitle =
-            stack.back()->plot.bottom + xLabelsTop + tickRow + S(6) + Ascent(LabelSize);
-        Text((plotLeft + plotRight) / 2, xTitle, AxisTitle(data.xAxis), LabelSize,
-             FigureAnchor::Middle, ReportColours::Text, true);
-
-        placed.clear();
-        DrawOptimum(temperature);
-        for (std::size_t i = 0; i < data.curves.size(); ++i) {
-            const ReportCurve& curve = data.curves[i];
-            const Panel& panel = InTemperaturePanel(curve.role) ? temperature : cover;
-            for (const ReportPiece& piece : curve.pieces) DrawPiece(piece, panel, StrokeAt(i));
-        }
-        if (hasSchedule) {
-            ReportPiece line{data.scheduleX, data.scheduleY, FigureDash::Solid, false};
-            DrawPiece(line, schedule, {ReportColours::Schedule, 1.2});
-        }
-        const bool allLabelled = DrawFolds(temperature, cover);
-
-        if (beside) {
-            const double x = W - pad - legendWidth;
-            double rowTop = temperature.plot.top;
-            for (const LegendEntry& entry : entries) {
-                DrawLegendEntry(entry, x, rowTop);
-                rowTop += rowHeight;
-            }
-        } else {
-            double rowTop = H - pad - double(rows.size()) * rowHeight;
-            for (const std::vector<std::size_t>& row : rows) {
-                double x = pad;
-                for (const std::size_t i : row) {
-                    DrawLegendEntry(entries[i], x, rowTop);
-                    x += LegendEntryWidth(entries[i]) + S(16);
-                }
-                rowTop += rowHeight;
-            }
-        }
-        if (allLabelled || foldsListed) break;
+    const Figure titled = figure;
+    const AxisRange dataX = xRange;
+    if (!DrawPlots(fit, top, false)) {
+        figure = titled;
+        xRange = dataX;
+        DrawPlots(fit, top, true);
     }
     return std::move(figure);
 }

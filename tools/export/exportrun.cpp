@@ -124,9 +124,12 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
                                 : SweepCsv(world.GetSweep(), options.parameters.albedos);
     const bool report = options.chart.layout == ChartChoice::Layout::Report;
     const ReportSize size{double(options.chart.width), double(options.chart.height), options.scale};
+    std::optional<ReportData> reportData;
+    if (report && (!options.pngPath.empty() || !options.svgPath.empty()))
+        reportData = WorldReport(world, caption);
     std::optional<QByteArray> png;
     if (!options.pngPath.empty()) {
-        png = report ? ReportPng(WorldReport(world, caption), size) : PngBytes(image.Picture());
+        png = report ? ReportPng(*reportData, size) : PngBytes(image.Picture());
         if (!png) {
             err << "daisyworld-export: cannot write '" << Printable(options.pngPath)
                 << "': the chart cannot be encoded as PNG\n";
@@ -135,7 +138,7 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     }
     std::string svg;
     if (!options.svgPath.empty() && report) {
-        svg = ReportSvg(WorldReport(world, caption), size);
+        svg = ReportSvg(*reportData, size);
     } else if (!options.svgPath.empty()) {
         // A request of its own on the texts the picture's request has accepted.
         svg = ChartSvg(

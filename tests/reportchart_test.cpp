@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -17,6 +16,7 @@
 #include "reportof.h"
 #include "reportpicture.h"
 #include "steadystates.h"
+#include "svgrender.h"
 #include "sweepparameters.h"
 #include "timerun.h"
 
@@ -316,23 +316,6 @@ TEST(ReportLayoutTest, LongRunsThinnedToTheirColumns) {
 
 // --- Surfaces ------------------------------------------------------------
 
-QImage Render(const std::string& svg, int width, int height, std::string& problem) {
-    QProcess rsvg;
-    rsvg.start(QStringLiteral("rsvg-convert"),
-               {QStringLiteral("--format=png"), QStringLiteral("--width=%1").arg(width),
-                QStringLiteral("--height=%1").arg(height)});
-    if (!rsvg.waitForStarted()) {
-        problem = "cannot run rsvg-convert (Debian librsvg2-bin; ./test.sh installs it)";
-        return {};
-    }
-    rsvg.write(QByteArray::fromStdString(svg));
-    rsvg.closeWriteChannel();
-    rsvg.waitForFinished(-1);
-    QImage image = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
-    if (image.isNull()) problem = "rsvg-convert gave no PNG";
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
 // Both surfaces draw one figure: blocks of 8 x 8 pixels have nearly the same
 // ink, whatever the two renderers' antialiasing and hinting.
 TEST(ReportSurfacesTest, PngAndSvgAgree) {
@@ -340,7 +323,7 @@ TEST(ReportSurfacesTest, PngAndSvgAgree) {
     const Figure figure = LayoutReport(Sweep(3, true), measure);
     const QImage png = FigureImage(figure);
     std::string problem;
-    const QImage svg = Render(FigureSvg(figure), png.width(), png.height(), problem);
+    const QImage svg = RenderSvg(FigureSvg(figure), png.width(), png.height(), problem);
     ASSERT_FALSE(svg.isNull()) << problem;
     ASSERT_EQ(svg.size(), png.size());
     int blocks = 0, differing = 0;

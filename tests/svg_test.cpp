@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "daisychart.h"
 #include "image.h"
 #include "svgchartfont.h"
+#include "svgrender.h"
 #include "tdaisywld.h"
 #include "textinputs.h"
 #include "tgrdata.h"
@@ -442,27 +442,9 @@ struct ChartRun {
     TTeeGrOut all{&bitmapAndSvg, &parts};
 };
 
-// The document as librsvg draws it at 1:1; a null image when it cannot.
+// The document as librsvg draws it at 1:1.
 QImage Render(const std::string& svg, std::string& problem) {
-    QProcess rsvg;
-    rsvg.start(QStringLiteral("rsvg-convert"),
-               {QStringLiteral("--format=png"), QStringLiteral("--width=601"),
-                QStringLiteral("--height=305")});
-    if (!rsvg.waitForStarted()) {
-        problem = "cannot run rsvg-convert (Debian librsvg2-bin; ./test.sh installs it)";
-        return {};
-    }
-    rsvg.write(QByteArray::fromStdString(svg));
-    rsvg.closeWriteChannel();
-    rsvg.waitForFinished(-1);
-    const QByteArray png = rsvg.readAllStandardOutput();
-    if (rsvg.exitStatus() != QProcess::NormalExit || rsvg.exitCode() != 0) {
-        problem = "rsvg-convert failed: " + rsvg.readAllStandardError().toStdString();
-        return {};
-    }
-    QImage image = QImage::fromData(png, "PNG");
-    if (image.isNull()) problem = "rsvg-convert gave no PNG";
-    return image.convertToFormat(QImage::Format_RGB32);
+    return RenderSvg(svg, 601, 305, problem);
 }
 
 // The document without its lines.
@@ -496,7 +478,12 @@ bool CoverageOut::NearLine(int x, int y, QRgb colour) const {
 }
 
 std::string Where(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    std::string where = "(";
+    where += std::to_string(x);
+    where += ", ";
+    where += std::to_string(y);
+    where += ')';
+    return where;
 }
 
 // The texts' cells with the pixel around them that antialiased glyphs may

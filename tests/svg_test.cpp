@@ -206,8 +206,11 @@ TEST_F(SvgSurfaceTest, PensSplitPathsAndTextsKeepTheirPlaceInThePaintingOrder) {
     svg.Line(0, 3, 10, 3);
 
     std::vector<std::string> order;
-    for (const Element& e : Page().elements)
-        order.push_back(e.name + (e.name == "path" ? " " + e["stroke"] : ""));
+    for (const Element& e : Page().elements) {
+        std::string entry = e.name;
+        if (e.name == "path") entry.append(" ").append(e["stroke"]);
+        order.push_back(entry);
+    }
     const std::vector<std::string> expected = {"svg",  "rect", "path #000000", "path #ff0000",
                                                "rect", "text", "path #ff0000"};
     EXPECT_EQ(order, expected);

@@ -267,6 +267,25 @@
         let x = x0;
         let y = y0;
         let remainder = Math.floor(n / 2);
+        // Most of a chart's lines are a pixel wide and inside it, as then is
+        // every pixel between their ends: those go without the checks.
+        if (thick === 1 && x0 >= 0 && x0 < w && x1 >= 0 && x1 < w && y0 >= 0 && y0 < h &&
+            y1 >= 0 && y1 < h) {
+            for (let i = 0; i < n; ++i) {
+                px[y * w + x] = colour;
+                remainder += minor;
+                const across = remainder >= n;
+                if (across) remainder -= n;
+                if (xMajor) {
+                    x += sx;
+                    if (across) y += sy;
+                } else {
+                    y += sy;
+                    if (across) x += sx;
+                }
+            }
+            return;
+        }
         for (let i = 0; i < n; ++i) {
             for (let o = lo; o < lo + thick; ++o) {
                 const ox = xMajor ? x : x + o;
@@ -292,29 +311,42 @@
         fill(px, w, h, left, top, Math.round((x + textWidth(s)) * scale),
             Math.round((y + cellHeight) * scale), opaque(Background));
         if (s.length === 0) return;
-        const { xs, ys, alphas } = textMask(s, scale);
-        const r = colour & 0xff;
-        const g = (colour >> 8) & 0xff;
-        const b = (colour >> 16) & 0xff;
-        const solid = opaque(colour);
+        const mask = textMask(s, scale);
+        const { xs, ys, alphas } = mask;
+        const ready = onBackground(mask, colour);
+        const back = opaque(Background);
         for (let k = 0; k < alphas.length; ++k) {
             const x = left + xs[k];
             const y = top + ys[k];
             if (x < 0 || x >= w || y < 0 || y >= h) continue;
             const i = y * w + x;
-            const a = alphas[k];
-            if (a === 255) {
-                px[i] = solid;
-                continue;
-            }
             const d = px[i];
-            const dr = d & 0xff;
-            const dg = (d >> 8) & 0xff;
-            const db = (d >> 16) & 0xff;
-            px[i] = opaque((dr + Math.round(((r - dr) * a) / 255)) |
-                ((dg + Math.round(((g - dg) * a) / 255)) << 8) |
-                ((db + Math.round(((b - db) * a) / 255)) << 16));
+            px[i] = d === back ? ready[k] : blend(d, colour, alphas[k]);
         }
+    }
+
+    // The colour at coverage a over the pixel d; all of it at full coverage.
+    function blend(d, colour, a) {
+        const dr = d & 0xff;
+        const dg = (d >> 8) & 0xff;
+        const db = (d >> 16) & 0xff;
+        return opaque((dr + Math.round((((colour & 0xff) - dr) * a) / 255)) |
+            ((dg + Math.round(((((colour >> 8) & 0xff) - dg) * a) / 255)) << 8) |
+            ((db + Math.round(((((colour >> 16) & 0xff) - db) * a) / 255)) << 16));
+    }
+
+    // A text's pixels over the background, by colour, worked out once: a
+    // text lies on its cell's background, cleared just before, but for the
+    // odd glyph that reaches past the cell.
+    function onBackground(mask, colour) {
+        mask.onBackground ??= new Map();
+        let pixels = mask.onBackground.get(colour);
+        if (!pixels) {
+            const back = opaque(Background);
+            pixels = Uint32Array.from(mask.alphas, (a) => blend(back, colour, a));
+            mask.onBackground.set(colour, pixels);
+        }
+        return pixels;
     }
 
     function cssColour(colour) {
@@ -592,9 +624,19 @@
         const failed = withTexts('_daisy_calculate', heat.checked ? 1 : 0, memory.checked ? 1 : 0) !== 0;
         times.request = performance.now() - start;
         const shown = drawn(failed);
-        showNotes('_daisy_correction_notes', typed);
+        if (typed.some((text, i) => text !== boxes[i].value) || !typed.slice(1).every(plainly)) {
+            showNotes('_daisy_correction_notes', typed);
+        } else if (notes.some((note) => note.textContent)) {
+            clearNotes();
+        }
         return shown;
     }
+
+    // An albedo written as plainly as the module reads a number: a box the
+    // request left as typed and that reads so has nothing to note, and the
+    // module need not be asked (every request pays for asking).
+    const PlainNumber = /^ *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+    const plainly = (text) => PlainNumber.test(text);
 
     // --- Notes beside the boxes ------------------------------------------
 

@@ -11,6 +11,9 @@
 // Where the window's chart does not fit across the screen, the chart is laid
 // out afresh for the width there is, as the window lays it out on a screen
 // of another scale, and painted pixel for pixel.
+// Around the window the page teaches: a note beside each box a request read
+// otherwise than typed, lessons whose steps set the controls, and the state
+// in the address, so that a link opens on the same experiment.
 'use strict';
 
 (() => {
@@ -624,7 +627,8 @@
         const failed = withTexts('_daisy_calculate', heat.checked ? 1 : 0, memory.checked ? 1 : 0) !== 0;
         times.request = performance.now() - start;
         const shown = drawn(failed);
-        if (typed.some((text, i) => text !== boxes[i].value) || !typed.slice(1).every(plainly)) {
+        // A request that failed says why in its message.
+        if (!failed && (typed.some((text, i) => text !== boxes[i].value) || !typed.slice(1).every(plainly))) {
             showNotes('_daisy_correction_notes', typed);
         } else if (notes.some((note) => note.textContent)) {
             clearNotes();

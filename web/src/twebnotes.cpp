@@ -1,25 +1,10 @@
 #include "twebnotes.h"
 
-#include <algorithm>
-#include <exception>
-#include <memory>
-#include <vector>
-
-#include "calculaterequest.h"
-#include "daisychart.h"
 #include "strtonum.h"
-#include "tgrdata.h"
-#include "twebgrout.h"
 
 namespace {
 
 using Box = RequestInputs::Box;
-
-// One reason a box was not read as typed, and what was read instead.
-struct Reason {
-    std::string why;
-    std::string read;
-};
 
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
@@ -30,78 +15,81 @@ std::string Quoted(const std::string& text) {
 std::string NoNumber(const std::string& text) {
     if (text.find_first_not_of(' ') == std::string::npos) return "an empty box is not a number";
     std::string pointed = text;
-    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    for (char& c : pointed)
+        if (c == ',') c = '.';
     double value = 0;
     if (pointed != text && platform::Val(pointed, value) == 0)
         return Quoted(text) + " is not a number (a decimal comma: write " + pointed + ")";
     return Quoted(text) + " is not a number";
 }
 
-std::vector<Reason> SpeciesReasons(const std::string& typed, const std::string& corrected) {
-    if (typed == corrected) return {};
+// A box's note: each reason it was not read as typed, in the order the
+// request met them, and what was read instead; or, refused, the first
+// reason alone and that nothing was drawn.
+class Note {
+public:
+    explicit Note(bool refused) : refused(refused) {}
+
+    void Add(const std::string& why, const std::string& read) {
+        if (refused) {
+            if (text.empty()) text = why + ": nothing drawn";
+            return;
+        }
+        if (!text.empty()) text += "; then ";
+        text += why + ": read as " + read;
+    }
+
+    std::string text;
+
+private:
+    bool refused;
+};
+
+void SpeciesReasons(const std::string& typed, const std::string& corrected, Note& note) {
+    if (typed == corrected) return;
     // The request writes 10 for too many species and 1 for fewer than none.
-    if (corrected == "10") return {{"at most 10 species", corrected}};
-    return {{Quoted(typed) + " is fewer than no species", corrected}};
+    if (corrected == "10")
+        note.Add("at most 10 species", corrected);
+    else
+        note.Add(Quoted(typed) + " is fewer than no species", corrected);
 }
 
-// The albedo box's reasons, in the order the request met them.
-std::vector<Reason> AlbedoReasons(Box box, const TextInputs::Texts& typed,
-                                  const TextInputs::Texts& corrected) {
-    std::vector<Reason> reasons;
+void AlbedoReasons(Box box, const TextInputs::Texts& typed, const TextInputs::Texts& corrected,
+                   Note& note) {
     const std::string& text = typed[box];
     double value = 0;
-    try {
-        if (platform::Val(text, value) != 0) reasons.push_back({NoNumber(text), "0"});
-    } catch (const std::exception&) {
-        // Beyond a double's range: the request's message says so.
-        return {};
-    }
+    if (platform::Val(text, value) != 0) note.Add(NoNumber(text), "0");
     std::string standing = text;
     if (value < 0) {
         standing = "0.0";
-        reasons.push_back({Quoted(text) + " is below 0, the darkest an albedo can be", standing});
+        note.Add(Quoted(text) + " is below 0, the darkest an albedo can be", standing);
     } else if (value > 1) {
         standing = "1.0";
-        reasons.push_back({Quoted(text) + " is above 1, the lightest an albedo can be", standing});
+        note.Add(Quoted(text) + " is above 1, the lightest an albedo can be", standing);
     }
     if (box == Box::Whitest && corrected[box] != standing)
-        reasons.push_back(
-            {"below the blackest albedo, which the whitest may not be", corrected[box]});
-    return reasons;
+        note.Add("below the blackest albedo, which the whitest may not be", corrected[box]);
 }
 
-std::vector<Reason> Reasons(Box box, const TextInputs::Texts& typed,
-                            const TextInputs::Texts& corrected) {
-    if (box == Box::Species) return SpeciesReasons(typed[box], corrected[box]);
-    return AlbedoReasons(box, typed, corrected);
+BoxNotes Notes(const TextInputs::Texts& typed, const TextInputs::Texts& corrected, bool refused) {
+    BoxNotes notes;
+    for (const Box box : {Box::Species, Box::Whitest, Box::Blackest}) {
+        Note note(refused);
+        if (box == Box::Species)
+            SpeciesReasons(typed[box], corrected[box], note);
+        else
+            AlbedoReasons(box, typed, corrected, note);
+        notes[box] = note.text;
+    }
+    return notes;
 }
 
 }  // namespace
 
 BoxNotes CorrectionNotes(const TextInputs::Texts& typed, const TextInputs::Texts& corrected) {
-    BoxNotes notes;
-    for (const Box box : {Box::Species, Box::Whitest, Box::Blackest})
-        for (const Reason& reason : Reasons(box, typed, corrected)) {
-            if (!notes[box].empty()) notes[box] += "; then ";
-            notes[box] += reason.why + ": read as " + reason.read;
-        }
-    return notes;
+    return Notes(typed, corrected, false);
 }
 
-BoxNotes RefusalNotes(const TextInputs::Texts& typed) {
-    TextInputs inputs(typed[Box::Species], typed[Box::Whitest], typed[Box::Blackest]);
-    TWebGrOut scratch(ChartWidth, ChartHeight);
-    const std::unique_ptr<TGrData> sheet = MakeDaisyChart(&scratch);
-    try {
-        // Only the corrections: nothing runs.
-        CalculateRequest(inputs, *sheet, [](std::int32_t, bool, double, double) {});
-    } catch (const std::exception&) {
-        return {};
-    }
-    BoxNotes notes;
-    for (const Box box : {Box::Species, Box::Whitest, Box::Blackest}) {
-        const std::vector<Reason> reasons = Reasons(box, typed, inputs.AllTexts());
-        if (!reasons.empty()) notes[box] = reasons.front().why + ": nothing drawn";
-    }
-    return notes;
+BoxNotes RefusalNotes(const TextInputs::Texts& typed, const TextInputs::Texts& corrected) {
+    return Notes(typed, corrected, true);
 }

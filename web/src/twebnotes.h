@@ -13,11 +13,10 @@ using BoxNotes = std::array<std::string, 3>;
 
 // The notes for a request that read `typed` and left the boxes `corrected`:
 // each says what was typed, why it could not stand and what was read in its
-// place. A box read as typed has none.
+// place. A box read as typed has none. The request must have succeeded:
+// every text it read is then one these notes can read.
 BoxNotes CorrectionNotes(const TextInputs::Texts& typed, const TextInputs::Texts& corrected);
 
-// The same reasons for a view that draws nothing from such boxes: the boxes
-// as the request would correct them, each note ending in what the view
-// does instead. None when the boxes stand as typed, or when the request
-// would fail, whose message then says why.
-BoxNotes RefusalNotes(const TextInputs::Texts& typed);
+// The same reasons for a view that draws nothing from such boxes, the first
+// of each box's, ending in what the view does instead.
+BoxNotes RefusalNotes(const TextInputs::Texts& typed, const TextInputs::Texts& corrected);

@@ -3,8 +3,11 @@
 // the clipboard, the drawing at twice the pixels, the page on phones and
 // tablets, and the page installed and offline; the memory switch, the run
 // through time against daisyworld-run, the hysteresis loop, and the planet
-// on a lattice against daisyworld-run --lattice. Measures the page's load,
-// its requests and the planet's frames and writes them to the report; no
+// on a lattice against daisyworld-run --lattice; the notes beside corrected
+// boxes, the tabs and the keyboard, the state in the address, the lessons,
+// and an accessibility audit of every view with axe-core. Measures the
+// page's load, its requests and the planet's frames and writes them to the
+// report and into docs/browser.md; pictures the page for the docs; no
 // check here depends on time.
 //
 //   DAISY_WEB_SITE=build-web/site DAISY_EXPORT=build/tools/daisyworld-export \
@@ -29,8 +32,8 @@ const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-r
 // it), and then the planet's legend, the species' albedos one by one and
 // the equilibrium's attracting states (563,150 bytes with them all); then
 // the page's own words, its lessons, the notes beside corrected boxes and
-// the state in the address (44,422 bytes more: 607,572).
-const PageBudgetBytes = 620 * 1000;
+// the state in the address (38,830 bytes more: 601,980).
+const PageBudgetBytes = 615 * 1000;
 // The page on a phone, for the README.
 const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.url));
 // The run through time and the loop, for the README.
@@ -565,6 +568,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
                 }
             }
             if (screen.name === 'phone') await page.screenshot({ path: phoneShot });
+            if (screen.name === 'laptop') await page.screenshot({ path: docsShot('web') });
             // The other views, with the controls each shows.
             await page.click('#view-time');
             checkLayout(await layoutOf(page, runControlIds), `${name}, through time`);
@@ -1467,6 +1471,14 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         assert.deepEqual(await notesShown(), ['', "'1.5' is above 1, the lightest an albedo can be: read as 1.0", '']);
         await setBoxes(page, ['2', '0.8', '0.2']);
         await page.click('#calculate');
+        assert.deepEqual(await notesShown(), ['', '', '']);
+        // A request that fails says why in its message alone.
+        await setBoxes(page, ['11', '1.5', '0.2']);
+        await page.click('#calculate');
+        await setBoxes(page, ['11', '1e400', '0.2']);
+        await page.click('#calculate');
+        assert.equal((await dialogShown(page))?.text, 'Floating point overflow.');
+        await page.getByRole('button', { name: 'OK' }).click();
         assert.deepEqual(await notesShown(), ['', '', '']);
         await closePage(page);
     });

@@ -120,10 +120,10 @@
     const flowing = window.matchMedia('(max-width: 685px), (any-pointer: coarse)');
     // On a wide screen laid out as the window, a report chart grows with
     // the page: across it, less the window's column of buttons, and down
-    // it, less the panel and the tabs under the chart, at most this wide
-    // and never flatter than the window's chart.
+    // the screen from where it stands, less the boxes' panel under it, at
+    // most this wide and never flatter than the window's chart.
     const ButtonsColumn = 77;
-    const BelowChart = 120;
+    const BelowChart = 83;
     const WidestFigure = 1600;
     const WideFigureAspect = 0.6;
 
@@ -478,7 +478,8 @@
             let cssHeight = ChartHeight;
             if (shownView !== 'sweep' && !flowing.matches) {
                 cssWidth = Math.max(ChartWidth, Math.min(Math.floor(room - ButtonsColumn), WidestFigure));
-                cssHeight = Math.max(ChartHeight, Math.min(Math.floor(window.innerHeight - BelowChart),
+                const top = windowArea.offsetTop + ChartMargin;
+                cssHeight = Math.max(ChartHeight, Math.min(Math.floor(window.innerHeight - top - BelowChart),
                     Math.round(cssWidth * WideFigureAspect)));
             }
             return {

@@ -123,7 +123,8 @@ function writeFigures() {
     const to = text.indexOf(FiguresEnd);
     if (from < 0 || to < from) return;
     const block = [FiguresBegin, '', `In Chromium ${chromiumVersion} (headless):`, '',
-        ...report.map((line) => `- ${line}`), '', FiguresEnd].join('\n');
+        ...report.map((line) => `- ${line}`), `- the budget of everything the page loads: ${PageBudgetBytes} bytes`,
+        '', FiguresEnd].join('\n');
     fs.writeFileSync(figuresPage, text.slice(0, from) + block + text.slice(to + FiguresEnd.length));
 }
 

@@ -987,13 +987,21 @@
         const unseen = wasm._daisy_show(ViewNumbers[name]) !== 0;
         redraw();
         if (unseen) {
-            if (name === 'time') startRun();
-            else if (name === 'planet') startPlanet();
-            else if (name === 'loop') calculateLoop();
-            else calculate();
+            // A view that refused its first request, or failed it, shows
+            // nothing rather than the last view's chart under its own tab.
+            if (request() === false && wasm._daisy_show(ViewNumbers[name]) !== 0) blankChart();
             return;
         }
         showPicture();
+    }
+
+    function blankChart() {
+        picture = null;
+        frame = null;
+        const ctx = canvas.getContext('2d');
+        ctx.fillStyle = cssColour(Background);
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+        caption.textContent = '';
     }
 
     // "Calculate", and Enter in a box: the view's own request.

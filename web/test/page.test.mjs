@@ -1506,6 +1506,16 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             await setBoxes(page, ['2', '0.8', '0.2']);
         }
         await closePage(page);
+
+        // A view never drawn shows nothing, not the sweep under its tab.
+        for (const view of ['time', 'loop', 'planet']) {
+            const fresh = await openPage();
+            await setBoxes(fresh, ['11', '0.8', '0.2']);
+            await fresh.click(`#view-${view}`);
+            assert.equal(await fresh.textContent('#species-note'), 'at most 10 species: nothing drawn', view);
+            assert.deepEqual([(await chart(fresh)).ink, await caption(fresh)], [0, ''], view);
+            await closePage(fresh);
+        }
     });
 
     test('the view tabs are a tab list: arrow keys, Home and End move along and show', async () => {

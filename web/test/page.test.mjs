@@ -453,7 +453,9 @@ async function axisRows(page) {
 
 // --- Tests ------------------------------------------------------------------
 
-describe('DaisyWorld page', { timeout: 300_000 }, () => {
+// A guard against a page that hangs, long enough for the whole suite on a
+// busy machine: the lessons, the audit and the pictures take minutes there.
+describe('DaisyWorld page', { timeout: 900_000 }, () => {
     test('opens with the default chart drawn, its caption and named controls', async () => {
         const loaded = [];
         const context = await browser.newContext();
@@ -1451,7 +1453,8 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             // The window's corrections stand as they were: the caption is
             // the boxes', and the chart the request's.
             const after = await boxes(page);
-            assert.equal(await caption(page), `${after[0]} Species of Daisy between albedos ${after[1]} and ${after[2]}`, name);
+            assert.equal(await caption(page),
+                `${after[0]} Species of Daisy between albedos ${after[1]} and ${after[2]}`, name);
             // Each note is its box's description, and pushes the tabs down
             // rather than covering them.
             const placed = await page.evaluate((ids) => {
@@ -1569,7 +1572,8 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
 
         // Back: the loop before its range changed, the sweep, the page as it opened.
         for (const [view, texts, shown] of [
-            ['loop', ['3', '0.7', '0.1'], '3 Species of Daisy between albedos 0.7 and 0.1, with memory, luminosity 0.4 to 2.4'],
+            ['loop', ['3', '0.7', '0.1'],
+                '3 Species of Daisy between albedos 0.7 and 0.1, with memory, luminosity 0.4 to 2.4'],
             ['sweep', ['3', '0.7', '0.1'], '3 Species of Daisy between albedos 0.7 and 0.1'],
             ['sweep', ['2', '0.8', '0.2'], '2 Species of Daisy between albedos 0.8 and 0.2'],
         ]) {
@@ -1592,7 +1596,8 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             ['1-2', 'sweep', ['2', '0.8', '0.2'], false, false, '2 Species of Daisy between albedos 0.8 and 0.2'],
             ['1-3', 'time', ['2', '0.8', '0.2'], false, false, 'playing'],
             ['2-1', 'sweep', ['2', '0.8', '0.2'], true, false, '2 Species of Daisy between albedos 0.8 and 0.2'],
-            ['2-2', 'sweep', ['2', '0.8', '0.2'], true, true, '2 Species of Daisy between albedos 0.8 and 0.2, with memory'],
+            ['2-2', 'sweep', ['2', '0.8', '0.2'], true, true,
+                '2 Species of Daisy between albedos 0.8 and 0.2, with memory'],
             ['2-3', 'loop', ['2', '0.8', '0.2'], true, true,
                 '2 Species of Daisy between albedos 0.8 and 0.2, with memory, luminosity 0.4 to 2.4'],
             ['3-1', 'planet', ['2', '0.8', '0.2'], true, true, 'playing'],
@@ -1600,7 +1605,9 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             ['3-3', 'time', ['2', '0.8', '0.2'], true, true, 'culled'],
         ];
         const page = await openPage();
-        const shots = { '1-2': 'lesson-regulation', '2-3': 'lesson-loop', '3-2': 'lesson-planet', '3-3': 'lesson-cull' };
+        const shots = {
+            '1-2': 'lesson-regulation', '2-3': 'lesson-loop', '3-2': 'lesson-planet', '3-3': 'lesson-cull',
+        };
         for (const [step, view, texts, heat, memory, shown] of cases) {
             // Boxes a student left odd: the step sets its own, unless it
             // goes on with the planet on show.
@@ -1628,7 +1635,9 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             if (shots[step]) {
                 // Still, a known way along, for the pictures.
                 if (view !== 'sweep' && view !== 'loop') {
-                    await page.evaluate((h) => { window.daisyPage[h].playing() && document.getElementById(h === 'run' ? 'play' : 'planet-play').click(); }, hooks);
+                    if (await page.evaluate((h) => window.daisyPage[h].playing(), hooks)) {
+                        await page.click(view === 'time' ? '#play' : '#planet-play');
+                    }
                     await page.evaluate((h) => window.daisyPage[h].step(300), hooks);
                 }
                 await viewShot(page, docsShot(shots[step]));

@@ -11,6 +11,9 @@
 // Where the window's chart does not fit across the screen, the chart is laid
 // out afresh for the width there is, as the window lays it out on a screen
 // of another scale, and painted pixel for pixel.
+// Around the window the page teaches: a note beside each box a request read
+// otherwise than typed, lessons whose steps set the controls, and the state
+// in the address, so that a link opens on the same experiment.
 'use strict';
 
 (() => {
@@ -62,6 +65,11 @@
     const csvLink = document.getElementById('csv');
     const dialog = document.getElementById('error');
     const dialogText = document.getElementById('error-text');
+    const windowArea = document.querySelector('.window');
+    const viewPanel = document.getElementById('view-panel');
+    const sweepHint = document.getElementById('sweep-panel');
+    const notes = boxes.map((box) => document.getElementById(`${box.id}-note`));
+    const showMeButtons = [...document.querySelectorAll('.show-me')];
 
     // How the chart is laid out and painted: the surface's size in the
     // chart's own pixels, its text's pixel size, the device pixels each of
@@ -106,6 +114,18 @@
     const PlanetMostPaintedCell = 8;
     const PlanetLeastPaintedCell = 4;
     const narrow = window.matchMedia('(max-width: 685px)');
+    // Where the page flows rather than standing as the window: a narrow
+    // screen, or a touch screen of any width, whose controls are a finger's
+    // size.
+    const flowing = window.matchMedia('(max-width: 685px), (any-pointer: coarse)');
+    // On a wide screen laid out as the window, a report chart grows with
+    // the page: across it, less the window's column of buttons, and down
+    // the screen from where it stands, less the boxes' panel under it, at
+    // most this wide and never flatter than the window's chart.
+    const ButtonsColumn = 77;
+    const BelowChart = 83;
+    const WidestFigure = 1600;
+    const WideFigureAspect = 0.6;
 
     // --- Text, measured and drawn by the browser --------------------------
 
@@ -250,6 +270,25 @@
         let x = x0;
         let y = y0;
         let remainder = Math.floor(n / 2);
+        // Most of a chart's lines are a pixel wide and inside it, as then is
+        // every pixel between their ends: those go without the checks.
+        if (thick === 1 && x0 >= 0 && x0 < w && x1 >= 0 && x1 < w && y0 >= 0 && y0 < h &&
+            y1 >= 0 && y1 < h) {
+            for (let i = 0; i < n; ++i) {
+                px[y * w + x] = colour;
+                remainder += minor;
+                const across = remainder >= n;
+                if (across) remainder -= n;
+                if (xMajor) {
+                    x += sx;
+                    if (across) y += sy;
+                } else {
+                    y += sy;
+                    if (across) x += sx;
+                }
+            }
+            return;
+        }
         for (let i = 0; i < n; ++i) {
             for (let o = lo; o < lo + thick; ++o) {
                 const ox = xMajor ? x : x + o;
@@ -275,29 +314,42 @@
         fill(px, w, h, left, top, Math.round((x + textWidth(s)) * scale),
             Math.round((y + cellHeight) * scale), opaque(Background));
         if (s.length === 0) return;
-        const { xs, ys, alphas } = textMask(s, scale);
-        const r = colour & 0xff;
-        const g = (colour >> 8) & 0xff;
-        const b = (colour >> 16) & 0xff;
-        const solid = opaque(colour);
+        const mask = textMask(s, scale);
+        const { xs, ys, alphas } = mask;
+        const ready = onBackground(mask, colour);
+        const back = opaque(Background);
         for (let k = 0; k < alphas.length; ++k) {
             const x = left + xs[k];
             const y = top + ys[k];
             if (x < 0 || x >= w || y < 0 || y >= h) continue;
             const i = y * w + x;
-            const a = alphas[k];
-            if (a === 255) {
-                px[i] = solid;
-                continue;
-            }
             const d = px[i];
-            const dr = d & 0xff;
-            const dg = (d >> 8) & 0xff;
-            const db = (d >> 16) & 0xff;
-            px[i] = opaque((dr + Math.round(((r - dr) * a) / 255)) |
-                ((dg + Math.round(((g - dg) * a) / 255)) << 8) |
-                ((db + Math.round(((b - db) * a) / 255)) << 16));
+            px[i] = d === back ? ready[k] : blend(d, colour, alphas[k]);
         }
+    }
+
+    // The colour at coverage a over the pixel d; all of it at full coverage.
+    function blend(d, colour, a) {
+        const dr = d & 0xff;
+        const dg = (d >> 8) & 0xff;
+        const db = (d >> 16) & 0xff;
+        return opaque((dr + Math.round((((colour & 0xff) - dr) * a) / 255)) |
+            ((dg + Math.round(((((colour >> 8) & 0xff) - dg) * a) / 255)) << 8) |
+            ((db + Math.round(((((colour >> 16) & 0xff) - db) * a) / 255)) << 16));
+    }
+
+    // A text's pixels over the background, by colour, worked out once: a
+    // text lies on its cell's background, cleared just before, but for the
+    // odd glyph that reaches past the cell.
+    function onBackground(mask, colour) {
+        mask.onBackground ??= new Map();
+        let pixels = mask.onBackground.get(colour);
+        if (!pixels) {
+            const back = opaque(Background);
+            pixels = Uint32Array.from(mask.alphas, (a) => blend(back, colour, a));
+            mask.onBackground.set(colour, pixels);
+        }
+        return pixels;
     }
 
     function cssColour(colour) {
@@ -422,9 +474,17 @@
         const ratio = window.devicePixelRatio || 1;
         const room = chartRoom();
         if (room >= ChartWidth) {
+            let cssWidth = ChartWidth;
+            let cssHeight = ChartHeight;
+            if (shownView !== 'sweep' && !flowing.matches) {
+                cssWidth = Math.max(ChartWidth, Math.min(Math.floor(room - ButtonsColumn), WidestFigure));
+                const top = windowArea.offsetTop + ChartMargin;
+                cssHeight = Math.max(ChartHeight, Math.min(Math.floor(window.innerHeight - top - BelowChart),
+                    Math.round(cssWidth * WideFigureAspect)));
+            }
             return {
                 width: ChartWidth, height: ChartHeight, fontPixels: FontPixels, scale: ratio, ratio,
-                cssWidth: ChartWidth, cssHeight: ChartHeight,
+                cssWidth, cssHeight,
             };
         }
         const scale = (Math.max(room, 1) / ChartWidth) * ratio;
@@ -476,6 +536,20 @@
     // zoom, another screen, a phone turned): a chart laid out anew is drawn
     // again from the curves it holds, nothing recalculated; one whose layout
     // stays is only painted again.
+    // The window's buttons and panel beside and under a report chart grown
+    // past the window's; where none is, the window's own places.
+    function sizeWindow() {
+        const grown = shownView !== 'sweep' && !flowing.matches &&
+            (view.cssWidth !== ChartWidth || view.cssHeight !== ChartHeight);
+        if (grown) {
+            windowArea.style.setProperty('--chart-width', `${view.cssWidth}px`);
+            windowArea.style.setProperty('--chart-height', `${view.cssHeight}px`);
+        } else {
+            windowArea.style.removeProperty('--chart-width');
+            windowArea.style.removeProperty('--chart-height');
+        }
+    }
+
     function fitChart() {
         const next = chooseView();
         // A report chart is laid out at the device pixels too.
@@ -484,6 +558,8 @@
                 (next.cssWidth !== view.cssWidth || next.cssHeight !== view.cssHeight ||
                     next.ratio !== view.ratio));
         view = next;
+        sizeWindow();
+        fitNotes();
         if (same) {
             paint();
             return;
@@ -520,7 +596,10 @@
 
     // Calls an entry point with the three texts and the values after them.
     function withTexts(name, ...rest) {
-        const texts = boxes.map((box) => box.value);
+        return withGivenTexts(boxes.map((box) => box.value), name, ...rest);
+    }
+
+    function withGivenTexts(texts, name, ...rest) {
         const pointers = texts.map((t) => {
             const size = wasm.lengthBytesUTF8(t) + 1;
             const p = wasm._malloc(size);
@@ -544,10 +623,58 @@
     // stays as it was.
     function calculate() {
         if (!wasm) return false;
+        const typed = boxes.map((box) => box.value);
         const start = performance.now();
         const failed = withTexts('_daisy_calculate', heat.checked ? 1 : 0, memory.checked ? 1 : 0) !== 0;
         times.request = performance.now() - start;
-        return drawn(failed);
+        const shown = drawn(failed);
+        // A request that failed says why in its message.
+        if (!failed && (typed.some((text, i) => text !== boxes[i].value) || !typed.slice(1).every(plainly))) {
+            showNotes('_daisy_correction_notes', typed);
+        } else if (notes.some((note) => note.textContent)) {
+            clearNotes();
+        }
+        return shown;
+    }
+
+    // An albedo written as plainly as the module reads a number: a box the
+    // request left as typed and that reads so has nothing to note, and the
+    // module need not be asked (every request pays for asking).
+    const PlainNumber = /^ *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+    const plainly = (text) => PlainNumber.test(text);
+
+    // --- Notes beside the boxes ------------------------------------------
+
+    // The module's notes on the texts, beside their boxes; how many boxes
+    // have one.
+    function showNotes(entry, texts) {
+        const count = withGivenTexts(texts, entry);
+        notes.forEach((note, i) => {
+            const text = count ? wasm.UTF8ToString(wasm._daisy_note(i)) : '';
+            if (note.textContent !== text) note.textContent = text;
+        });
+        fitNotes();
+        return count;
+    }
+
+    function clearNotes() {
+        notes.forEach((note) => { note.textContent = ''; });
+        fitNotes();
+    }
+
+    // Where the window stands, the notes hang under its panel: the window
+    // grows by the tallest, so that they push the tabs down rather than
+    // cover them.
+    function fitNotes() {
+        const tallest = Math.max(0, ...notes.map((note) => (note.textContent ? note.offsetHeight : 0)));
+        if (tallest > 0 && !flowing.matches) windowArea.style.setProperty('--notes-height', `${tallest + 8}px`);
+        else windowArea.style.removeProperty('--notes-height');
+    }
+
+    // The views other than the sweep draw nothing from boxes a request
+    // would correct: they say why beside the boxes instead.
+    function refused() {
+        return showNotes('_daisy_refusal_notes', boxes.map((box) => box.value)) > 0;
     }
 
     // After a request: the boxes take their corrections, then the chart
@@ -582,7 +709,7 @@
     // The loop of the sweep with memory, heating then cooling over the
     // range the reader chose.
     function calculateLoop() {
-        if (!wasm) return false;
+        if (!wasm || refused()) return false;
         return drawn(withTexts('_daisy_loop', Number(loopFrom.value), Number(loopTo.value)) !== 0);
     }
 
@@ -658,6 +785,7 @@
     function startRun() {
         if (!wasm) return false;
         runPlayer.pause();
+        if (refused()) return false;
         return drawn(withTexts('_daisy_run_start', startChoice.value === 'settled' ? 1 : 0,
             runPlayer.factor()) !== 0, drawRun);
     }
@@ -707,6 +835,7 @@
     function startPlanet(seed = crypto.getRandomValues(new Uint32Array(1))[0]) {
         if (!wasm) return false;
         planetPlayer.pause();
+        if (refused()) return false;
         return drawn(withTexts('_daisy_planet_start', seed, planetPlayer.factor()) !== 0, () => {
             makeLegend();
             drawPlanet();
@@ -836,23 +965,43 @@
         if (shownView === 'planet') planetPlayer.pause();
         shownView = name;
         document.body.dataset.view = name;
-        tabs.forEach((tab) => tab.setAttribute('aria-selected', String(tab.dataset.view === name)));
+        tabs.forEach((tab) => {
+            const selected = tab.dataset.view === name;
+            tab.setAttribute('aria-selected', String(selected));
+            tab.tabIndex = selected ? 0 : -1;
+        });
+        viewPanel.setAttribute('aria-labelledby', `view-${name}`);
+        sweepHint.hidden = name !== 'sweep';
         runPanel.hidden = name !== 'time';
         loopPanel.hidden = name !== 'loop';
         planetPanel.hidden = name !== 'planet';
+        clearNotes();
+        view = chooseView();
+        measureFont(view.fontPixels);
+        sizeWindow();
         fitPlanet();
         csvLink.download = CsvNames[name];
         // A view is drawn at its first showing; after that it shows what it
-        // last drew, laid out for the page as it is now.
-        if (wasm._daisy_show(ViewNumbers[name]) !== 0) {
-            if (name === 'time') startRun();
-            else if (name === 'planet') startPlanet();
-            else if (name === 'loop') calculateLoop();
-            else calculate();
+        // last drew, laid out for the page as it is now. Either way the
+        // module takes the view's size first.
+        const unseen = wasm._daisy_show(ViewNumbers[name]) !== 0;
+        redraw();
+        if (unseen) {
+            // A view that refused its first request, or failed it, shows
+            // nothing rather than the last view's chart under its own tab.
+            if (request() === false && wasm._daisy_show(ViewNumbers[name]) !== 0) blankChart();
             return;
         }
-        redraw();
         showPicture();
+    }
+
+    function blankChart() {
+        picture = null;
+        frame = null;
+        const ctx = canvas.getContext('2d');
+        ctx.fillStyle = cssColour(Background);
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+        caption.textContent = '';
     }
 
     // "Calculate", and Enter in a box: the view's own request.
@@ -861,6 +1010,148 @@
         if (shownView === 'planet') return startPlanet();
         if (shownView === 'loop') return calculateLoop();
         return calculate();
+    }
+
+    // The tabs as a tab list: the arrow keys move along them, Home and End
+    // to either end, and the tab reached is shown at once.
+    function tabKey(event) {
+        const at = tabs.indexOf(event.currentTarget);
+        const to = { ArrowRight: at + 1, ArrowLeft: at - 1, Home: 0, End: tabs.length - 1 }[event.key];
+        if (to === undefined || event.altKey || event.ctrlKey || event.metaKey) return;
+        event.preventDefault();
+        const tab = tabs[(to + tabs.length) % tabs.length];
+        tab.focus();
+        showView(tab.dataset.view);
+        remember();
+    }
+
+    // --- The page's state in its address -----------------------------------
+
+    // What a link hands on: the view, the boxes, the switches, the range,
+    // the sliders and the lesson step, after the address's "#", so that a
+    // page opened from disk takes it too.
+    const StateKeys = ['species', 'whitest', 'blackest'];
+    let lessonStep = null;
+    let restoring = false;
+
+    function pageState() {
+        const state = new URLSearchParams();
+        state.set('view', shownView);
+        boxes.forEach((box, i) => state.set(StateKeys[i], box.value));
+        if (heat.checked) state.set('heat', '1');
+        if (memory.checked) state.set('memory', '1');
+        state.set('from', loopFrom.value);
+        state.set('to', loopTo.value);
+        state.set('luminosity', slider.value);
+        state.set('planet-luminosity', planetSlider.value);
+        if (lessonStep) state.set('lesson', lessonStep);
+        return `#${state}`;
+    }
+
+    // A new entry in the browser's history for each state the reader made,
+    // so that Back and Forward step between them.
+    function remember() {
+        if (!wasm || restoring) return;
+        const hash = pageState();
+        if (window.location.hash !== hash) window.history.pushState(null, '', hash);
+    }
+
+    // The controls as the address gives them, and as the page opens where
+    // it gives none; the view it names, or null for an address without a
+    // state.
+    function restore(hash) {
+        const state = new URLSearchParams(hash.replace(/^#/, ''));
+        boxes.forEach((box, i) => { box.value = state.get(StateKeys[i]) ?? box.defaultValue; });
+        heat.checked = state.get('heat') === '1';
+        memory.checked = state.get('memory') === '1';
+        const number = (input, key) => {
+            const text = state.get(key);
+            input.value = text !== null && text !== '' && Number.isFinite(Number(text))
+                ? text : input.defaultValue;
+        };
+        number(loopFrom, 'from');
+        number(loopTo, 'to');
+        number(slider, 'luminosity');
+        number(planetSlider, 'planet-luminosity');
+        runPlayer.showFactor();
+        planetPlayer.showFactor();
+        markStep(state.get('lesson'));
+        if (!state.has('view')) return null;
+        const name = state.get('view');
+        return Object.hasOwn(ViewNumbers, name) ? name : 'sweep';
+    }
+
+    function goBackOrForward() {
+        const name = restore(window.location.hash) ?? 'sweep';
+        restoring = true;
+        try {
+            if (name !== shownView) showView(name);
+            request();
+        } finally {
+            restoring = false;
+        }
+    }
+
+    // --- Lessons -----------------------------------------------------------
+
+    const LessonBoxes = ['2', '0.8', '0.2'];
+    // Steps of the run before a lesson's cull: long enough to see the
+    // covers stand before they fall.
+    const StepsBeforeCull = 40;
+    // What each step's "Show me" sets; `keep` goes on with the planet on
+    // show rather than sowing a new one.
+    const LessonSteps = {
+        '1-1': { view: 'sweep', boxes: ['0', '0.8', '0.2'], heat: false, memory: false },
+        '1-2': { view: 'sweep', boxes: LessonBoxes, heat: false, memory: false },
+        '1-3': { view: 'time', boxes: LessonBoxes, luminosity: 1, start: 'seed', play: true },
+        '2-1': { view: 'sweep', boxes: LessonBoxes, heat: true, memory: false },
+        '2-2': { view: 'sweep', boxes: LessonBoxes, heat: true, memory: true },
+        '2-3': { view: 'loop', boxes: LessonBoxes, from: 0.4, to: 2.4 },
+        '3-1': { view: 'planet', boxes: LessonBoxes, planetLuminosity: 1, play: true },
+        '3-2': { view: 'planet', planetLuminosity: 1.3, play: true, keep: true },
+        '3-3': { view: 'time', boxes: LessonBoxes, luminosity: 1, start: 'settled', cull: true,
+            play: true },
+    };
+
+    function markStep(id) {
+        lessonStep = Object.hasOwn(LessonSteps, id ?? '') ? id : null;
+        document.querySelectorAll('.lesson li').forEach((item) => {
+            if (item.id === `step-${lessonStep}`) {
+                item.setAttribute('aria-current', 'step');
+                item.closest('details.lesson').open = true;
+            } else {
+                item.removeAttribute('aria-current');
+            }
+        });
+    }
+
+    function showStep(id) {
+        const step = LessonSteps[id];
+        if (!wasm || !step) return;
+        markStep(id);
+        if (step.boxes) boxes.forEach((box, i) => { box.value = step.boxes[i]; });
+        if (step.heat !== undefined) heat.checked = step.heat;
+        if (step.memory !== undefined) memory.checked = step.memory;
+        if (step.from !== undefined) loopFrom.value = String(step.from);
+        if (step.to !== undefined) loopTo.value = String(step.to);
+        if (step.luminosity !== undefined) slider.value = String(step.luminosity);
+        if (step.planetLuminosity !== undefined) planetSlider.value = String(step.planetLuminosity);
+        if (step.start) startChoice.value = step.start;
+        runPlayer.showFactor();
+        planetPlayer.showFactor();
+        const started = shownView !== step.view && wasm._daisy_show(ViewNumbers[step.view]) !== 0;
+        showView(step.view);
+        const player = step.view === 'time' ? runPlayer : planetPlayer;
+        let drawnNow = true;
+        if (step.keep && wasm._daisy_planet_species() > 0) player.slide();
+        else if (!started) drawnNow = request();
+        if (drawnNow !== false && step.cull) {
+            runPlayer.step(StepsBeforeCull);
+            cull();
+            drawRun();
+        }
+        if (drawnNow !== false && step.play) player.play();
+        remember();
     }
 
     function downloadCsv(event) {
@@ -929,7 +1220,7 @@
     function showStartFailure(error) {
         const reason = error instanceof Error ? error.message : String(error);
         [heat, memory, calculateButton, copyButton, ...tabs, slider, playButton, cullButton, speed,
-            startChoice, planetSlider, planetPlay, loopFrom, loopTo].forEach((control) => { control.disabled = true; });
+            startChoice, planetSlider, planetPlay, loopFrom, loopTo, ...showMeButtons].forEach((control) => { control.disabled = true; });
         csvLink.removeAttribute('href');
         csvLink.setAttribute('aria-disabled', 'true');
         showError(`The page could not start: ${reason}`);
@@ -967,17 +1258,29 @@
             // the OK of the message this request may show.
             event.preventDefault();
             request();
+            remember();
         }));
-        heat.addEventListener('change', calculate);
-        memory.addEventListener('change', calculate);
-        calculateButton.addEventListener('click', request);
-        tabs.forEach((tab) => tab.addEventListener('click', () => showView(tab.dataset.view)));
+        boxes.forEach((box, i) => box.addEventListener('input', () => {
+            if (notes[i].textContent) {
+                notes[i].textContent = '';
+                fitNotes();
+            }
+        }));
+        heat.addEventListener('change', () => { calculate(); remember(); });
+        memory.addEventListener('change', () => { calculate(); remember(); });
+        calculateButton.addEventListener('click', () => { request(); remember(); });
+        tabs.forEach((tab) => {
+            tab.addEventListener('click', () => { showView(tab.dataset.view); remember(); });
+            tab.addEventListener('keydown', tabKey);
+        });
+        showMeButtons.forEach((button) => button.addEventListener('click', () => showStep(button.dataset.step)));
+        window.addEventListener('popstate', goBackOrForward);
         slider.addEventListener('input', slide);
         playButton.addEventListener('click', runPlayer.toggle);
         cullButton.addEventListener('click', cull);
         startChoice.addEventListener('change', startRun);
-        loopFrom.addEventListener('change', calculateLoop);
-        loopTo.addEventListener('change', calculateLoop);
+        loopFrom.addEventListener('change', () => { calculateLoop(); remember(); });
+        loopTo.addEventListener('change', () => { calculateLoop(); remember(); });
         runPlayer.showFactor();
         planetSlider.addEventListener('input', planetPlayer.slide);
         planetPlay.addEventListener('click', planetPlayer.toggle);
@@ -996,8 +1299,11 @@
         // The file is made at each click, from the boxes as they stand then.
         csvLink.href = '#';
 
+        // A link's state, if it holds one: the first chart is then its own.
+        const linked = window.location.hash ? restore(window.location.hash) : null;
         calculate();
         performance.mark('daisy-first-chart');
+        if (linked && linked !== 'sweep') showView(linked);
         watchPixelRatio();
         watchWidth();
         return true;

@@ -180,6 +180,14 @@ std::string ReadBoxes(TextInputs& inputs, SweepParameters& parameters) {
 
 }  // namespace
 
+bool TWebPage::Correct(TextInputs& inputs) {
+    TWebGrOut scratch(ChartWidth, ChartHeight);
+    const std::unique_ptr<TGrData> sheet = MakeDaisyChart(&scratch);
+    // The request's corrections alone: the model does not run.
+    const RequestRun nothing = [](std::int32_t, bool, double, double) {};
+    return Shown([&] { CalculateRequest(inputs, *sheet, nothing); }).empty();
+}
+
 std::string TWebPage::StartRun(TextInputs& inputs, bool settled, double factor) {
     SweepParameters parameters;
     std::string error = ReadBoxes(inputs, parameters);

@@ -49,6 +49,10 @@ public:
     // daisyworld-export's CSV of that loop: both switches on, over the range.
     std::string LoopCsv(TextInputs inputs, double from, double to, std::string& csv) const;
 
+    // Corrects the texts in place as the request would, running nothing;
+    // false when the request would fail, as its message then says.
+    static bool Correct(TextInputs& inputs);
+
     // A run through time from the boxes' values as the request corrects
     // them, started at factor.
     std::string StartRun(TextInputs& inputs, bool settled, double factor);

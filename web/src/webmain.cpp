@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "textinputs.h"
 #include "tsweep.h"
+#include "twebnotes.h"
 #include "twebpage.h"
 
 namespace {
@@ -28,6 +30,7 @@ struct Result {
     // all daisy, then each species.
     std::array<double, 5 + TSweep::MaxSpecies> state{};
     std::vector<double> legend;
+    BoxNotes notes;
 };
 Result result;
 
@@ -246,6 +249,39 @@ EMSCRIPTEN_KEEPALIVE const char* daisy_error() {
 
 EMSCRIPTEN_KEEPALIVE const char* daisy_caption() {
     return result.caption.c_str();
+}
+
+namespace {
+
+int NoteCount() {
+    return int(std::count_if(result.notes.begin(), result.notes.end(),
+                             [](const std::string& note) { return !note.empty(); }));
+}
+
+}  // namespace
+
+// What the last request, which succeeded, made of the texts it was given,
+// in daisy_note(): the number of boxes with a note.
+EMSCRIPTEN_KEEPALIVE int daisy_correction_notes(const char* species, const char* whitest,
+                                                const char* blackest) {
+    result.notes = CorrectionNotes({species, whitest, blackest}, result.boxes);
+    return NoteCount();
+}
+
+// Why a view that draws nothing from boxes a request would correct refuses
+// these texts, in daisy_note(); the number of boxes with a note, 0 when the
+// view may go on (or when the request would fail, as its message will say).
+EMSCRIPTEN_KEEPALIVE int daisy_refusal_notes(const char* species, const char* whitest,
+                                             const char* blackest) {
+    TextInputs inputs = Inputs(species, whitest, blackest, 0);
+    result.notes = {};
+    if (TWebPage::Correct(inputs))
+        result.notes = RefusalNotes({species, whitest, blackest}, inputs.AllTexts());
+    return NoteCount();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* daisy_note(int box) {
+    return result.notes[std::size_t(box)].c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* daisy_box(int box) {

@@ -3,8 +3,11 @@
 // the clipboard, the drawing at twice the pixels, the page on phones and
 // tablets, and the page installed and offline; the memory switch, the run
 // through time against daisyworld-run, the hysteresis loop, and the planet
-// on a lattice against daisyworld-run --lattice. Measures the page's load,
-// its requests and the planet's frames and writes them to the report; no
+// on a lattice against daisyworld-run --lattice; the notes beside corrected
+// boxes, the tabs and the keyboard, the state in the address, the lessons,
+// and an accessibility audit of every view with axe-core. Measures the
+// page's load, its requests and the planet's frames and writes them to the
+// report and into docs/browser.md; pictures the page for the docs; no
 // check here depends on time.
 //
 //   DAISY_WEB_SITE=build-web/site DAISY_EXPORT=build/tools/daisyworld-export \
@@ -27,14 +30,24 @@ const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-r
 // them (about 37 kB), though the page's views settle by the window's rule,
 // the report chart's layout (117 kB: the page loaded 535,833 bytes with
 // it), and then the planet's legend, the species' albedos one by one and
-// the equilibrium's attracting states (563,150 bytes with them all).
-const PageBudgetBytes = 575 * 1000;
+// the equilibrium's attracting states (563,150 bytes with them all); then
+// the page's own words, its lessons, the notes beside corrected boxes and
+// the state in the address (38,830 bytes more: 601,980).
+const PageBudgetBytes = 615 * 1000;
 // The page on a phone, for the README.
 const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.url));
 // The run through time and the loop, for the README.
 const timeShot = fileURLToPath(new URL('../../docs/web-time.png', import.meta.url));
 const loopShot = fileURLToPath(new URL('../../docs/web-loop.png', import.meta.url));
 const planetShot = fileURLToPath(new URL('../../docs/web-planet.png', import.meta.url));
+// Each view at each width, and the lessons, for the docs.
+const docsShot = (name) => fileURLToPath(new URL(`../../docs/${name}.png`, import.meta.url));
+// The page's figures in the docs, written from each complete run between
+// these two lines.
+const figuresPage = fileURLToPath(new URL('../../docs/browser.md', import.meta.url));
+const FiguresBegin = '<!-- page figures: written by web/test/page.test.mjs from its last run -->';
+const FiguresEnd = '<!-- end of page figures -->';
+const axeScript = fileURLToPath(new URL('../node_modules/axe-core/axe.min.js', import.meta.url));
 
 const Types = {
     '.html': 'text/html; charset=utf-8',
@@ -68,6 +81,7 @@ function serve(root) {
 let server;
 let base;
 let browser;
+let chromiumVersion = '';
 const report = [];
 
 before(async () => {
@@ -84,6 +98,7 @@ before(async () => {
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
             '--disable-quic'],
     });
+    chromiumVersion = browser.version().split('.')[0];
 });
 
 after(async () => {
@@ -94,7 +109,24 @@ after(async () => {
         fs.writeFileSync(reportPath, report.join('\n') + '\n');
         console.log(report.join('\n'));
     }
+    writeFigures();
 });
+
+// The report into the docs, once a run has measured it all: what the docs
+// say of the page's size and speed is what the build measured.
+function writeFigures() {
+    const complete = ['everything the page loads', '"Calculate" in the page (daisyworld.js)',
+        'a frame of the planet'].every((start) => report.some((line) => line.startsWith(start)));
+    if (!complete) return;
+    const text = fs.readFileSync(figuresPage, 'utf8');
+    const from = text.indexOf(FiguresBegin);
+    const to = text.indexOf(FiguresEnd);
+    if (from < 0 || to < from) return;
+    const block = [FiguresBegin, '', `In Chromium ${chromiumVersion} (headless):`, '',
+        ...report.map((line) => `- ${line}`), `- the budget of everything the page loads: ${PageBudgetBytes} bytes`,
+        '', FiguresEnd].join('\n');
+    fs.writeFileSync(figuresPage, text.slice(0, from) + block + text.slice(to + FiguresEnd.length));
+}
 
 // --- Helpers ----------------------------------------------------------------
 
@@ -336,7 +368,8 @@ function layoutOf(page, ids = controlIds) {
             const control = document.getElementById(id);
             control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
             const label = document.querySelector(`label[for="${id}"]`);
-            return { id, box: edges(control), label: label && edges(label) };
+            return { id, box: edges(control), label: label && edges(label),
+                panel: edges(document.querySelector('.panel')) };
         });
         window.scrollTo(0, 0);
         const c = document.getElementById('chart');
@@ -348,19 +381,26 @@ function layoutOf(page, ids = controlIds) {
             width: window.innerWidth,
             height: window.innerHeight,
             ratio: window.devicePixelRatio,
+            touch: window.matchMedia('(any-pointer: coarse)').matches,
+            flowing: window.matchMedia('(max-width: 685px), (any-pointer: coarse)').matches,
         };
     }, ids);
 }
 
+// Controls whose label stands beside them on the same row.
+const besideIds = new Set(['luminosity', 'speed', 'start', 'loop-from', 'loop-to', 'planet-luminosity']);
+
 // The page's layout on a screen: nothing sideways, every control reachable
-// and clear of its label, the canvas at the screen's device pixels, and on
-// a narrow screen every control a finger's height.
+// and clear of its label, a label beside its control on its row, the
+// canvas at the screen's device pixels, and on a narrow or a touch screen
+// every control a finger's height and the memory switch in the boxes'
+// panel.
 function checkLayout(layout, name) {
     const { controls, canvas, width, height, ratio } = layout;
     assert.ok(layout.scrollWidth <= width, `${name}: scrolls sideways (${layout.scrollWidth} > ${width})`);
     // Touching counts: a label needs clear space before its control.
     const overlap = (a, b) => a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-    for (const { id, box, label } of controls) {
+    for (const { id, box, label, panel } of controls) {
         const where = `${name}: #${id} ${JSON.stringify(box)}`;
         // The page scrolls by whole CSS pixels, so a control at a fraction
         // of one (under a picture of whole device pixels) may end within one
@@ -368,10 +408,35 @@ function checkLayout(layout, name) {
         assert.ok(box.left >= 0 && box.right <= width && box.top > -1 && box.bottom < height + 1,
             `${where} is not inside the screen`);
         if (label) assert.ok(!overlap(label, box), `${where}: its label ${JSON.stringify(label)} meets it`);
-        if (width < 686) assert.ok(box.bottom - box.top >= 44, `${where}: under 44 pixels high`);
+        if (label && besideIds.has(id) && !(layout.flowing && id.includes('luminosity'))) {
+            assert.ok(label.top < box.bottom && box.top < label.bottom,
+                `${where}: its label ${JSON.stringify(label)} is not on its row`);
+        }
+        if (width < 686 || layout.touch) assert.ok(box.bottom - box.top >= 44, `${where}: under 44 pixels high`);
+        if (id === 'memory' && layout.flowing) {
+            assert.ok(box.top >= panel.top && box.bottom <= panel.bottom, `${where}: outside ${JSON.stringify(panel)}`);
+        }
     }
     assert.equal(canvas.width, Math.round(canvas.cssWidth * ratio), `${name}: ${JSON.stringify(canvas)}`);
     assert.equal(canvas.height, Math.round(canvas.cssHeight * ratio), `${name}: ${JSON.stringify(canvas)}`);
+}
+
+// The window and the view's own controls under it, as a picture for the
+// docs.
+async function viewShot(page, file) {
+    const clip = await page.evaluate(() => {
+        const page = (element) => {
+            const r = element.getBoundingClientRect();
+            return { left: r.left + window.scrollX, right: r.right + window.scrollX,
+                top: r.top + window.scrollY, bottom: r.bottom + window.scrollY };
+        };
+        const area = page(document.querySelector('.window'));
+        const panel = page(document.getElementById('view-panel'));
+        const top = Math.max(0, Math.floor(area.top) - 8);
+        return { x: 0, y: top, width: Math.ceil(Math.max(area.right, panel.right)) + 8,
+            height: Math.ceil(panel.bottom) + 8 - top };
+    });
+    await page.screenshot({ path: file, clip, fullPage: true });
 }
 
 // The row of the x axis, the chart's longest black row, and how thick it is.
@@ -388,7 +453,9 @@ async function axisRows(page) {
 
 // --- Tests ------------------------------------------------------------------
 
-describe('DaisyWorld page', { timeout: 300_000 }, () => {
+// A guard against a page that hangs, long enough for the whole suite on a
+// busy machine: the lessons, the audit and the pictures take minutes there.
+describe('DaisyWorld page', { timeout: 900_000 }, () => {
     test('opens with the default chart drawn, its caption and named controls', async () => {
         const loaded = [];
         const context = await browser.newContext();
@@ -504,6 +571,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
                 }
             }
             if (screen.name === 'phone') await page.screenshot({ path: phoneShot });
+            if (screen.name === 'laptop') await page.screenshot({ path: docsShot('web') });
             // The other views, with the controls each shows.
             await page.click('#view-time');
             checkLayout(await layoutOf(page, runControlIds), `${name}, through time`);
@@ -956,8 +1024,8 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             },
             {
                 // At the start a move starts the run again there, keeping its culls.
-                name: 'settled, corrected boxes, moves at the start',
-                texts: ['11', '1.5', '0.2'], after: ['10', '1.0', '0.2'], start: 'settled',
+                name: 'settled, ten species, moves at the start',
+                texts: ['10', '1', '0.2'], after: ['10', '1', '0.2'], start: 'settled',
                 script: [['slide', 1.1], ['cull'], ['slide', 1.15], ['step', 10], ['step', 1]],
                 args: '--species 10 --white 1 --black 0.2 --luminosity 1.15 --steps 11 --start settled ' +
                     '--cull 0:0.5',
@@ -1034,7 +1102,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         assert.equal(loop.name, 'daisyworld-loop.csv');
         const rows = loop.bytes.toString().trim().split('\n').slice(1).map((line) => Number(line.split(',')[2]));
         assert.deepEqual([rows[0], Math.max(...rows), rows[rows.length - 1]], [0.4, 2.4, 0.4]);
-        await page.screenshot({ path: loopShot, clip: { x: 0, y: 0, width: 686, height: 456 } });
+        await viewShot(page, loopShot);
 
         // Another range, and one that does not rise, which draws nothing.
         await page.fill('#loop-from', '0.6');
@@ -1085,9 +1153,11 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
                 'Temperature', 'If no life', 'All daisy', 'Daisy 1, albedo 0.2']) {
                 assert.ok(texts.includes(text), `${tab}: ${text} is not among ${JSON.stringify(texts)}`);
             }
+            // On a wide screen, wider and taller than the window's chart.
             const shown = await chart(page);
             const box = await page.locator('#chart').boundingBox();
-            assert.deepEqual([shown.width, shown.height, box.width, box.height], [1202, 610, 601, 305], tab);
+            assert.deepEqual([shown.width, shown.height], [2 * box.width, 2 * box.height], tab);
+            assert.ok(box.width > 601 && box.height > 305, `${tab}: ${JSON.stringify(box)}`);
             assert.ok(shown.ink > 10000, `${tab}: the chart is blank`);
         }
         await page.click('#view-sweep');
@@ -1104,6 +1174,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await page.selectOption('#speed', '5');
         await page.click('#play');
         await page.waitForFunction(() => window.daisyPage.run.state()[0] >= 1000);
+        await page.locator('#luminosity').scrollIntoViewIfNeeded();
         const box = await page.locator('#luminosity').boundingBox();
         const y = box.y + box.height / 2;
         await page.mouse.move(box.x + box.width * 0.4, y);
@@ -1135,7 +1206,7 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await page.evaluate(() => window.daisyPage.run.step(150));
         await slideTo(page, 1.3);
         await page.evaluate(() => window.daisyPage.run.step(200));
-        await page.screenshot({ path: timeShot, clip: { x: 0, y: 0, width: 686, height: 480 } });
+        await viewShot(page, timeShot);
         assert.ok(steps > 1000);
         await closePage(page);
     });
@@ -1262,8 +1333,8 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
             },
             {
                 // At the start a move sows the planet again at it.
-                name: 'corrected boxes, moved at the start',
-                texts: ['11', '1.5', '0.2'], after: ['10', '1.0', '0.2'], seed: 4294967295,
+                name: 'ten species, moved at the start',
+                texts: ['10', '1', '0.2'], after: ['10', '1', '0.2'], seed: 4294967295,
                 script: [['slide', 0.9], ['slide', 1.1], ['step', 12]],
                 args: '--species 10 --white 1 --black 0.2 --luminosity 1.1 --steps 12 ' +
                     '--lattice 128x128 --random-seed 4294967295',
@@ -1350,9 +1421,290 @@ describe('DaisyWorld page', { timeout: 300_000 }, () => {
         await page.evaluate(() => window.daisyPage.planet.step(200));
         await slideTo(page, 1.3, 'planet-luminosity');
         await page.evaluate(() => window.daisyPage.planet.step(200));
-        const bottom = await page.evaluate(() => document.getElementById('planet-panel').getBoundingClientRect().bottom);
-        await page.screenshot({ path: planetShot, fullPage: true,
-            clip: { x: 0, y: 0, width: 900, height: Math.ceil(bottom) + 8 } });
+        await viewShot(page, planetShot);
+        await closePage(page);
+    });
+
+    test('a note beside each box the sweep read otherwise than typed, gone at the next change', async () => {
+        const Comma = "'0,7' is not a number (a decimal comma: write 0.7): read as 0";
+        const Below = 'below the blackest albedo, which the whitest may not be';
+        // [typed, the note beside each box ('' for none)]
+        const cases = [
+            [['11', '0.8', '0.2'], ['at most 10 species: read as 10', '', '']],
+            [['-3', '0.8', '0.2'], ["'-3' is fewer than no species: read as 1", '', '']],
+            [['2', '0,7', '0.2'], ['', `${Comma}; then ${Below}: read as 0.2`, '']],
+            [['2', '0.8', 'abc'], ['', '', "'abc' is not a number: read as 0"]],
+            [['2', '0.8', '0.5 '], ['', '', "'0.5 ' is not a number: read as 0"]],
+            [['2', '0.8', ''], ['', '', 'an empty box is not a number: read as 0']],
+            [['2', '1.5', '-0.2'], ['', "'1.5' is above 1, the lightest an albedo can be: read as 1.0",
+                "'-0.2' is below 0, the darkest an albedo can be: read as 0.0"]],
+            [['2', '0.3', '0.6'], ['', `${Below}: read as 0.6`, '']],
+            // Read as typed, however written: no note.
+            [[' 3', '5e-1', '.2'], ['', '', '']],
+        ];
+        const page = await openPage();
+        const notesShown = () => page.evaluate((ids) => ids.map((id) =>
+            document.getElementById(`${id}-note`).textContent), boxIds);
+        for (const [typed, expected] of cases) {
+            const name = `typed '${typed.join("' '")}'`;
+            await setBoxes(page, typed);
+            await page.click('#calculate');
+            assert.deepEqual(await notesShown(), expected, name);
+            // The window's corrections stand as they were: the caption is
+            // the boxes', and the chart the request's.
+            const after = await boxes(page);
+            assert.equal(await caption(page),
+                `${after[0]} Species of Daisy between albedos ${after[1]} and ${after[2]}`, name);
+            // Each note is its box's description, and pushes the tabs down
+            // rather than covering them.
+            const placed = await page.evaluate((ids) => {
+                const tabs = document.querySelector('.views').getBoundingClientRect();
+                return ids.map((id) => {
+                    const note = document.getElementById(`${id}-note`);
+                    return { described: document.getElementById(id).getAttribute('aria-describedby') === note.id,
+                        clear: !note.textContent || note.getBoundingClientRect().bottom <= tabs.top };
+                });
+            }, boxIds);
+            assert.deepEqual(placed, boxIds.map(() => ({ described: true, clear: true })), name);
+        }
+        // Typing in a box takes its note away; a request with nothing to
+        // correct takes them all.
+        await setBoxes(page, ['11', '1.5', '0.2']);
+        await page.click('#calculate');
+        await page.locator('#species').pressSequentially('1');
+        assert.deepEqual(await notesShown(), ['', "'1.5' is above 1, the lightest an albedo can be: read as 1.0", '']);
+        await setBoxes(page, ['2', '0.8', '0.2']);
+        await page.click('#calculate');
+        assert.deepEqual(await notesShown(), ['', '', '']);
+        // A request that fails says why in its message alone.
+        await setBoxes(page, ['11', '1.5', '0.2']);
+        await page.click('#calculate');
+        await setBoxes(page, ['11', '1e400', '0.2']);
+        await page.click('#calculate');
+        assert.equal((await dialogShown(page))?.text, 'Floating point overflow.');
+        await page.getByRole('button', { name: 'OK' }).click();
+        assert.deepEqual(await notesShown(), ['', '', '']);
+        await closePage(page);
+    });
+
+    test('the other views refuse boxes the sweep would correct: a note says why, nothing new is drawn', async () => {
+        const page = await openPage();
+        for (const view of ['time', 'loop', 'planet']) {
+            await page.click(`#view-${view}`);
+            await page.click('#calculate');
+            for (const [typed, note] of [
+                [['11', '0.8', '0.2'], ['at most 10 species: nothing drawn', '', '']],
+                [['2', '0,7', '0.2'], ['', "'0,7' is not a number (a decimal comma: write 0.7): nothing drawn", '']],
+            ]) {
+                const name = `${view}: '${typed.join("' '")}'`;
+                const before = [await chart(page), await caption(page)];
+                await setBoxes(page, typed);
+                await page.click('#calculate');
+                assert.deepEqual(await boxes(page), typed, `${name}: the boxes changed`);
+                assert.deepEqual(await page.evaluate((ids) => ids.map((id) =>
+                    document.getElementById(`${id}-note`).textContent), boxIds), note, name);
+                assert.deepEqual([await chart(page), await caption(page)], before, `${name}: drew`);
+                assert.equal(await dialogShown(page), null, name);
+            }
+            await setBoxes(page, ['2', '0.8', '0.2']);
+        }
+        await closePage(page);
+
+        // A view never drawn shows nothing, not the sweep under its tab.
+        for (const view of ['time', 'loop', 'planet']) {
+            const fresh = await openPage();
+            await setBoxes(fresh, ['11', '0.8', '0.2']);
+            await fresh.click(`#view-${view}`);
+            assert.equal(await fresh.textContent('#species-note'), 'at most 10 species: nothing drawn', view);
+            assert.deepEqual([(await chart(fresh)).ink, await caption(fresh)], [0, ''], view);
+            await closePage(fresh);
+        }
+    });
+
+    test('the view tabs are a tab list: arrow keys, Home and End move along and show', async () => {
+        const page = await openPage();
+        const selected = () => page.evaluate(() => {
+            const tabs = [...document.querySelectorAll('[role="tab"]')];
+            return {
+                focused: document.activeElement.id,
+                selected: tabs.filter((t) => t.getAttribute('aria-selected') === 'true').map((t) => t.id),
+                tabbable: tabs.filter((t) => t.tabIndex === 0).map((t) => t.id),
+                panel: document.getElementById('view-panel').getAttribute('aria-labelledby'),
+                view: document.body.dataset.view,
+            };
+        });
+        await page.focus('#view-sweep');
+        for (const [key, id] of [['ArrowRight', 'view-time'], ['ArrowRight', 'view-loop'], ['End', 'view-planet'],
+            ['ArrowRight', 'view-sweep'], ['ArrowLeft', 'view-planet'], ['Home', 'view-sweep'],
+            ['ArrowLeft', 'view-planet']]) {
+            await page.keyboard.press(key);
+            assert.deepEqual(await selected(), { focused: id, selected: [id], tabbable: [id], panel: id,
+                view: id.replace('view-', '') }, `${key} to ${id}`);
+        }
+        // Tab leaves the tab list for the view's own controls.
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'planet-luminosity');
+        await closePage(page);
+    });
+
+    test('the address holds the experiment: a link opens on it, Back and Forward step between states', async () => {
+        const page = await openPage();
+        await setBoxes(page, ['3', '0.7', '0.1']);
+        await page.click('#calculate');
+        await page.click('#view-loop');
+        await page.fill('#loop-from', '0.6');
+        await page.press('#loop-from', 'Enter');
+        const loopCaption = '3 Species of Daisy between albedos 0.7 and 0.1, with memory, luminosity 0.6 to 2.4';
+        assert.equal(await caption(page), loopCaption);
+        const link = page.url();
+        assert.match(link, /#view=loop&species=3&whitest=0\.7&blackest=0\.1&from=0\.6&to=2\.4/);
+
+        // A link opens on its state, the heat switch included.
+        const other = await openPage({ url: link });
+        assert.equal(await caption(other), loopCaption);
+        assert.deepEqual(await boxes(other), ['3', '0.7', '0.1']);
+        assert.equal(await other.evaluate(() => document.body.dataset.view), 'loop');
+        await closePage(other);
+        const heated = await openPage({ url: `${base}#view=sweep&species=4&whitest=0.8&blackest=0.2&heat=1` });
+        assert.equal(await heated.isChecked('#heat'), true);
+        assert.deepEqual(await chart(heated), await referenceChart(['4', '0.8', '0.2'], true));
+        await closePage(heated);
+
+        // Back: the loop before its range changed, the sweep, the page as it opened.
+        for (const [view, texts, shown] of [
+            ['loop', ['3', '0.7', '0.1'],
+                '3 Species of Daisy between albedos 0.7 and 0.1, with memory, luminosity 0.4 to 2.4'],
+            ['sweep', ['3', '0.7', '0.1'], '3 Species of Daisy between albedos 0.7 and 0.1'],
+            ['sweep', ['2', '0.8', '0.2'], '2 Species of Daisy between albedos 0.8 and 0.2'],
+        ]) {
+            await page.goBack();
+            await page.waitForFunction((c) => document.getElementById('caption').textContent === c, shown);
+            assert.equal(await page.evaluate(() => document.body.dataset.view), view, shown);
+            assert.deepEqual(await boxes(page), texts, shown);
+        }
+        await page.goForward();
+        await page.waitForFunction((c) => document.getElementById('caption').textContent === c,
+            '3 Species of Daisy between albedos 0.7 and 0.1');
+        assert.deepEqual(await chart(page), await referenceChart(['3', '0.7', '0.1'], false));
+        await closePage(page);
+    });
+
+    test('each lesson step\'s "Show me" sets the controls and shows its experiment', async () => {
+        // [step, view, boxes, heat, memory, what the page then shows]
+        const cases = [
+            ['1-1', 'sweep', ['0', '0.8', '0.2'], false, false, '0 Species of Daisy between albedos 0.8 and 0.2'],
+            ['1-2', 'sweep', ['2', '0.8', '0.2'], false, false, '2 Species of Daisy between albedos 0.8 and 0.2'],
+            ['1-3', 'time', ['2', '0.8', '0.2'], false, false, 'playing'],
+            ['2-1', 'sweep', ['2', '0.8', '0.2'], true, false, '2 Species of Daisy between albedos 0.8 and 0.2'],
+            ['2-2', 'sweep', ['2', '0.8', '0.2'], true, true,
+                '2 Species of Daisy between albedos 0.8 and 0.2, with memory'],
+            ['2-3', 'loop', ['2', '0.8', '0.2'], true, true,
+                '2 Species of Daisy between albedos 0.8 and 0.2, with memory, luminosity 0.4 to 2.4'],
+            ['3-1', 'planet', ['2', '0.8', '0.2'], true, true, 'playing'],
+            ['3-2', 'planet', ['2', '0.8', '0.2'], true, true, 'playing at 1.300'],
+            ['3-3', 'time', ['2', '0.8', '0.2'], true, true, 'culled'],
+        ];
+        const page = await openPage();
+        const shots = {
+            '1-2': 'lesson-regulation', '2-3': 'lesson-loop', '3-2': 'lesson-planet', '3-3': 'lesson-cull',
+        };
+        for (const [step, view, texts, heat, memory, shown] of cases) {
+            // Boxes a student left odd: the step sets its own, unless it
+            // goes on with the planet on show.
+            if (step !== '3-2') await setBoxes(page, ['7', '0.6', '0.4']);
+            await page.locator(`#step-${step}`).evaluate((item) => { item.closest('details').open = true; });
+            await page.getByRole('button', { name: 'Show me', exact: true })
+                .and(page.locator(`[data-step="${step}"]`)).click();
+            assert.equal(await page.evaluate(() => document.body.dataset.view), view, step);
+            assert.deepEqual(await boxes(page), texts, step);
+            assert.deepEqual([await page.isChecked('#heat'), await page.isChecked('#memory')], [heat, memory], step);
+            assert.equal(await page.getAttribute(`#step-${step}`, 'aria-current'), 'step', step);
+            assert.match(page.url(), new RegExp(`lesson=${step}$`), step);
+            const hooks = view === 'planet' ? 'planet' : 'run';
+            if (shown === 'playing') {
+                assert.equal(await page.evaluate((h) => window.daisyPage[h].playing(), hooks), true, step);
+            } else if (shown === 'playing at 1.300') {
+                assert.equal(await page.inputValue('#planet-luminosity'), '1.3', step);
+                assert.equal(await page.evaluate(() => window.daisyPage.planet.playing()), true, step);
+            } else if (shown === 'culled') {
+                assert.match(await page.evaluate(() => window.daisyPage.run.arguments()),
+                    /--start settled --cull 40:0\.5$/, step);
+            } else {
+                assert.equal(await caption(page), shown, step);
+            }
+            if (shots[step]) {
+                // Still, a known way along, for the pictures.
+                if (view !== 'sweep' && view !== 'loop') {
+                    if (await page.evaluate((h) => window.daisyPage[h].playing(), hooks)) {
+                        await page.click(view === 'time' ? '#play' : '#planet-play');
+                    }
+                    await page.evaluate((h) => window.daisyPage[h].step(300), hooks);
+                }
+                await viewShot(page, docsShot(shots[step]));
+            }
+        }
+        await closePage(page);
+    });
+
+    // Each view at each width with every panel open, audited by axe-core
+    // and pictured for the docs.
+    test('no accessibility violations in any view at 360, 768 and 1366 pixels; pictured for the docs', async () => {
+        const screens = [
+            { width: 360, height: 740, scale: 1 },
+            { width: 768, height: 1024, scale: 1 },
+            { width: 1366, height: 768, scale: 1, mobile: false },
+        ];
+        for (const screen of screens) {
+            const page = await openPage({ screen });
+            await page.addScriptTag({ path: axeScript });
+            for (const view of ['sweep', 'time', 'loop', 'planet']) {
+                const name = `${view} at ${screen.width}`;
+                await page.click(`#view-${view}`);
+                if (view === 'time') await page.evaluate(() => window.daisyPage.run.step(300));
+                if (view === 'planet') await page.evaluate(() => window.daisyPage.planet.step(200));
+                await page.screenshot({ path: docsShot(`page-${view}-${screen.width}`) });
+                const violations = await page.evaluate(async () => {
+                    document.querySelectorAll('details').forEach((d) => { d.open = true; });
+                    const { violations } = await window.axe.run(document);
+                    document.querySelectorAll('details').forEach((d) => { d.open = false; });
+                    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+                });
+                assert.deepEqual(violations, [], name);
+            }
+            await closePage(page);
+        }
+    });
+
+    // From the first Tab on, with no pointer: every control of the first
+    // view is reached in order, a panel opens, a lesson step runs, and the
+    // run plays.
+    test('the keyboard alone reaches every control and works them', async () => {
+        const page = await openPage();
+        const order = ['About the model', 'species', 'whitest', 'blackest', 'heat', 'memory', 'calculate',
+            'copy', 'csv', 'view-sweep', '1. Regulation: the temperature with and without daisies'];
+        const reached = [];
+        while (reached.length < 40 && reached[reached.length - 1] !== order[order.length - 1]) {
+            await page.keyboard.press('Tab');
+            reached.push(await page.evaluate(() => {
+                const e = document.activeElement;
+                return e.id || (e.tagName === 'SUMMARY' ? e.textContent.trim() : e.tagName);
+            }));
+        }
+        assert.deepEqual(reached, order);
+        // Enter opens the lesson, and Space on its first "Show me" runs it.
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.step), '1-1');
+        await page.keyboard.press('Space');
+        assert.equal(await caption(page), '0 Species of Daisy between albedos 0.8 and 0.2');
+        // To the run through time by its tab, then its Play.
+        await page.focus('#view-sweep');
+        await page.keyboard.press('ArrowRight');
+        for (let i = 0; i < 2; ++i) await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'play');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => window.daisyPage.run.state()[0] > 0);
+        await page.keyboard.press('Enter');
         await closePage(page);
     });
 

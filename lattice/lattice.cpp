@@ -89,6 +89,13 @@ Lattice::Lattice(const Shape& shape, const TModelConstants& constants, std::int3
         throw std::invalid_argument("the barren share lies outside 0 to 1");
     if (species < 0 || species > MaxSpecies)
         throw std::invalid_argument("a lattice holds 0 to 10 species");
+    if (shape.seedRain && !(*shape.seedRain >= 0 && *shape.seedRain <= TimeStep))
+        throw std::invalid_argument("the seed rain lies outside 0 to 0.25");
+    if (!(shape.diffusion >= 0 && shape.diffusion <= MaxDiffusion))
+        throw std::invalid_argument("the diffusion lies outside 0 to 1e6");
+    // TimeStep is a power of 2, so the default floor is the seed cover to
+    // the bit.
+    SeedFloor = shape.seedRain ? *shape.seedRain / TimeStep : constants.SeedCover;
 
     for (std::int32_t k = 0; k <= NumSpecies; ++k)
         Weight[std::size_t(k)] = std::llround(std::ldexp(Albedo[std::size_t(k)], 32));
@@ -121,6 +128,10 @@ Lattice::Lattice(const Shape& shape, const TModelConstants& constants, std::int3
     }
     BarrenCells = std::int64_t(barren);
     Recount();
+    if (shape.diffusion > 0) {
+        Heat.emplace(W, H, shape.diffusion, StefanBoltzmann);
+        Absorbed.resize(n);
+    }
 }
 
 void Lattice::Sow(const std::array<double, MaxSpecies>& areas) {
@@ -200,18 +211,7 @@ void Lattice::NextColumns(std::int32_t y, std::vector<std::int64_t>& down) const
 
 std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
                                  const std::vector<std::int64_t>& down, BandTally& tally) const {
-    const auto w = std::size_t(W);
-    const std::uint8_t* up = Cell.data() + std::size_t(y == 0 ? H - 1 : y - 1) * w;
-    const std::uint8_t* here = Cell.data() + std::size_t(y) * w;
-    const std::uint8_t* below = Cell.data() + std::size_t(y == H - 1 ? 0 : y + 1) * w;
-    const std::int32_t l = Left[std::size_t(x)];
-    const std::int32_t r = Right[std::size_t(x)];
-    // The neighbours of each code, 4 bits a code in one word (at most 8 fit):
-    // bare ground is code 0, barren ground 15 after the mask.
-    std::uint64_t around = 0;
-    for (const std::uint8_t c :
-         {up[l], up[x], up[r], here[l], here[r], below[l], below[x], below[r]})
-        around += std::uint64_t(1) << 4 * (c & 15);
+    const std::uint64_t around = NeighbourCounts(x, y);
     const auto neighbours = [around](std::int32_t k) { return (around >> 4 * k) & 15; };
 
     // Growth is at most 1, so no species can take the cell when u lies above
@@ -228,6 +228,42 @@ std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
             return Bare;
         }
         cumulative = cumulative + TimeStep * growths.growth[std::size_t(k)] * Share[neighbours(k)];
+        if (u < cumulative) {
+            ++tally.born[std::size_t(k)];
+            return std::uint8_t(k);
+        }
+    }
+    return Bare;
+}
+
+// The neighbours of each code, 4 bits a code in one word (at most 8 fit):
+// bare ground is code 0, barren ground 15 after the mask.
+std::uint64_t Lattice::NeighbourCounts(std::int32_t x, std::int32_t y) const {
+    const auto w = std::size_t(W);
+    const std::uint8_t* up = Cell.data() + std::size_t(y == 0 ? H - 1 : y - 1) * w;
+    const std::uint8_t* here = Cell.data() + std::size_t(y) * w;
+    const std::uint8_t* below = Cell.data() + std::size_t(y == H - 1 ? 0 : y + 1) * w;
+    const std::int32_t l = Left[std::size_t(x)];
+    const std::int32_t r = Right[std::size_t(x)];
+    std::uint64_t around = 0;
+    for (const std::uint8_t c :
+         {up[l], up[x], up[r], here[l], here[r], below[l], below[x], below[r]})
+        around += std::uint64_t(1) << 4 * (c & 15);
+    return around;
+}
+
+// Every species grows at the cell's own temperature.
+std::uint8_t Lattice::UpdateBareHeated(std::int32_t x, std::int32_t y, double u,
+                                       BandTally& tally) const {
+    const std::uint64_t around = NeighbourCounts(x, y);
+    const auto neighbours = [around](std::int32_t k) { return (around >> 4 * k) & 15; };
+    const double t = Heat->Temperatures()[std::size_t(y) * std::size_t(W) + std::size_t(x)];
+    const double distance = Constants.OptimumTemp - (t - Kelvin);
+    double growth = 1 - distance * distance * Constants.GrowthCoefficient;
+    if (growth < 0) growth = 0;
+    double cumulative = 0;
+    for (std::int32_t k = 1; k <= NumSpecies; ++k) {
+        cumulative = cumulative + TimeStep * growth * Share[neighbours(k)];
         if (u < cumulative) {
             ++tally.born[std::size_t(k)];
             return std::uint8_t(k);
@@ -265,7 +301,7 @@ bool Lattice::Learn(Growths& growths) const {
 void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally) {
     const auto w = std::uint32_t(W);
     for (std::int32_t y = first; y < end; ++y) {
-        if (R >= 0) {
+        if (R >= 0 && !Heat) {
             if (y == first)
                 StartColumns(y, tally.down);
             else
@@ -284,7 +320,10 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
         const std::uint32_t claims = ListMarked(tally.claimable.data(), w, tally.claimed.data());
         for (std::uint32_t j = 0; j < claims; ++j) {
             const std::uint32_t x = tally.claimed[j];
-            if (R >= 0) {
+            if (Heat) {
+                out[x] =
+                    UpdateBareHeated(std::int32_t(x), y, CellRandom::Uniform(numbers[x]), tally);
+            } else if (R >= 0) {
                 out[x] = UpdateBare(std::int32_t(x), y, CellRandom::Uniform(numbers[x]), tally.down,
                                     tally);
             } else {
@@ -305,12 +344,28 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
     }
 }
 
+void Lattice::Absorb(double lum) {
+    const double flux = FluxPerLum * lum;
+    std::array<double, 256> absorbed{};
+    for (std::int32_t k = 0; k <= NumSpecies; ++k)
+        absorbed[std::size_t(k)] = flux * (1 - Albedo[std::size_t(k)]);
+    absorbed[Barren] = absorbed[Bare];
+    for (std::size_t i = 0; i < Cell.size(); ++i) Absorbed[i] = absorbed[Cell[i]];
+}
+
 void Lattice::Step(double lum) {
     ++StepCount;
     StepT4 = PlanetT4(lum);
-    const double seed = Constants.SeedCover;
+    const double seed = SeedFloor;
     bool undefined = false;
-    if (R < 0) {
+    if (Heat) {
+        Absorb(lum);
+        if (!Heat->Solve(Absorbed)) {
+            Undefined = true;
+            return;
+        }
+    }
+    if (R < 0 && !Heat) {
         const double a = PlanetAlbedo();
         const auto cells = double(Cell.size());
         double cumulative = 0;
@@ -344,7 +399,7 @@ void Lattice::Step(double lum) {
     const auto update = [this](std::int32_t band, std::int32_t first, std::int32_t end) {
         UpdateRows(first, end, Bands[std::size_t(band)]);
     };
-    if (R >= 0)
+    if (R >= 0 && !Heat)
         Pool.Run({[this](std::int32_t band, std::int32_t first, std::int32_t end) {
                       SumRows(first, end, Bands[std::size_t(band)]);
                   },
@@ -400,7 +455,22 @@ void Lattice::LocalTemperatureRows(std::int32_t first, std::int32_t end, BandTal
     }
 }
 
+const std::vector<double>& Lattice::Field(double lum) {
+    Seen.clear();
+    if (!Heat) return Seen;
+    Absorb(lum);
+    if (!Heat->SolveInto(Absorbed, Seen)) Seen.clear();
+    return Seen;
+}
+
 double Lattice::MeanLocalTemperature(double lum) {
+    if (Heat) {
+        const std::vector<double>& field = Field(lum);
+        if (field.empty()) return std::numeric_limits<double>::quiet_NaN();
+        double sum = 0;
+        for (const double t : field) sum = sum + t;
+        return sum / double(field.size()) - Kelvin;
+    }
     StepT4 = PlanetT4(lum);
     if (R < 0) {
         const double a = PlanetAlbedo();

@@ -14,9 +14,15 @@ std::string LatticeCsv(const LatticeTable& table) {
         out.append(run, start, end - start);
         if (line == 0) {
             out += ",Mean local temperature";
+            if (!table.field.empty()) out += ",Coolest cell,Mean cell,Warmest cell";
         } else {
             out += ',';
             platform::AppendShortest(out, table.meanLocalTemperature[line - 1]);
+            if (!table.field.empty())
+                for (const double t : table.field[line - 1]) {
+                    out += ',';
+                    platform::AppendShortest(out, t);
+                }
         }
         out += '\n';
         start = end + 1;

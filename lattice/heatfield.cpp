@@ -1,0 +1,265 @@
+#include "heatfield.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// Below this the coarser grids' correction is lost in the emission term:
+// smoothing alone then takes the error down by 4 d / (4 d + c), c some
+// 5 W m^-2 K^-1 at room temperature, a thousandth a sweep.
+constexpr double CoarsenFrom = 1e-3;
+constexpr std::int32_t MaxCycles = 400;
+
+}  // namespace
+
+HeatField::HeatField(std::int32_t width, std::int32_t height, double diffusion, double sigma)
+    : W(width), H(height), D(diffusion), Sigma(sigma) {
+    if (W < 1 || H < 1) throw std::invalid_argument("a heat field has cells");
+    if (!(D > 0 && std::isfinite(D)))
+        throw std::invalid_argument("a heat field's diffusion is above 0");
+    Level top{.w = W, .h = H, .d = D};
+    Levels.push_back(top);
+    while (Levels.back().w % 2 == 0 && Levels.back().h % 2 == 0 && Levels.back().w >= 4 &&
+           Levels.back().h >= 4 && Levels.back().d / 4 >= CoarsenFrom) {
+        const Level coarse{
+            .w = Levels.back().w / 2, .h = Levels.back().h / 2, .d = Levels.back().d / 4};
+        Levels.push_back(coarse);
+    }
+    for (Level& level : Levels) {
+        const auto n = std::size_t(level.w) * std::size_t(level.h);
+        level.c.assign(n, 0);
+        level.u.assign(n, 0);
+        level.f.assign(n, 0);
+        level.r.assign(n, 0);
+    }
+}
+
+bool HeatField::Solve(const std::vector<double>& absorbed) {
+    std::vector<double> t = T;
+    if (!Run(absorbed, t, Levels, LastCycles)) return false;
+    T.swap(t);
+    return true;
+}
+
+bool HeatField::SolveInto(const std::vector<double>& absorbed, std::vector<double>& out) const {
+    out = T;
+    std::int32_t cycles = 0;
+    return Run(absorbed, out, Levels, cycles);
+}
+
+bool HeatField::Run(const std::vector<double>& absorbed, std::vector<double>& t,
+                    std::vector<Level>& levels, std::int32_t& cycles) const {
+    const auto n = std::size_t(W) * std::size_t(H);
+    if (absorbed.size() != n) throw std::invalid_argument("a flux for every cell");
+    double total = 0;
+    for (const double a : absorbed) {
+        if (!(a >= 0 && a <= 1e300)) return false;
+        total += a;
+    }
+    if (t.size() != n) {
+        // The planet's balance everywhere: right for large D, and Newton's
+        // steps from it stay above 0 K.
+        t.assign(n, std::sqrt(std::sqrt(total / double(n) / Sigma)));
+    }
+    Level& top = levels.front();
+    const double sigma4 = 4 * Sigma;
+    for (cycles = 0;; ++cycles) {
+        // The residual of the balance and its derivative, cell by cell.
+        double worst = 0;
+        double coolest = INFINITY;
+        for (std::int32_t y = 0; y < H; ++y) {
+            const std::size_t row = std::size_t(y) * std::size_t(W);
+            const std::size_t up = std::size_t(y == 0 ? H - 1 : y - 1) * std::size_t(W);
+            const std::size_t down = std::size_t(y == H - 1 ? 0 : y + 1) * std::size_t(W);
+            for (std::int32_t x = 0; x < W; ++x) {
+                const std::size_t i = row + std::size_t(x);
+                const std::size_t l = row + std::size_t(x == 0 ? W - 1 : x - 1);
+                const std::size_t r = row + std::size_t(x == W - 1 ? 0 : x + 1);
+                const double ti = t[i];
+                const double t2 = ti * ti;
+                // Differences first: with D large the terms are far larger
+                // than what is left of them.
+                const double flow = ((t[l] - ti) + (t[r] - ti)) + ((t[up + std::size_t(x)] - ti) +
+                                                                   (t[down + std::size_t(x)] - ti));
+                const double residual = D * flow + absorbed[i] - Sigma * t2 * t2;
+                top.f[i] = residual;
+                top.c[i] = sigma4 * t2 * ti;
+                worst = std::max(worst, std::abs(residual));
+                coolest = std::min(coolest, top.c[i]);
+            }
+        }
+        if (!std::isfinite(worst)) return false;
+        // The linearised operator's inverse is at most 1 / coolest in the
+        // largest cell, so this bounds every cell's error; half of it for
+        // the change of the derivative between here and the solution.
+        if (worst <= 0.5 * Tolerance * coolest) return true;
+        if (cycles == MaxCycles) return false;
+
+        for (std::size_t l = 1; l < levels.size(); ++l)
+            Restrict(levels[l - 1].c, levels[l - 1], levels[l].c, levels[l]);
+        std::fill(top.u.begin(), top.u.end(), 0);
+        Cycle(levels, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double next = t[i] + top.u[i];
+            // Newton's step from far below the solution may overshoot
+            // below 0 K; halving keeps the cell warm and on the way.
+            t[i] = next > 0 ? next : 0.5 * t[i];
+        }
+    }
+}
+
+void HeatField::Cycle(std::vector<Level>& levels, std::size_t l) const {
+    Level& level = levels[l];
+    if (l + 1 == levels.size()) {
+        SolveCoarsest(level);
+        return;
+    }
+    Smooth(level);
+    Smooth(level);
+    Residual(level);
+    Level& coarse = levels[l + 1];
+    Restrict(level.r, level, coarse.f, coarse);
+    std::fill(coarse.u.begin(), coarse.u.end(), 0);
+    Cycle(levels, l + 1);
+    Prolong(coarse, level);
+    Smooth(level);
+    Smooth(level);
+}
+
+// One sweep over the cells of each colour in turn, the red cells (x + y
+// even) first. With both sides even a colour's cells have only the other
+// colour's neighbours, so each half sweep is the same in any order.
+void HeatField::Smooth(Level& level) {
+    const std::int32_t w = level.w;
+    const std::int32_t h = level.h;
+    const double d = level.d;
+    double* u = level.u.data();
+    const double* f = level.f.data();
+    const double* c = level.c.data();
+    for (std::int32_t colour = 0; colour < 2; ++colour)
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::size_t row = std::size_t(y) * std::size_t(w);
+            const std::size_t up = std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
+            const std::size_t down = std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
+            for (std::int32_t x = (y + colour) & 1; x < w; x += 2) {
+                const std::size_t i = row + std::size_t(x);
+                const double around = u[row + std::size_t(x == 0 ? w - 1 : x - 1)] +
+                                      u[row + std::size_t(x == w - 1 ? 0 : x + 1)] +
+                                      u[up + std::size_t(x)] + u[down + std::size_t(x)];
+                u[i] = (f[i] + d * around) / (c[i] + 4 * d);
+            }
+        }
+}
+
+void HeatField::Residual(Level& level) {
+    const std::int32_t w = level.w;
+    const std::int32_t h = level.h;
+    const double d = level.d;
+    for (std::int32_t y = 0; y < h; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(w);
+        const std::size_t up = std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
+        const std::size_t down = std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
+        for (std::int32_t x = 0; x < w; ++x) {
+            const std::size_t i = row + std::size_t(x);
+            const double around = level.u[row + std::size_t(x == 0 ? w - 1 : x - 1)] +
+                                  level.u[row + std::size_t(x == w - 1 ? 0 : x + 1)] +
+                                  level.u[up + std::size_t(x)] + level.u[down + std::size_t(x)];
+            level.r[i] = level.f[i] + d * around - (level.c[i] + 4 * d) * level.u[i];
+        }
+    }
+}
+
+// A coarse cell's value is the mean of its 2 x 2 fine cells'.
+void HeatField::Restrict(const std::vector<double>& fine, const Level& from,
+                         std::vector<double>& coarse, const Level& to) {
+    for (std::int32_t y = 0; y < to.h; ++y)
+        for (std::int32_t x = 0; x < to.w; ++x) {
+            const std::size_t i = std::size_t(2 * y) * std::size_t(from.w) + std::size_t(2 * x);
+            coarse[std::size_t(y) * std::size_t(to.w) + std::size_t(x)] =
+                0.25 * (fine[i] + fine[i + 1] + fine[i + std::size_t(from.w)] +
+                        fine[i + std::size_t(from.w) + 1]);
+        }
+}
+
+// Bilinear between the centres of the coarse cells: a fine cell takes 9/16
+// of its coarse cell, 3/16 of each of the two nearest beside and above or
+// below, 1/16 of the one diagonally between them.
+void HeatField::Prolong(const Level& coarse, Level& fine) {
+    const std::int32_t cw = coarse.w;
+    const std::int32_t ch = coarse.h;
+    for (std::int32_t y = 0; y < fine.h; ++y) {
+        const std::int32_t cy = y / 2;
+        const std::int32_t ny = (y & 1) ? (cy + 1 == ch ? 0 : cy + 1) : (cy == 0 ? ch - 1 : cy - 1);
+        const double* near = coarse.u.data() + std::size_t(cy) * std::size_t(cw);
+        const double* far = coarse.u.data() + std::size_t(ny) * std::size_t(cw);
+        double* out = fine.u.data() + std::size_t(y) * std::size_t(fine.w);
+        for (std::int32_t x = 0; x < fine.w; ++x) {
+            const std::int32_t cx = x / 2;
+            const std::int32_t nx =
+                (x & 1) ? (cx + 1 == cw ? 0 : cx + 1) : (cx == 0 ? cw - 1 : cx - 1);
+            out[x] += 0.5625 * near[cx] + 0.1875 * (near[nx] + far[cx]) + 0.0625 * far[nx];
+        }
+    }
+}
+
+// Conjugate gradients with the diagonal as preconditioner, to far below
+// what the cycles above need: the coarsest grid holds the slow modes, which
+// with a large D no sweep reaches.
+void HeatField::SolveCoarsest(Level& level) {
+    const std::int32_t w = level.w;
+    const std::int32_t h = level.h;
+    const double d = level.d;
+    const auto n = std::size_t(w) * std::size_t(h);
+    std::vector<double> residual(level.f);
+    std::vector<double> z(n);
+    std::vector<double>& p = level.r;
+    std::vector<double> q(n);
+    std::fill(level.u.begin(), level.u.end(), 0);
+    const auto apply = [&](const std::vector<double>& v, std::vector<double>& out) {
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::size_t row = std::size_t(y) * std::size_t(w);
+            const std::size_t up = std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
+            const std::size_t down = std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
+            for (std::int32_t x = 0; x < w; ++x) {
+                const std::size_t i = row + std::size_t(x);
+                const double around = v[row + std::size_t(x == 0 ? w - 1 : x - 1)] +
+                                      v[row + std::size_t(x == w - 1 ? 0 : x + 1)] +
+                                      v[up + std::size_t(x)] + v[down + std::size_t(x)];
+                out[i] = (level.c[i] + 4 * d) * v[i] - d * around;
+            }
+        }
+    };
+    double start = 0;
+    for (const double r : residual) start += r * r;
+    if (start == 0) return;
+    double rz = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        z[i] = residual[i] / (level.c[i] + 4 * d);
+        p[i] = z[i];
+        rz += residual[i] * z[i];
+    }
+    for (std::size_t k = 0; k < 4 * n + 100; ++k) {
+        apply(p, q);
+        double pq = 0;
+        for (std::size_t i = 0; i < n; ++i) pq += p[i] * q[i];
+        if (!(pq > 0)) return;
+        const double alpha = rz / pq;
+        double left = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            level.u[i] += alpha * p[i];
+            residual[i] -= alpha * q[i];
+            left += residual[i] * residual[i];
+        }
+        if (left <= 1e-24 * start) return;
+        double next = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            z[i] = residual[i] / (level.c[i] + 4 * d);
+            next += residual[i] * z[i];
+        }
+        const double beta = next / rz;
+        rz = next;
+        for (std::size_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
+    }
+}

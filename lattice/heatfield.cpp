@@ -30,6 +30,7 @@ HeatField::HeatField(std::int32_t width, std::int32_t height, double diffusion, 
     for (Level& level : Levels) {
         const auto n = std::size_t(level.w) * std::size_t(level.h);
         level.c.assign(n, 0);
+        level.inv.assign(n, 0);
         level.u.assign(n, 0);
         level.f.assign(n, 0);
         level.r.assign(n, 0);
@@ -71,23 +72,30 @@ bool HeatField::Run(const std::vector<double>& absorbed, std::vector<double>& t,
         double coolest = INFINITY;
         for (std::int32_t y = 0; y < H; ++y) {
             const std::size_t row = std::size_t(y) * std::size_t(W);
-            const std::size_t up = std::size_t(y == 0 ? H - 1 : y - 1) * std::size_t(W);
-            const std::size_t down = std::size_t(y == H - 1 ? 0 : y + 1) * std::size_t(W);
-            for (std::int32_t x = 0; x < W; ++x) {
-                const std::size_t i = row + std::size_t(x);
-                const std::size_t l = row + std::size_t(x == 0 ? W - 1 : x - 1);
-                const std::size_t r = row + std::size_t(x == W - 1 ? 0 : x + 1);
-                const double ti = t[i];
+            const double* __restrict here = t.data() + row;
+            const double* __restrict up =
+                t.data() + std::size_t(y == 0 ? H - 1 : y - 1) * std::size_t(W);
+            const double* __restrict down =
+                t.data() + std::size_t(y == H - 1 ? 0 : y + 1) * std::size_t(W);
+            const double* __restrict in = absorbed.data() + row;
+            double* __restrict f = top.f.data() + row;
+            double* __restrict c = top.c.data() + row;
+            // Differences first: with D large the terms are far larger than
+            // what is left of them.
+            const auto cell = [&](std::int32_t x, std::int32_t left, std::int32_t right) {
+                const double ti = here[x];
                 const double t2 = ti * ti;
-                // Differences first: with D large the terms are far larger
-                // than what is left of them.
-                const double flow = ((t[l] - ti) + (t[r] - ti)) + ((t[up + std::size_t(x)] - ti) +
-                                                                   (t[down + std::size_t(x)] - ti));
-                const double residual = D * flow + absorbed[i] - Sigma * t2 * t2;
-                top.f[i] = residual;
-                top.c[i] = sigma4 * t2 * ti;
-                worst = std::max(worst, std::abs(residual));
-                coolest = std::min(coolest, top.c[i]);
+                f[x] = D * (((here[left] - ti) + (here[right] - ti)) +
+                            ((up[x] - ti) + (down[x] - ti))) +
+                       in[x] - Sigma * t2 * t2;
+                c[x] = sigma4 * t2 * ti;
+            };
+            cell(0, W - 1, 1);
+            for (std::int32_t x = 1; x < W - 1; ++x) cell(x, x - 1, x + 1);
+            cell(W - 1, W - 2, 0);
+            for (std::int32_t x = 0; x < W; ++x) {
+                worst = std::max(worst, std::abs(f[x]));
+                coolest = std::min(coolest, c[x]);
             }
         }
         if (!std::isfinite(worst)) return false;
@@ -97,8 +105,10 @@ bool HeatField::Run(const std::vector<double>& absorbed, std::vector<double>& t,
         if (worst <= 0.5 * Tolerance * coolest) return true;
         if (cycles == MaxCycles) return false;
 
-        for (std::size_t l = 1; l < levels.size(); ++l)
-            Restrict(levels[l - 1].c, levels[l - 1], levels[l].c, levels[l]);
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            if (l > 0) Restrict(levels[l - 1].c, levels[l - 1], levels[l].c, levels[l]);
+            Invert(levels[l]);
+        }
         std::fill(top.u.begin(), top.u.end(), 0);
         Cycle(levels, 0);
         for (std::size_t i = 0; i < n; ++i) {
@@ -130,26 +140,36 @@ void HeatField::Cycle(std::vector<Level>& levels, std::size_t l) const {
 
 // One sweep over the cells of each colour in turn, the red cells (x + y
 // even) first. With both sides even a colour's cells have only the other
-// colour's neighbours, so each half sweep is the same in any order.
+// colour's neighbours, so each half sweep is the same in any order. The
+// cells at either end of a row wrap round the torus; those between take no
+// branch, so that the compiler takes a vector of them at a time.
 void HeatField::Smooth(Level& level) {
     const std::int32_t w = level.w;
     const std::int32_t h = level.h;
     const double d = level.d;
-    double* u = level.u.data();
-    const double* f = level.f.data();
-    const double* c = level.c.data();
+    double* __restrict u = level.u.data();
+    const double* __restrict f = level.f.data();
+    const double* __restrict inv = level.inv.data();
     for (std::int32_t colour = 0; colour < 2; ++colour)
         for (std::int32_t y = 0; y < h; ++y) {
-            const std::size_t row = std::size_t(y) * std::size_t(w);
-            const std::size_t up = std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
-            const std::size_t down = std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
-            for (std::int32_t x = (y + colour) & 1; x < w; x += 2) {
-                const std::size_t i = row + std::size_t(x);
-                const double around = u[row + std::size_t(x == 0 ? w - 1 : x - 1)] +
-                                      u[row + std::size_t(x == w - 1 ? 0 : x + 1)] +
-                                      u[up + std::size_t(x)] + u[down + std::size_t(x)];
-                u[i] = (f[i] + d * around) / (c[i] + 4 * d);
+            double* __restrict here = u + std::size_t(y) * std::size_t(w);
+            const double* __restrict up = u + std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
+            const double* __restrict down =
+                u + std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
+            const double* __restrict fr = f + std::size_t(y) * std::size_t(w);
+            const double* __restrict ir = inv + std::size_t(y) * std::size_t(w);
+            const auto cell = [&](std::int32_t x, std::int32_t left, std::int32_t right) {
+                here[x] = (fr[x] + d * (here[left] + here[right] + up[x] + down[x])) * ir[x];
+            };
+            const std::int32_t first = (y + colour) & 1;
+            std::int32_t x = first;
+            if (x == 0) {
+                cell(0, w - 1, w > 1 ? 1 : 0);
+                x = 2;
             }
+            for (; x < w - 1; x += 2)
+                here[x] = (fr[x] + d * (here[x - 1] + here[x + 1] + up[x] + down[x])) * ir[x];
+            if (x == w - 1 && w > 1) cell(w - 1, w - 2, 0);
         }
 }
 
@@ -157,18 +177,32 @@ void HeatField::Residual(Level& level) {
     const std::int32_t w = level.w;
     const std::int32_t h = level.h;
     const double d = level.d;
+    const double d4 = 4 * d;
     for (std::int32_t y = 0; y < h; ++y) {
         const std::size_t row = std::size_t(y) * std::size_t(w);
-        const std::size_t up = std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
-        const std::size_t down = std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
-        for (std::int32_t x = 0; x < w; ++x) {
-            const std::size_t i = row + std::size_t(x);
-            const double around = level.u[row + std::size_t(x == 0 ? w - 1 : x - 1)] +
-                                  level.u[row + std::size_t(x == w - 1 ? 0 : x + 1)] +
-                                  level.u[up + std::size_t(x)] + level.u[down + std::size_t(x)];
-            level.r[i] = level.f[i] + d * around - (level.c[i] + 4 * d) * level.u[i];
-        }
+        const double* __restrict here = level.u.data() + row;
+        const double* __restrict up =
+            level.u.data() + std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
+        const double* __restrict down =
+            level.u.data() + std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
+        const double* __restrict fr = level.f.data() + row;
+        const double* __restrict cr = level.c.data() + row;
+        double* __restrict out = level.r.data() + row;
+        const auto cell = [&](std::int32_t x, std::int32_t left, std::int32_t right) {
+            out[x] =
+                fr[x] + d * (here[left] + here[right] + up[x] + down[x]) - (cr[x] + d4) * here[x];
+        };
+        cell(0, w - 1, w > 1 ? 1 : 0);
+        for (std::int32_t x = 1; x < w - 1; ++x)
+            out[x] =
+                fr[x] + d * (here[x - 1] + here[x + 1] + up[x] + down[x]) - (cr[x] + d4) * here[x];
+        if (w > 1) cell(w - 1, w - 2, 0);
     }
+}
+
+void HeatField::Invert(Level& level) {
+    const double d4 = 4 * level.d;
+    for (std::size_t i = 0; i < level.c.size(); ++i) level.inv[i] = 1 / (level.c[i] + d4);
 }
 
 // A coarse cell's value is the mean of its 2 x 2 fine cells'.

@@ -43,11 +43,12 @@ private:
     struct Level {
         std::int32_t w = 0;
         std::int32_t h = 0;
-        double d = 0;             // the diffusion in this level's cells
-        std::vector<double> c{};  // the linearised emission, 4 sigma T^3
-        std::vector<double> u{};  // the correction
-        std::vector<double> f{};  // its right-hand side
-        std::vector<double> r{};  // scratch: residuals, or the search of CG
+        double d = 0;               // the diffusion in this level's cells
+        std::vector<double> c{};    // the linearised emission, 4 sigma T^3
+        std::vector<double> inv{};  // 1 / (c + 4 d), the diagonal's inverse
+        std::vector<double> u{};    // the correction
+        std::vector<double> f{};    // its right-hand side
+        std::vector<double> r{};    // scratch: residuals, or the search of CG
     };
 
     bool Run(const std::vector<double>& absorbed, std::vector<double>& t,
@@ -57,6 +58,7 @@ private:
     static void Residual(Level& level);
     static void Restrict(const std::vector<double>& fine, const Level& from,
                          std::vector<double>& coarse, const Level& to);
+    static void Invert(Level& level);
     static void Prolong(const Level& coarse, Level& fine);
     static void SolveCoarsest(Level& level);
 

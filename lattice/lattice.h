@@ -99,6 +99,8 @@ public:
     // step starts from its own field, not this one.
     const std::vector<double>& Field(double lum);
     const std::vector<double>& Field() const { return Seen; }
+    // The multigrid cycles the last step's field took.
+    std::int32_t FieldCycles() const { return Heat ? Heat->Cycles() : 0; }
 
 private:
     // The growths of the species 1 to known at one window sum and T_e^4,

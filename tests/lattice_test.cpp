@@ -60,8 +60,9 @@ std::vector<double> MeanCovers(const RunTable& table, std::int64_t from) {
 // With global, a step's expected change of each cover is the model's pass,
 // so a large lattice stays within its fluctuations of the model's run. With
 // 65,536 cells a cover of x fluctuates by about sqrt(x / 65536) < 0.004 a
-// step, and the mean of 1,000 steps far less.
-TEST(LatticeMeanFieldTest, AGlobalLatticeFollowsTheModelsRun) {
+// step, and the mean of 1,000 steps far less; single steps do not stay
+// within 0.01 on every lattice, and are not asked to.
+TEST(LatticeMeanFieldTest, AGlobalLatticeFollowsTheModelsRunOnAverage) {
     const struct {
         std::int32_t species;
         double white, black, factor;
@@ -85,6 +86,32 @@ TEST(LatticeMeanFieldTest, AGlobalLatticeFollowsTheModelsRun) {
         }
         EXPECT_TRUE(someLive);
     }
+}
+
+// Single steps depart from the model's run by the noise of the cells, as
+// one over the square root of their number: a lattice of 4 times the cells
+// about halves the spread. A lattice whose rows followed the mean too
+// closely, or drifted, would show another ratio.
+TEST(LatticeMeanFieldTest, SingleStepsSpreadLessAsTheLatticeGrows) {
+    const auto spread = [](std::int32_t side) {
+        LatticeRun lattice = ConstantLattice(1, 2000, side);
+        lattice.shape.radius.reset();
+        const LatticeTable cells = lattice.Run();
+        const RunTable model = lattice.run.Run();
+        double squares = 0;
+        std::int64_t count = 0;
+        for (std::size_t r = 500; r < cells.run.rows.size(); ++r)
+            for (std::size_t k = 0; k < 2; ++k) {
+                const double d = (cells.run.rows[r].daisy[k] - model.rows[r].daisy[k]) / 100;
+                squares += d * d;
+                ++count;
+            }
+        return std::sqrt(squares / double(count));
+    };
+    const double small = spread(64);
+    const double large = spread(128);
+    EXPECT_GT(small, 0.002);
+    EXPECT_NEAR(small / large, 2, 0.4);
 }
 
 // Births and deaths, counted over many steps, against the probabilities the

@@ -40,6 +40,7 @@ public:
     // that they do not depend on where a band of rows starts.
     static constexpr double AlbedoUnit = 0x1p-32;
     static constexpr double MaxDiffusion = 1e6;
+    static constexpr std::int32_t Classes = 10;
 
     struct Shape {
         std::int32_t width = 256;
@@ -54,10 +55,21 @@ public:
         // Heat flow between neighbours in W m^-2 K^-1, 0 or more; 0: the
         // windows' local temperatures.
         double diffusion = 0;
+        // The standard deviation of an offspring's albedo from its
+        // parent's, 0 to 1; above 0 needs diffusion.
+        double mutation = 0;
     };
 
     // albedos[k] is species k's, albedos[0] the bare ground's; constants
     // gives the growth rule. All cells bare, the barren ones chosen.
+    //
+    // With mutation every daisy carries its own albedo, in steps of 1/255:
+    // a bare cell that a daisy neighbour colonises (one of them at random)
+    // takes that neighbour's albedo plus a normal deviation of standard
+    // deviation mutation, held to 0 to 1; a seed from outside has one of
+    // the species' albedos, at random. The species then are Classes albedo
+    // classes, class k the albedos from (k - 1) / 10 to k / 10, and
+    // Albedos() their centres.
     Lattice(const Shape& shape, const TModelConstants& constants, std::int32_t species,
             const std::array<double, MaxSpecies + 1>& albedos);
 
@@ -77,6 +89,12 @@ public:
     // As the constructor took them.
     const std::array<double, MaxSpecies + 1>& Albedos() const { return Albedo; }
     const std::vector<std::uint8_t>& Cells() const { return Cell; }
+    bool Mutates() const { return Mutation > 0; }
+    // With mutation, each daisy's albedo in 255ths (meaningless elsewhere).
+    const std::vector<std::uint8_t>& Shades() const { return Shade; }
+    // The mean and the standard deviation of the living daisies' albedos;
+    // not numbers without daisies.
+    std::array<double, 2> LivingAlbedo() const;
     // Cells holding species k (1 to Species), bare (0, barren included).
     std::int64_t Count(std::int32_t k) const { return Counts[std::size_t(k)]; }
     std::int64_t BarrenCount() const { return BarrenCells; }
@@ -137,6 +155,8 @@ private:
     std::uint8_t UpdateBare(std::int32_t x, std::int32_t y, double u,
                             const std::vector<std::int64_t>& down, BandTally& tally) const;
     std::uint8_t UpdateBareHeated(std::int32_t x, std::int32_t y, double u, BandTally& tally) const;
+    std::uint8_t UpdateBareMutating(std::int32_t x, std::int32_t y, double u, BandTally& tally);
+    double CellAlbedo(std::size_t i) const;
     std::uint64_t NeighbourCounts(std::int32_t x, std::int32_t y) const;
     void Absorb(double lum);
     Growths& GrowthsAt(std::int64_t window, BandTally& tally) const;
@@ -167,6 +187,12 @@ private:
     bool Undefined = false;
     std::int64_t Culls = 0;
     double SeedFloor = 0;  // the floor of a species' share
+
+    double Mutation = 0;
+    std::int32_t SeedSpecies = 0;  // with mutation, the species seeds come from
+    std::array<std::uint8_t, MaxSpecies + 1> SeedShade{};
+    std::vector<std::uint8_t> Shade;
+    std::vector<std::uint8_t> NextShade;
 
     std::optional<HeatField> Heat;
     std::vector<double> Absorbed;  // each cell's, W m^-2

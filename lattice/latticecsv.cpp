@@ -1,5 +1,7 @@
 #include "latticecsv.h"
 
+#include <cmath>
+
 #include "floatchars.h"
 #include "latticerun.h"
 #include "runcsv.h"
@@ -15,6 +17,7 @@ std::string LatticeCsv(const LatticeTable& table) {
         if (line == 0) {
             out += ",Mean local temperature";
             if (!table.field.empty()) out += ",Coolest cell,Mean cell,Warmest cell";
+            if (!table.living.empty()) out += ",Mean albedo,Albedo spread";
         } else {
             out += ',';
             platform::AppendShortest(out, table.meanLocalTemperature[line - 1]);
@@ -22,6 +25,12 @@ std::string LatticeCsv(const LatticeTable& table) {
                 for (const double t : table.field[line - 1]) {
                     out += ',';
                     platform::AppendShortest(out, t);
+                }
+            // No daisies: no albedo, an empty field.
+            if (!table.living.empty())
+                for (const double a : table.living[line - 1]) {
+                    out += ',';
+                    if (std::isfinite(a)) platform::AppendShortest(out, a);
                 }
         }
         out += '\n';

@@ -105,6 +105,15 @@ std::string LatticeRun::ParseDiffusion(std::string_view text, Lattice::Shape& sh
     return {};
 }
 
+std::string LatticeRun::ParseMutation(std::string_view text, Lattice::Shape& shape) {
+    double spread = 0;
+    if (platform::ReadDecimal(text, spread) != platform::NumberRead::Read ||
+        !(spread >= 0 && spread <= 1))
+        return Quoted(text) + " is not a standard deviation from 0 to 1";
+    shape.mutation = spread;
+    return {};
+}
+
 std::string LatticeRun::ParseInitialCover(std::string_view text, std::optional<double>& cover) {
     double share = 0;
     if (platform::ReadDecimal(text, share) != platform::NumberRead::Read ||
@@ -128,6 +137,9 @@ std::string LatticeRun::Check() const {
     if (shape.diffusion > 0 && !shape.radius)
         return "--diffusion: the temperature field is the cells' own; it takes no global "
                "neighbourhood";
+    if (shape.mutation > 0 && !(shape.diffusion > 0))
+        return "--mutation: offspring grow at their cell's own temperature, which needs "
+               "--diffusion above 0";
     if (shape.threads < 1 || shape.threads > MaxThreads)
         return "--threads: " + Quoted(std::to_string(shape.threads)) +
                " is not a whole number from 1 to " + std::to_string(MaxThreads);
@@ -189,6 +201,9 @@ LatticeTable LatticeRun::Run(const Frame& frame, const std::atomic<bool>* stop) 
     const std::int32_t species = lattice.Species();
     table.species = species;
     table.albedos = run.parameters.albedos;
+    if (lattice.Mutates())
+        table.albedos.assign(lattice.Albedos().begin() + 1,
+                             lattice.Albedos().begin() + 1 + species);
 
     std::vector<TimeRun::Cull> due = run.culls;
     std::stable_sort(due.begin(), due.end(), [](const TimeRun::Cull& a, const TimeRun::Cull& b) {
@@ -216,6 +231,7 @@ LatticeTable LatticeRun::Run(const Frame& frame, const std::atomic<bool>* stop) 
         }
         table.rows.push_back(row);
         out.meanLocalTemperature.push_back(meanLocal);
+        if (lattice.Mutates()) out.living.push_back(lattice.LivingAlbedo());
         if (lattice.Diffuses()) {
             const std::vector<double>& field = lattice.Field();
             const auto [coolest, warmest] = std::minmax_element(field.begin(), field.end());
@@ -241,5 +257,6 @@ std::string LatticeRun::Caption() const {
     if (shape.seedRain) caption += ", seed rain " + ShortestText(*shape.seedRain);
     if (initialCover) caption += ", initial cover " + ShortestText(*initialCover);
     if (shape.diffusion > 0) caption += ", diffusion " + ShortestText(shape.diffusion);
+    if (shape.mutation > 0) caption += ", mutation " + ShortestText(shape.mutation);
     return caption;
 }

@@ -22,6 +22,9 @@ struct LatticeTable {
     // With diffusion, the coolest cell's temperature, the mean and the
     // warmest cell's, degrees Celsius, one per row; empty without.
     std::vector<std::array<double, 3>> field;
+    // With mutation, the mean and the standard deviation of the living
+    // daisies' albedos, one pair per row; empty without.
+    std::vector<std::array<double, 2>> living;
 };
 
 // A run through time, its schedule, culls and kept rows as TimeRun has
@@ -50,6 +53,7 @@ public:
     static std::string ParseThreads(std::string_view text, Lattice::Shape& shape);
     static std::string ParseSeedRain(std::string_view text, Lattice::Shape& shape);
     static std::string ParseDiffusion(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseMutation(std::string_view text, Lattice::Shape& shape);
     static std::string ParseInitialCover(std::string_view text, std::optional<double>& cover);
 
     // What is wrong with the run as a whole, as "--OPTION: message", or an

@@ -423,6 +423,22 @@ TEST(LatticeCsvTest, AddsTheMeanLocalTemperatureToTheRunsColumns) {
         EXPECT_GT(warmest - coolest, 10);
         EXPECT_NEAR(mean, heated.run.rows[r].temperature, 1);
     }
+
+    // With mutation, 10 classes and the living albedo; no daisies, no
+    // albedo.
+    lattice.shape.mutation = 0.01;
+    lattice.run.steps = 1;
+    const std::string mutating = LatticeCsv(lattice.Run());
+    EXPECT_EQ(mutating.substr(0, mutating.find('\n')),
+              "step,luminosity,If no life,Temperature,All daisy,Daisy 1 (albedo 0.05),Daisy 2 "
+              "(albedo 0.15),Daisy 3 (albedo 0.25),Daisy 4 (albedo 0.35),Daisy 5 (albedo "
+              "0.45),Daisy 6 (albedo 0.55),Daisy 7 (albedo 0.65),Daisy 8 (albedo 0.75),Daisy 9 "
+              "(albedo 0.85),Daisy 10 (albedo 0.95),Mean local temperature,Coolest cell,Mean "
+              "cell,Warmest cell,Mean albedo,Albedo spread");
+    lattice.initialCover = 0.0;
+    lattice.shape.seedRain = 0.0;
+    const std::string empty = LatticeCsv(lattice.Run());
+    EXPECT_TRUE(empty.ends_with(",,\n")) << empty;
 }
 
 // The new knobs at the values of today's rule give its numbers to the bit,
@@ -452,6 +468,83 @@ TEST(LatticeRunTest, SeedRainAndInitialCoverAtTheSeedCoverAreTheDefaultRule) {
     EXPECT_NEAR(half.Run().run.rows[0].allDaisy, 50, 2.5);
 }
 
+// An offspring's albedo is its parent's plus a normal deviation: from a
+// planet of daisies all of albedo 0.5 (127.5 255ths, held as 128), one
+// step's offspring spread about the parents' albedo by S, and with S next
+// to 0 they are their parents' to the 255th.
+TEST(LatticeStepTest, OffspringTakeTheirParentsAlbedoAndANormalDeviation) {
+    for (const double spread : {1e-9, 0.05, 0.2}) {
+        SCOPED_TRACE(spread);
+        TModelConstants constants;
+        constants.GrowthCoefficient = 1e-12;
+        Lattice::Shape shape{.width = 128,
+                             .height = 128,
+                             .seed = 3,
+                             .threads = 2,
+                             .seedRain = 0.0,
+                             .diffusion = 10,
+                             .mutation = spread};
+        Lattice lattice(shape, constants, 1, {0.5, 0.5});
+        lattice.Sow({0.5});
+        const std::vector<std::uint8_t> before = lattice.Cells();
+        lattice.Step(0.0009426846);
+        double sum = 0, squares = 0;
+        std::int64_t born = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] != Lattice::Bare || lattice.Cells()[i] == Lattice::Bare) continue;
+            const double d = (lattice.Shades()[i] - 128) / 255.0;
+            sum += d;
+            squares += d * d;
+            ++born;
+        }
+        ASSERT_GT(born, 1000);
+        const double mean = sum / double(born);
+        const double sd = std::sqrt(squares / double(born) - mean * mean);
+        // The quantum adds 1/255 / sqrt(12) in quadrature; clamping at 0
+        // and 1 is 2.5 deviations away for the largest S.
+        const double expected = std::sqrt(spread * spread + 1.0 / (12 * 255.0 * 255.0));
+        if (spread < 1e-6) {
+            EXPECT_EQ(squares, 0);
+        } else {
+            EXPECT_NEAR(mean, 0, 5 * spread / std::sqrt(double(born)));
+            EXPECT_NEAR(sd, expected, 0.06 * expected);
+        }
+        // The classes are counts of the albedos in tenths.
+        std::array<std::int64_t, 11> classes{};
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (lattice.Cells()[i] != Lattice::Bare)
+                ++classes[std::size_t(1 + std::min(9, lattice.Shades()[i] * 10 / 255))];
+        for (std::int32_t k = 1; k <= 10; ++k)
+            EXPECT_EQ(lattice.Count(k), classes[std::size_t(k)]) << "class " << k;
+    }
+
+    // Two albedos: each offspring has one of its own neighbours', never
+    // another cell's.
+    Lattice::Shape shape{
+        .width = 40, .height = 30, .seed = 4, .seedRain = 0.0, .diffusion = 10, .mutation = 1e-9};
+    TModelConstants constants;
+    constants.GrowthCoefficient = 1e-12;
+    Lattice lattice(shape, constants, 2, {0.5, 0.2, 0.8});
+    lattice.Sow({0.1, 0.1});
+    for (std::int32_t step = 0; step < 5; ++step) {
+        const std::vector<std::uint8_t> cells = lattice.Cells();
+        const std::vector<std::uint8_t> shades = lattice.Shades();
+        lattice.Step(0.0009426846);
+        for (std::int32_t y = 0; y < 30; ++y)
+            for (std::int32_t x = 0; x < 40; ++x) {
+                const std::size_t i = std::size_t(y * 40 + x);
+                if (cells[i] != Lattice::Bare || lattice.Cells()[i] == Lattice::Bare) continue;
+                std::set<std::uint8_t> around;
+                for (std::int32_t d = 0; d < 9; ++d) {
+                    const std::size_t j =
+                        std::size_t((y + d / 3 + 29) % 30 * 40 + (x + d % 3 + 39) % 40);
+                    if (j != i && cells[j] != Lattice::Bare) around.insert(shades[j]);
+                }
+                EXPECT_TRUE(around.contains(lattice.Shades()[i])) << x << ',' << y;
+            }
+    }
+}
+
 class LatticeToolTest : public testing::Test {
 protected:
     int Run(const std::vector<std::string>& args) {
@@ -472,7 +565,8 @@ TEST_F(LatticeToolTest, TheSameSeedGivesTheSameBytesForAnyThreadCount) {
                                                {"--neighbourhood", "3"},
                                                {"--neighbourhood", "global"},
                                                {"--diffusion", "20", "--frames-of", "temperature"},
-                                               {"--diffusion", "0.5", "--seed-rain", "0.01"}};
+                                               {"--diffusion", "0.5", "--seed-rain", "0.01"},
+                                               {"--diffusion", "5", "--mutation", "0.05"}};
     for (const std::vector<std::string>& extra : shapes) {
         SCOPED_TRACE(extra[0] + " " + extra[1]);
         const auto run = [&](const std::string& name, const std::string& threads,
@@ -695,6 +789,9 @@ TEST(LatticeOptionsTest, BadSizesRadiiAndFractionsAreUsageErrors) {
          "--frames-of: 'heat' is not cells or temperature"},
         {{"--lattice", "5x9", "--frames-of", "cells"}, "--frames-of needs --frames"},
         {{"--seed-rain", "0"}, "--seed-rain needs --lattice"},
+        {{"--lattice", "5x9", "--mutation", "0.1"}, "--mutation: offspring grow at their cell's"},
+        {{"--lattice", "5x9", "--diffusion", "1", "--mutation", "1.5"},
+         "--mutation: '1.5' is not a standard deviation from 0 to 1"},
         {{"--neighbourhood", "2"}, "--neighbourhood needs --lattice"},
         {{"--frames", "f"}, "--frames needs --lattice"},
         {{"--lattice", "5x9", "--lattice", "5x9"}, "--lattice is given twice"},

@@ -80,6 +80,7 @@ enum class OptionId {
     SeedRain,
     InitialCover,
     Diffusion,
+    Mutation,
     FramesOf,
     Threads,
     Frames,

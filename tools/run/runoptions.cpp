@@ -71,6 +71,8 @@ std::string Apply(const GivenOption& given, RunOptions& options) {
             return LatticeRun::ParseSeedRain(value, shape);
         case OptionId::Diffusion:
             return LatticeRun::ParseDiffusion(value, shape);
+        case OptionId::Mutation:
+            return LatticeRun::ParseMutation(value, shape);
         case OptionId::InitialCover:
             return LatticeRun::ParseInitialCover(value, options.initialCover);
         case OptionId::FramesOf:

@@ -19,7 +19,7 @@ HeatField::HeatField(std::int32_t width, std::int32_t height, double diffusion, 
     if (W < 1 || H < 1) throw std::invalid_argument("a heat field has cells");
     if (!(D > 0 && std::isfinite(D)))
         throw std::invalid_argument("a heat field's diffusion is above 0");
-    Level top{.w = W, .h = H, .d = D};
+    Level top{.w = W, .h = H, .d = Real(D)};
     Levels.push_back(top);
     while (Levels.back().w % 2 == 0 && Levels.back().h % 2 == 0 && Levels.back().w >= 4 &&
            Levels.back().h >= 4 && Levels.back().d / 4 >= CoarsenFrom) {
@@ -78,25 +78,24 @@ bool HeatField::Run(const std::vector<double>& absorbed, std::vector<double>& t,
             const double* __restrict down =
                 t.data() + std::size_t(y == H - 1 ? 0 : y + 1) * std::size_t(W);
             const double* __restrict in = absorbed.data() + row;
-            double* __restrict f = top.f.data() + row;
-            double* __restrict c = top.c.data() + row;
+            Real* __restrict f = top.f.data() + row;
+            Real* __restrict c = top.c.data() + row;
             // Differences first: with D large the terms are far larger than
             // what is left of them.
             const auto cell = [&](std::int32_t x, std::int32_t left, std::int32_t right) {
                 const double ti = here[x];
                 const double t2 = ti * ti;
-                f[x] = D * (((here[left] - ti) + (here[right] - ti)) +
-                            ((up[x] - ti) + (down[x] - ti))) +
-                       in[x] - Sigma * t2 * t2;
-                c[x] = sigma4 * t2 * ti;
+                const double residual = D * (((here[left] - ti) + (here[right] - ti)) +
+                                             ((up[x] - ti) + (down[x] - ti))) +
+                                        in[x] - Sigma * t2 * t2;
+                f[x] = Real(residual);
+                c[x] = Real(sigma4 * t2 * ti);
+                worst = std::max(worst, std::abs(residual));
             };
             cell(0, W - 1, 1);
             for (std::int32_t x = 1; x < W - 1; ++x) cell(x, x - 1, x + 1);
             cell(W - 1, W - 2, 0);
-            for (std::int32_t x = 0; x < W; ++x) {
-                worst = std::max(worst, std::abs(f[x]));
-                coolest = std::min(coolest, c[x]);
-            }
+            for (std::int32_t x = 0; x < W; ++x) coolest = std::min(coolest, double(c[x]));
         }
         if (!std::isfinite(worst)) return false;
         // The linearised operator's inverse is at most 1 / coolest in the
@@ -146,18 +145,17 @@ void HeatField::Cycle(std::vector<Level>& levels, std::size_t l) const {
 void HeatField::Smooth(Level& level) {
     const std::int32_t w = level.w;
     const std::int32_t h = level.h;
-    const double d = level.d;
-    double* __restrict u = level.u.data();
-    const double* __restrict f = level.f.data();
-    const double* __restrict inv = level.inv.data();
+    const Real d = level.d;
+    Real* __restrict u = level.u.data();
+    const Real* __restrict f = level.f.data();
+    const Real* __restrict inv = level.inv.data();
     for (std::int32_t colour = 0; colour < 2; ++colour)
         for (std::int32_t y = 0; y < h; ++y) {
-            double* __restrict here = u + std::size_t(y) * std::size_t(w);
-            const double* __restrict up = u + std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
-            const double* __restrict down =
-                u + std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
-            const double* __restrict fr = f + std::size_t(y) * std::size_t(w);
-            const double* __restrict ir = inv + std::size_t(y) * std::size_t(w);
+            Real* __restrict here = u + std::size_t(y) * std::size_t(w);
+            const Real* __restrict up = u + std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
+            const Real* __restrict down = u + std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
+            const Real* __restrict fr = f + std::size_t(y) * std::size_t(w);
+            const Real* __restrict ir = inv + std::size_t(y) * std::size_t(w);
             const auto cell = [&](std::int32_t x, std::int32_t left, std::int32_t right) {
                 here[x] = (fr[x] + d * (here[left] + here[right] + up[x] + down[x])) * ir[x];
             };
@@ -176,18 +174,18 @@ void HeatField::Smooth(Level& level) {
 void HeatField::Residual(Level& level) {
     const std::int32_t w = level.w;
     const std::int32_t h = level.h;
-    const double d = level.d;
-    const double d4 = 4 * d;
+    const Real d = level.d;
+    const Real d4 = 4 * d;
     for (std::int32_t y = 0; y < h; ++y) {
         const std::size_t row = std::size_t(y) * std::size_t(w);
-        const double* __restrict here = level.u.data() + row;
-        const double* __restrict up =
+        const Real* __restrict here = level.u.data() + row;
+        const Real* __restrict up =
             level.u.data() + std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
-        const double* __restrict down =
+        const Real* __restrict down =
             level.u.data() + std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
-        const double* __restrict fr = level.f.data() + row;
-        const double* __restrict cr = level.c.data() + row;
-        double* __restrict out = level.r.data() + row;
+        const Real* __restrict fr = level.f.data() + row;
+        const Real* __restrict cr = level.c.data() + row;
+        Real* __restrict out = level.r.data() + row;
         const auto cell = [&](std::int32_t x, std::int32_t left, std::int32_t right) {
             out[x] =
                 fr[x] + d * (here[left] + here[right] + up[x] + down[x]) - (cr[x] + d4) * here[x];
@@ -201,19 +199,19 @@ void HeatField::Residual(Level& level) {
 }
 
 void HeatField::Invert(Level& level) {
-    const double d4 = 4 * level.d;
+    const Real d4 = 4 * level.d;
     for (std::size_t i = 0; i < level.c.size(); ++i) level.inv[i] = 1 / (level.c[i] + d4);
 }
 
 // A coarse cell's value is the mean of its 2 x 2 fine cells'.
-void HeatField::Restrict(const std::vector<double>& fine, const Level& from,
-                         std::vector<double>& coarse, const Level& to) {
+void HeatField::Restrict(const std::vector<Real>& fine, const Level& from,
+                         std::vector<Real>& coarse, const Level& to) {
     for (std::int32_t y = 0; y < to.h; ++y)
         for (std::int32_t x = 0; x < to.w; ++x) {
             const std::size_t i = std::size_t(2 * y) * std::size_t(from.w) + std::size_t(2 * x);
             coarse[std::size_t(y) * std::size_t(to.w) + std::size_t(x)] =
-                0.25 * (fine[i] + fine[i + 1] + fine[i + std::size_t(from.w)] +
-                        fine[i + std::size_t(from.w) + 1]);
+                Real(0.25) * (fine[i] + fine[i + 1] + fine[i + std::size_t(from.w)] +
+                              fine[i + std::size_t(from.w) + 1]);
         }
 }
 
@@ -226,14 +224,15 @@ void HeatField::Prolong(const Level& coarse, Level& fine) {
     for (std::int32_t y = 0; y < fine.h; ++y) {
         const std::int32_t cy = y / 2;
         const std::int32_t ny = (y & 1) ? (cy + 1 == ch ? 0 : cy + 1) : (cy == 0 ? ch - 1 : cy - 1);
-        const double* near = coarse.u.data() + std::size_t(cy) * std::size_t(cw);
-        const double* far = coarse.u.data() + std::size_t(ny) * std::size_t(cw);
-        double* out = fine.u.data() + std::size_t(y) * std::size_t(fine.w);
+        const Real* near = coarse.u.data() + std::size_t(cy) * std::size_t(cw);
+        const Real* far = coarse.u.data() + std::size_t(ny) * std::size_t(cw);
+        Real* out = fine.u.data() + std::size_t(y) * std::size_t(fine.w);
         for (std::int32_t x = 0; x < fine.w; ++x) {
             const std::int32_t cx = x / 2;
             const std::int32_t nx =
                 (x & 1) ? (cx + 1 == cw ? 0 : cx + 1) : (cx == 0 ? cw - 1 : cx - 1);
-            out[x] += 0.5625 * near[cx] + 0.1875 * (near[nx] + far[cx]) + 0.0625 * far[nx];
+            out[x] += Real(0.5625) * near[cx] + Real(0.1875) * (near[nx] + far[cx]) +
+                      Real(0.0625) * far[nx];
         }
     }
 }
@@ -244,31 +243,31 @@ void HeatField::Prolong(const Level& coarse, Level& fine) {
 void HeatField::SolveCoarsest(Level& level) {
     const std::int32_t w = level.w;
     const std::int32_t h = level.h;
-    const double d = level.d;
+    const Real d = level.d;
     const auto n = std::size_t(w) * std::size_t(h);
-    std::vector<double> residual(level.f);
-    std::vector<double> z(n);
-    std::vector<double>& p = level.r;
-    std::vector<double> q(n);
+    std::vector<Real> residual(level.f);
+    std::vector<Real> z(n);
+    std::vector<Real>& p = level.r;
+    std::vector<Real> q(n);
     std::fill(level.u.begin(), level.u.end(), 0);
-    const auto apply = [&](const std::vector<double>& v, std::vector<double>& out) {
+    const auto apply = [&](const std::vector<Real>& v, std::vector<Real>& out) {
         for (std::int32_t y = 0; y < h; ++y) {
             const std::size_t row = std::size_t(y) * std::size_t(w);
             const std::size_t up = std::size_t(y == 0 ? h - 1 : y - 1) * std::size_t(w);
             const std::size_t down = std::size_t(y == h - 1 ? 0 : y + 1) * std::size_t(w);
             for (std::int32_t x = 0; x < w; ++x) {
                 const std::size_t i = row + std::size_t(x);
-                const double around = v[row + std::size_t(x == 0 ? w - 1 : x - 1)] +
-                                      v[row + std::size_t(x == w - 1 ? 0 : x + 1)] +
-                                      v[up + std::size_t(x)] + v[down + std::size_t(x)];
+                const Real around = v[row + std::size_t(x == 0 ? w - 1 : x - 1)] +
+                                    v[row + std::size_t(x == w - 1 ? 0 : x + 1)] +
+                                    v[up + std::size_t(x)] + v[down + std::size_t(x)];
                 out[i] = (level.c[i] + 4 * d) * v[i] - d * around;
             }
         }
     };
-    double start = 0;
-    for (const double r : residual) start += r * r;
+    Real start = 0;
+    for (const Real r : residual) start += r * r;
     if (start == 0) return;
-    double rz = 0;
+    Real rz = 0;
     for (std::size_t i = 0; i < n; ++i) {
         z[i] = residual[i] / (level.c[i] + 4 * d);
         p[i] = z[i];
@@ -276,23 +275,23 @@ void HeatField::SolveCoarsest(Level& level) {
     }
     for (std::size_t k = 0; k < 4 * n + 100; ++k) {
         apply(p, q);
-        double pq = 0;
+        Real pq = 0;
         for (std::size_t i = 0; i < n; ++i) pq += p[i] * q[i];
         if (!(pq > 0)) return;
-        const double alpha = rz / pq;
-        double left = 0;
+        const Real alpha = rz / pq;
+        Real left = 0;
         for (std::size_t i = 0; i < n; ++i) {
             level.u[i] += alpha * p[i];
             residual[i] -= alpha * q[i];
             left += residual[i] * residual[i];
         }
-        if (left <= 1e-24 * start) return;
-        double next = 0;
+        if (left <= Real(1e-10) * start) return;
+        Real next = 0;
         for (std::size_t i = 0; i < n; ++i) {
             z[i] = residual[i] / (level.c[i] + 4 * d);
             next += residual[i] * z[i];
         }
-        const double beta = next / rz;
+        const Real beta = next / rz;
         rz = next;
         for (std::size_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
     }

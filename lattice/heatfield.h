@@ -40,15 +40,19 @@ public:
     std::int32_t Cycles() const { return LastCycles; }
 
 private:
+    // The corrections are solved in single precision, twice the cells to a
+    // vector: the balance itself is taken in double each cycle, so their
+    // rounding costs at most a cycle now and then, never the tolerance.
+    using Real = float;
     struct Level {
         std::int32_t w = 0;
         std::int32_t h = 0;
-        double d = 0;               // the diffusion in this level's cells
-        std::vector<double> c{};    // the linearised emission, 4 sigma T^3
-        std::vector<double> inv{};  // 1 / (c + 4 d), the diagonal's inverse
-        std::vector<double> u{};    // the correction
-        std::vector<double> f{};    // its right-hand side
-        std::vector<double> r{};    // scratch: residuals, or the search of CG
+        Real d = 0;               // the diffusion in this level's cells
+        std::vector<Real> c{};    // the linearised emission, 4 sigma T^3
+        std::vector<Real> inv{};  // 1 / (c + 4 d), the diagonal's inverse
+        std::vector<Real> u{};    // the correction
+        std::vector<Real> f{};    // its right-hand side
+        std::vector<Real> r{};    // scratch: residuals, or the search of CG
     };
 
     bool Run(const std::vector<double>& absorbed, std::vector<double>& t,
@@ -56,8 +60,8 @@ private:
     void Cycle(std::vector<Level>& levels, std::size_t l) const;
     static void Smooth(Level& level);
     static void Residual(Level& level);
-    static void Restrict(const std::vector<double>& fine, const Level& from,
-                         std::vector<double>& coarse, const Level& to);
+    static void Restrict(const std::vector<Real>& fine, const Level& from,
+                         std::vector<Real>& coarse, const Level& to);
     static void Invert(Level& level);
     static void Prolong(const Level& coarse, Level& fine);
     static void SolveCoarsest(Level& level);

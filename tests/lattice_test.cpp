@@ -734,6 +734,30 @@ TEST(CellPaletteTest, BarrenCellsAreHatchedFromFourPixelsACell) {
     }
 }
 
+// The field's frames: white at the optimum, blue below, red above, the
+// ends held beyond 20 K, each cell a square.
+TEST(CellPaletteTest, TemperatureFramesDivergeFromTheOptimum) {
+    const double centre = 295.5;
+    const std::vector<double> kelvin = {centre,       centre - 20, centre + 20,
+                                        centre - 100, centre + 5,  centre - 5};
+    const QImage frame = TemperatureFrame(kelvin, 3, 2, 2, centre);
+    ASSERT_EQ(frame.size(), QSize(6, 4));
+    const auto at = [&](std::int32_t cell) {
+        const QRgb colour = frame.pixel(2 * (cell % 3) + 1, 2 * (cell / 3) + 1);
+        EXPECT_EQ(frame.pixel(2 * (cell % 3), 2 * (cell / 3)), colour) << cell;
+        return colour;
+    };
+    EXPECT_EQ(at(0), qRgb(255, 255, 255));
+    EXPECT_EQ(at(1), qRgb(0x21, 0x66, 0xAC));
+    EXPECT_EQ(at(2), qRgb(0xB2, 0x18, 0x2B));
+    EXPECT_EQ(at(3), at(1));
+    // A little warm: a pale red; a little cool: a pale blue.
+    EXPECT_GT(qRed(at(4)), qBlue(at(4)));
+    EXPECT_GT(qBlue(at(4)), 0xB2);
+    EXPECT_GT(qBlue(at(5)), qRed(at(5)));
+    EXPECT_GT(qRed(at(5)), 0x21);
+}
+
 TEST_F(LatticeToolTest, StopsWithoutFilesAtATemperatureThatIsNotANumber) {
     EXPECT_EQ(Run({"--lattice", "8x8", "--luminosity", "1e-30", "--csv", folder / "run.csv",
                    "--frames", folder / "frames"}),

@@ -16,8 +16,8 @@ constexpr std::int32_t Side = 256;
 constexpr std::int32_t Warmup = 300;
 
 // Steps of a 256 x 256 lattice at factor 1, species between 0.2 and 0.8:
-// the arguments are the species, the radius (-1 for global) and the
-// threads. Wall time, since the work is on other threads too, and the
+// the arguments are the species, the radius (-1 for global), the threads
+// and the diffusion (0: none). Wall time, since the work is on other threads too, and the
 // processor time of all of them; cell_steps_per_second counts every cell of
 // every step in wall time.
 void BM_Lattice(benchmark::State& state) {
@@ -36,7 +36,8 @@ void BM_Lattice(benchmark::State& state) {
                          .height = Side,
                          .radius = radius < 0 ? std::nullopt : std::optional(radius),
                          .seed = 1,
-                         .threads = std::int32_t(state.range(2))};
+                         .threads = std::int32_t(state.range(2)),
+                         .diffusion = double(state.range(3))};
     Lattice lattice(shape, world.GetConstants(), species, albedos);
     lattice.Sow(areas);
     const double lum = physics::LumPerFactor;
@@ -48,16 +49,20 @@ void BM_Lattice(benchmark::State& state) {
     state.counters["cell_steps_per_second"] =
         benchmark::Counter(double(Side) * Side, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cover"] = double(daisies) / (double(Side) * Side);
+    if (lattice.Diffuses()) state.counters["cycles"] = lattice.FieldCycles();
 }
 
 }  // namespace
 
 BENCHMARK(BM_Lattice)
     ->Name("Lattice")
-    ->ArgNames({"species", "radius", "threads"})
-    ->ArgsProduct({{2, 10}, {1, -1}, {1, 2}})
+    ->ArgNames({"species", "radius", "threads", "diffusion"})
+    ->ArgsProduct({{2, 10}, {1, -1}, {1, 2}, {0}})
     // Far more threads than processors: the barrier must not spin then.
-    ->Args({2, 1, 64})
+    ->Args({2, 1, 64, 0})
+    // The temperature field: near the cells' own balance, about the window
+    // rule's insulation, and near the planet's.
+    ->ArgsProduct({{2}, {1}, {1, 2}, {1, 10, 1000}})
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);

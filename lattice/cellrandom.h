@@ -13,7 +13,7 @@
 class CellRandom {
 public:
     // What a number is for; each use has its own numbers.
-    enum Stream : std::uint32_t { Step = 0, Start = 1, Barren = 2, Cull = 3 };
+    enum Stream : std::uint32_t { Step = 0, Start = 1, Barren = 2, Cull = 3, Mutation = 4 };
 
     explicit CellRandom(std::uint64_t seed)
         : Key{{std::uint32_t(seed), std::uint32_t(seed >> 32)}} {}

@@ -63,6 +63,19 @@ std::int32_t CountOf(const std::uint8_t* __restrict row, std::uint32_t count, st
     return n;
 }
 
+// The albedo class of a shade in 255ths: 1 for 0 to 0.1, ..., 10 for 0.9
+// to 1.
+std::uint8_t ClassOf(std::uint8_t shade) {
+    return std::uint8_t(1 + std::min(9, shade * 10 / 255));
+}
+
+// A normal deviate from a cell's 64 bits, by Box and Muller.
+double Normal(std::uint64_t bits) {
+    const double u1 = (double(std::uint32_t(bits)) + 0.5) * 0x1p-32;
+    const double u2 = double(std::uint32_t(bits >> 32)) * 0x1p-32;
+    return std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+}
+
 // Cells in the order of their 64-bit numbers, the index breaking a tie.
 void ChooseFirst(std::vector<std::pair<std::uint64_t, std::uint32_t>>& keyed, std::size_t count) {
     if (count < keyed.size())
@@ -89,6 +102,26 @@ Lattice::Lattice(const Shape& shape, const TModelConstants& constants, std::int3
         throw std::invalid_argument("the barren share lies outside 0 to 1");
     if (species < 0 || species > MaxSpecies)
         throw std::invalid_argument("a lattice holds 0 to 10 species");
+    if (shape.seedRain && !(*shape.seedRain >= 0 && *shape.seedRain <= TimeStep))
+        throw std::invalid_argument("the seed rain lies outside 0 to 0.25");
+    if (!(shape.diffusion >= 0 && shape.diffusion <= MaxDiffusion))
+        throw std::invalid_argument("the diffusion lies outside 0 to 1e6");
+    if (!(shape.mutation >= 0 && shape.mutation <= 1))
+        throw std::invalid_argument("the mutation lies outside 0 to 1");
+    if (shape.mutation > 0 && !(shape.diffusion > 0))
+        throw std::invalid_argument("mutation needs diffusion");
+    Mutation = shape.mutation;
+    if (Mutation > 0) {
+        SeedSpecies = species;
+        for (std::int32_t k = 1; k <= species; ++k)
+            SeedShade[std::size_t(k)] =
+                std::uint8_t(std::lround(255 * std::clamp(Albedo[std::size_t(k)], 0.0, 1.0)));
+        NumSpecies = Classes;
+        for (std::int32_t k = 1; k <= Classes; ++k) Albedo[std::size_t(k)] = (k - 0.5) / Classes;
+    }
+    // TimeStep is a power of 2, so the default floor is the seed cover to
+    // the bit.
+    SeedFloor = shape.seedRain ? *shape.seedRain / TimeStep : constants.SeedCover;
 
     for (std::int32_t k = 0; k <= NumSpecies; ++k)
         Weight[std::size_t(k)] = std::llround(std::ldexp(Albedo[std::size_t(k)], 32));
@@ -121,6 +154,14 @@ Lattice::Lattice(const Shape& shape, const TModelConstants& constants, std::int3
     }
     BarrenCells = std::int64_t(barren);
     Recount();
+    if (shape.diffusion > 0) {
+        Heat.emplace(W, H, shape.diffusion, StefanBoltzmann);
+        Absorbed.resize(n);
+    }
+    if (Mutation > 0) {
+        Shade.assign(n, 0);
+        NextShade.assign(n, 0);
+    }
 }
 
 void Lattice::Sow(const std::array<double, MaxSpecies>& areas) {
@@ -136,6 +177,10 @@ void Lattice::Sow(const std::array<double, MaxSpecies>& areas) {
                 break;
             }
         }
+        if (Mutation > 0 && code != Bare) {
+            Shade[i] = SeedShade[code];
+            code = ClassOf(Shade[i]);
+        }
         Cell[i] = code;
     }
     StepCount = 0;
@@ -147,7 +192,35 @@ void Lattice::Recount() {
     for (const std::uint8_t c : Cell) ++Counts[c == Barren ? 0 : c];
 }
 
+double Lattice::CellAlbedo(std::size_t i) const {
+    const std::uint8_t c = Cell[i];
+    if (c == Bare || c == Barren) return Albedo[0];
+    return Mutation > 0 ? Shade[i] / 255.0 : Albedo[c];
+}
+
+std::array<double, 2> Lattice::LivingAlbedo() const {
+    double sum = 0;
+    double squares = 0;
+    std::int64_t daisies = 0;
+    for (std::size_t i = 0; i < Cell.size(); ++i) {
+        if (Cell[i] == Bare || Cell[i] == Barren) continue;
+        const double a = CellAlbedo(i);
+        sum += a;
+        squares += a * a;
+        ++daisies;
+    }
+    if (daisies == 0)
+        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    const double mean = sum / double(daisies);
+    return {mean, std::sqrt(std::max(0.0, squares / double(daisies) - mean * mean))};
+}
+
 double Lattice::PlanetAlbedo() const {
+    if (Mutation > 0) {
+        double sum = 0;
+        for (std::size_t i = 0; i < Cell.size(); ++i) sum += CellAlbedo(i);
+        return sum / double(Cell.size());
+    }
     double sum = 0;
     for (std::int32_t k = 0; k <= NumSpecies; ++k)
         sum = sum + double(Counts[std::size_t(k)]) * Albedo[std::size_t(k)];
@@ -200,18 +273,7 @@ void Lattice::NextColumns(std::int32_t y, std::vector<std::int64_t>& down) const
 
 std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
                                  const std::vector<std::int64_t>& down, BandTally& tally) const {
-    const auto w = std::size_t(W);
-    const std::uint8_t* up = Cell.data() + std::size_t(y == 0 ? H - 1 : y - 1) * w;
-    const std::uint8_t* here = Cell.data() + std::size_t(y) * w;
-    const std::uint8_t* below = Cell.data() + std::size_t(y == H - 1 ? 0 : y + 1) * w;
-    const std::int32_t l = Left[std::size_t(x)];
-    const std::int32_t r = Right[std::size_t(x)];
-    // The neighbours of each code, 4 bits a code in one word (at most 8 fit):
-    // bare ground is code 0, barren ground 15 after the mask.
-    std::uint64_t around = 0;
-    for (const std::uint8_t c :
-         {up[l], up[x], up[r], here[l], here[r], below[l], below[x], below[r]})
-        around += std::uint64_t(1) << 4 * (c & 15);
+    const std::uint64_t around = NeighbourCounts(x, y);
     const auto neighbours = [around](std::int32_t k) { return (around >> 4 * k) & 15; };
 
     // Growth is at most 1, so no species can take the cell when u lies above
@@ -234,6 +296,85 @@ std::uint8_t Lattice::UpdateBare(std::int32_t x, std::int32_t y, double u,
         }
     }
     return Bare;
+}
+
+// The neighbours of each code, 4 bits a code in one word (at most 8 fit):
+// bare ground is code 0, barren ground 15 after the mask.
+std::uint64_t Lattice::NeighbourCounts(std::int32_t x, std::int32_t y) const {
+    const auto w = std::size_t(W);
+    const std::uint8_t* up = Cell.data() + std::size_t(y == 0 ? H - 1 : y - 1) * w;
+    const std::uint8_t* here = Cell.data() + std::size_t(y) * w;
+    const std::uint8_t* below = Cell.data() + std::size_t(y == H - 1 ? 0 : y + 1) * w;
+    const std::int32_t l = Left[std::size_t(x)];
+    const std::int32_t r = Right[std::size_t(x)];
+    std::uint64_t around = 0;
+    for (const std::uint8_t c :
+         {up[l], up[x], up[r], here[l], here[r], below[l], below[x], below[r]})
+        around += std::uint64_t(1) << 4 * (c & 15);
+    return around;
+}
+
+// Every species grows at the cell's own temperature.
+std::uint8_t Lattice::UpdateBareHeated(std::int32_t x, std::int32_t y, double u,
+                                       BandTally& tally) const {
+    const std::uint64_t around = NeighbourCounts(x, y);
+    const auto neighbours = [around](std::int32_t k) { return (around >> 4 * k) & 15; };
+    const double t = Heat->Temperatures()[std::size_t(y) * std::size_t(W) + std::size_t(x)];
+    const double distance = Constants.OptimumTemp - (t - Kelvin);
+    double growth = 1 - distance * distance * Constants.GrowthCoefficient;
+    if (growth < 0) growth = 0;
+    double cumulative = 0;
+    for (std::int32_t k = 1; k <= NumSpecies; ++k) {
+        cumulative = cumulative + TimeStep * growth * Share[neighbours(k)];
+        if (u < cumulative) {
+            ++tally.born[std::size_t(k)];
+            return std::uint8_t(k);
+        }
+    }
+    return Bare;
+}
+
+// A daisy neighbour's offspring, or a seed from outside, at the cell's own
+// temperature; u below the chance picks which.
+std::uint8_t Lattice::UpdateBareMutating(std::int32_t x, std::int32_t y, double u,
+                                         BandTally& tally) {
+    const auto w = std::size_t(W);
+    const std::size_t rows[3] = {std::size_t(y == 0 ? H - 1 : y - 1) * w, std::size_t(y) * w,
+                                 std::size_t(y == H - 1 ? 0 : y + 1) * w};
+    const std::size_t columns[3] = {std::size_t(Left[std::size_t(x)]), std::size_t(x),
+                                    std::size_t(Right[std::size_t(x)])};
+    std::array<std::size_t, 8> parents{};
+    std::size_t n = 0;
+    for (std::size_t dy = 0; dy < 3; ++dy)
+        for (std::size_t dx = 0; dx < 3; ++dx) {
+            if (dy == 1 && dx == 1) continue;
+            const std::size_t j = rows[dy] + columns[dx];
+            parents[n] = j;
+            n += Cell[j] != Bare && Cell[j] != Barren;
+        }
+    const std::size_t i = rows[1] + std::size_t(x);
+    const double t = Heat->Temperatures()[i];
+    const double distance = Constants.OptimumTemp - (t - Kelvin);
+    double growth = 1 - distance * distance * Constants.GrowthCoefficient;
+    if (growth < 0) growth = 0;
+    const double chance = TimeStep * growth * Share[n];
+    if (!(u < chance)) return Bare;
+    const double pick = u / chance;  // uniform in [0, 1)
+    double albedo = 0;
+    if (n > 0) {
+        albedo = Shade[parents[std::min(n - 1, std::size_t(pick * double(n)))]] / 255.0;
+    } else {
+        if (SeedSpecies == 0) return Bare;
+        const auto k =
+            std::min<std::size_t>(std::size_t(SeedSpecies) - 1, std::size_t(pick * SeedSpecies));
+        albedo = SeedShade[k + 1] / 255.0;
+    }
+    albedo += Mutation * Normal(Random.Wide(CellRandom::Mutation, StepCount, std::uint32_t(i)));
+    const auto shade = std::uint8_t(std::lround(255 * std::clamp(albedo, 0.0, 1.0)));
+    NextShade[i] = shade;
+    const std::uint8_t code = ClassOf(shade);
+    ++tally.born[code];
+    return code;
 }
 
 Lattice::Growths& Lattice::GrowthsAt(std::int64_t window, BandTally& tally) const {
@@ -265,7 +406,7 @@ bool Lattice::Learn(Growths& growths) const {
 void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally) {
     const auto w = std::uint32_t(W);
     for (std::int32_t y = first; y < end; ++y) {
-        if (R >= 0) {
+        if (R >= 0 && !Heat) {
             if (y == first)
                 StartColumns(y, tally.down);
             else
@@ -275,6 +416,7 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
         const std::uint32_t* numbers = RowNumbers(Random, StepCount, base, w, tally.numbers);
         const std::uint8_t* row = Cell.data() + base;
         std::uint8_t* out = Next.data() + base;
+        if (Mutation > 0) std::copy_n(Shade.data() + base, w, NextShade.data() + base);
 
         // Deaths, and the list of the bare cells whose numbers lie below
         // what every species together could claim: only those need a look.
@@ -284,7 +426,13 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
         const std::uint32_t claims = ListMarked(tally.claimable.data(), w, tally.claimed.data());
         for (std::uint32_t j = 0; j < claims; ++j) {
             const std::uint32_t x = tally.claimed[j];
-            if (R >= 0) {
+            if (Mutation > 0) {
+                out[x] =
+                    UpdateBareMutating(std::int32_t(x), y, CellRandom::Uniform(numbers[x]), tally);
+            } else if (Heat) {
+                out[x] =
+                    UpdateBareHeated(std::int32_t(x), y, CellRandom::Uniform(numbers[x]), tally);
+            } else if (R >= 0) {
                 out[x] = UpdateBare(std::int32_t(x), y, CellRandom::Uniform(numbers[x]), tally.down,
                                     tally);
             } else {
@@ -305,12 +453,32 @@ void Lattice::UpdateRows(std::int32_t first, std::int32_t end, BandTally& tally)
     }
 }
 
+void Lattice::Absorb(double lum) {
+    const double flux = FluxPerLum * lum;
+    std::array<double, 256> absorbed{};
+    for (std::int32_t k = 0; k <= NumSpecies; ++k)
+        absorbed[std::size_t(k)] = flux * (1 - Albedo[std::size_t(k)]);
+    absorbed[Barren] = absorbed[Bare];
+    if (Mutation > 0) {
+        for (std::size_t i = 0; i < Cell.size(); ++i) Absorbed[i] = flux * (1 - CellAlbedo(i));
+        return;
+    }
+    for (std::size_t i = 0; i < Cell.size(); ++i) Absorbed[i] = absorbed[Cell[i]];
+}
+
 void Lattice::Step(double lum) {
     ++StepCount;
     StepT4 = PlanetT4(lum);
-    const double seed = Constants.SeedCover;
+    const double seed = SeedFloor;
     bool undefined = false;
-    if (R < 0) {
+    if (Heat) {
+        Absorb(lum);
+        if (!Heat->Solve(Absorbed)) {
+            Undefined = true;
+            return;
+        }
+    }
+    if (R < 0 && !Heat) {
         const double a = PlanetAlbedo();
         const auto cells = double(Cell.size());
         double cumulative = 0;
@@ -344,7 +512,7 @@ void Lattice::Step(double lum) {
     const auto update = [this](std::int32_t band, std::int32_t first, std::int32_t end) {
         UpdateRows(first, end, Bands[std::size_t(band)]);
     };
-    if (R >= 0)
+    if (R >= 0 && !Heat)
         Pool.Run({[this](std::int32_t band, std::int32_t first, std::int32_t end) {
                       SumRows(first, end, Bands[std::size_t(band)]);
                   },
@@ -365,6 +533,7 @@ void Lattice::Step(double lum) {
         Undefined = Undefined || band.undefined;
     }
     Cell.swap(Next);
+    if (Mutation > 0) Shade.swap(NextShade);
 }
 
 void Lattice::Cull(double fraction) {
@@ -400,7 +569,22 @@ void Lattice::LocalTemperatureRows(std::int32_t first, std::int32_t end, BandTal
     }
 }
 
+const std::vector<double>& Lattice::Field(double lum) {
+    Seen.clear();
+    if (!Heat) return Seen;
+    Absorb(lum);
+    if (!Heat->SolveInto(Absorbed, Seen)) Seen.clear();
+    return Seen;
+}
+
 double Lattice::MeanLocalTemperature(double lum) {
+    if (Heat) {
+        const std::vector<double>& field = Field(lum);
+        if (field.empty()) return std::numeric_limits<double>::quiet_NaN();
+        double sum = 0;
+        for (const double t : field) sum = sum + t;
+        return sum / double(field.size()) - Kelvin;
+    }
     StepT4 = PlanetT4(lum);
     if (R < 0) {
         const double a = PlanetAlbedo();

@@ -1,5 +1,7 @@
 #include "latticecsv.h"
 
+#include <cmath>
+
 #include "floatchars.h"
 #include "latticerun.h"
 #include "runcsv.h"
@@ -14,9 +16,22 @@ std::string LatticeCsv(const LatticeTable& table) {
         out.append(run, start, end - start);
         if (line == 0) {
             out += ",Mean local temperature";
+            if (!table.field.empty()) out += ",Coolest cell,Mean cell,Warmest cell";
+            if (!table.living.empty()) out += ",Mean albedo,Albedo spread";
         } else {
             out += ',';
             platform::AppendShortest(out, table.meanLocalTemperature[line - 1]);
+            if (!table.field.empty())
+                for (const double t : table.field[line - 1]) {
+                    out += ',';
+                    platform::AppendShortest(out, t);
+                }
+            // No daisies: no albedo, an empty field.
+            if (!table.living.empty())
+                for (const double a : table.living[line - 1]) {
+                    out += ',';
+                    if (std::isfinite(a)) platform::AppendShortest(out, a);
+                }
         }
         out += '\n';
         start = end + 1;

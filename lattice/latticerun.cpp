@@ -87,6 +87,42 @@ std::string LatticeRun::ParseThreads(std::string_view text, Lattice::Shape& shap
     return {};
 }
 
+std::string LatticeRun::ParseSeedRain(std::string_view text, Lattice::Shape& shape) {
+    double rain = 0;
+    if (platform::ReadDecimal(text, rain) != platform::NumberRead::Read ||
+        !(rain >= 0 && rain <= physics::TimeStep))
+        return Quoted(text) + " is not a chance from 0 to 0.25";
+    shape.seedRain = rain;
+    return {};
+}
+
+std::string LatticeRun::ParseDiffusion(std::string_view text, Lattice::Shape& shape) {
+    double diffusion = 0;
+    if (platform::ReadDecimal(text, diffusion) != platform::NumberRead::Read ||
+        !(diffusion >= 0 && diffusion <= Lattice::MaxDiffusion))
+        return Quoted(text) + " is not a number from 0 to 1e6";
+    shape.diffusion = diffusion;
+    return {};
+}
+
+std::string LatticeRun::ParseMutation(std::string_view text, Lattice::Shape& shape) {
+    double spread = 0;
+    if (platform::ReadDecimal(text, spread) != platform::NumberRead::Read ||
+        !(spread >= 0 && spread <= 1))
+        return Quoted(text) + " is not a standard deviation from 0 to 1";
+    shape.mutation = spread;
+    return {};
+}
+
+std::string LatticeRun::ParseInitialCover(std::string_view text, std::optional<double>& cover) {
+    double share = 0;
+    if (platform::ReadDecimal(text, share) != platform::NumberRead::Read ||
+        !(share >= 0 && share <= 1))
+        return Quoted(text) + " is not a fraction between 0 and 1";
+    cover = share;
+    return {};
+}
+
 std::string LatticeRun::Check() const {
     if (std::string problem = run.Check(); !problem.empty()) return problem;
     if (std::string problem = SizeProblem(shape.width, shape.height); !problem.empty())
@@ -98,6 +134,12 @@ std::string LatticeRun::Check() const {
     if (!(shape.barren >= 0 && shape.barren <= 1))
         return "--barren: " + Quoted(ShortestText(shape.barren)) +
                " is not a fraction between 0 and 1";
+    if (shape.diffusion > 0 && !shape.radius)
+        return "--diffusion: the temperature field is the cells' own; it takes no global "
+               "neighbourhood";
+    if (shape.mutation > 0 && !(shape.diffusion > 0))
+        return "--mutation: offspring grow at their cell's own temperature, which needs "
+               "--diffusion above 0";
     if (shape.threads < 1 || shape.threads > MaxThreads)
         return "--threads: " + Quoted(std::to_string(shape.threads)) +
                " is not a whole number from 1 to " + std::to_string(MaxThreads);
@@ -140,8 +182,9 @@ std::unique_ptr<Lattice> LatticeRun::Sown(TModelConstants& constants) const {
     }
     for (std::int32_t k = 1; k <= species; ++k) {
         albedos[std::size_t(k)] = world.GetCover(k).Albedo;
-        areas[std::size_t(k - 1)] =
-            run.start == TimeRun::Start::Settled ? world.GetCover(k).Area : constants.SeedCover;
+        areas[std::size_t(k - 1)] = initialCover                           ? *initialCover / species
+                                    : run.start == TimeRun::Start::Settled ? world.GetCover(k).Area
+                                                                           : constants.SeedCover;
     }
 
     auto lattice = std::make_unique<Lattice>(shape, constants, species, albedos);
@@ -158,6 +201,9 @@ LatticeTable LatticeRun::Run(const Frame& frame, const std::atomic<bool>* stop) 
     const std::int32_t species = lattice.Species();
     table.species = species;
     table.albedos = run.parameters.albedos;
+    if (lattice.Mutates())
+        table.albedos.assign(lattice.Albedos().begin() + 1,
+                             lattice.Albedos().begin() + 1 + species);
 
     std::vector<TimeRun::Cull> due = run.culls;
     std::stable_sort(due.begin(), due.end(), [](const TimeRun::Cull& a, const TimeRun::Cull& b) {
@@ -185,6 +231,13 @@ LatticeTable LatticeRun::Run(const Frame& frame, const std::atomic<bool>* stop) 
         }
         table.rows.push_back(row);
         out.meanLocalTemperature.push_back(meanLocal);
+        if (lattice.Mutates()) out.living.push_back(lattice.LivingAlbedo());
+        if (lattice.Diffuses()) {
+            const std::vector<double>& field = lattice.Field();
+            const auto [coolest, warmest] = std::minmax_element(field.begin(), field.end());
+            out.field.push_back(
+                {*coolest - physics::Kelvin, meanLocal, *warmest - physics::Kelvin});
+        }
         if (frame) frame(step, lattice);
     }
     return out;
@@ -201,5 +254,9 @@ std::string LatticeRun::Caption() const {
         caption += ", neighbourhood " + std::to_string(*shape.radius);
     if (shape.barren > 0) caption += ", barren " + ShortestText(shape.barren);
     if (shape.seed != 0) caption += ", seed " + std::to_string(shape.seed);
+    if (shape.seedRain) caption += ", seed rain " + ShortestText(*shape.seedRain);
+    if (initialCover) caption += ", initial cover " + ShortestText(*initialCover);
+    if (shape.diffusion > 0) caption += ", diffusion " + ShortestText(shape.diffusion);
+    if (shape.mutation > 0) caption += ", mutation " + ShortestText(shape.mutation);
     return caption;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +19,19 @@
 struct LatticeTable {
     RunTable run;
     std::vector<double> meanLocalTemperature;  // degrees Celsius, one per row
+    // With diffusion, the coolest cell's temperature, the mean and the
+    // warmest cell's, degrees Celsius, one per row; empty without.
+    std::vector<std::array<double, 3>> field;
+    // With mutation, the mean and the standard deviation of the living
+    // daisies' albedos, one pair per row; empty without.
+    std::vector<std::array<double, 2>> living;
 };
 
 // A run through time, its schedule, culls and kept rows as TimeRun has
 // them, on a lattice of cells instead of the model's areas. Row 0 is the
 // lattice sown from the run's start: each cell a species with the
-// probability of its area. A cull removes that share of each species'
-// daisies, without the seed cover's floor: seeds keep arriving instead.
+// probability of its area, or of the initial cover's share. A cull removes that share of each
+// species' daisies, without the seed cover's floor: seeds keep arriving instead.
 class LatticeRun {
 public:
     static constexpr std::int32_t MinSide = 3;
@@ -32,6 +40,9 @@ public:
 
     TimeRun run{};
     Lattice::Shape shape{};
+    // The share of the habitable cells holding daisies at step 0, spread
+    // evenly over the species; nothing: the run's start.
+    std::optional<double> initialCover{};
 
     // Readers of the lattice's own values, each returning what is wrong with
     // the text, quoting it, or an empty text when nothing is.
@@ -40,6 +51,10 @@ public:
     static std::string ParseBarren(std::string_view text, Lattice::Shape& shape);
     static std::string ParseSeed(std::string_view text, Lattice::Shape& shape);
     static std::string ParseThreads(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseSeedRain(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseDiffusion(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseMutation(std::string_view text, Lattice::Shape& shape);
+    static std::string ParseInitialCover(std::string_view text, std::optional<double>& cover);
 
     // What is wrong with the run as a whole, as "--OPTION: message", or an
     // empty text when nothing is.

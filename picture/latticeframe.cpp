@@ -1,5 +1,7 @@
 #include "latticeframe.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "cellpalette.h"
@@ -38,6 +40,46 @@ std::optional<QByteArray> LatticeFramePng(
     const std::vector<std::uint8_t>& cells, std::int32_t width, std::int32_t height,
     std::int32_t cellSize, const std::array<double, Lattice::MaxSpecies + 1>& albedos) {
     const QImage image = LatticeFrame(cells, width, height, cellSize, albedos);
+    if (image.isNull()) return std::nullopt;
+    return PngBytes(image);
+}
+
+QImage TemperatureFrame(const std::vector<double>& kelvin, std::int32_t width, std::int32_t height,
+                        std::int32_t cellSize, double centre) {
+    QImage image(width * cellSize, height * cellSize, QImage::Format_Indexed8);
+    if (image.isNull()) return image;
+    // 255 levels, 127 white: a PNG of a palette, as the cells' frames.
+    constexpr int Middle = 127;
+    QList<QRgb> palette;
+    for (int level = 0; level < 256; ++level) {
+        const double t = std::min(1.0, std::abs(level - Middle) / double(Middle));
+        const std::uint32_t end =
+            level < Middle ? TemperatureColours::Cold : TemperatureColours::Hot;
+        const auto mix = [t](std::uint32_t channel) {
+            return int(std::lround(255 + t * (double(channel) - 255)));
+        };
+        palette.append(qRgb(mix(end >> 16 & 0xFF), mix(end >> 8 & 0xFF), mix(end & 0xFF)));
+    }
+    image.setColorTable(palette);
+    std::vector<std::uint8_t> levels(kelvin.size());
+    for (std::size_t i = 0; i < kelvin.size(); ++i) {
+        const double scaled =
+            std::clamp((kelvin[i] - centre) / TemperatureColours::TemperatureSpan, -1.0, 1.0);
+        levels[i] = std::uint8_t(std::lround(Middle + Middle * scaled));
+    }
+    for (std::int32_t y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = levels.data() + std::size_t(y / cellSize) * std::size_t(width);
+        std::uint8_t* out = image.scanLine(y);
+        for (std::int32_t x = 0; x < width; ++x)
+            std::fill_n(out + std::ptrdiff_t(x) * cellSize, cellSize, row[x]);
+    }
+    return image;
+}
+
+std::optional<QByteArray> TemperatureFramePng(const std::vector<double>& kelvin, std::int32_t width,
+                                              std::int32_t height, std::int32_t cellSize,
+                                              double centre) {
+    const QImage image = TemperatureFrame(kelvin, width, height, cellSize, centre);
     if (image.isNull()) return std::nullopt;
     return PngBytes(image);
 }

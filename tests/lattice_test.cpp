@@ -19,6 +19,7 @@
 
 #include "bandpool.h"
 #include "cellpalette.h"
+#include "heatfield.h"
 #include "lattice.h"
 #include "latticecsv.h"
 #include "latticeframe.h"
@@ -59,8 +60,9 @@ std::vector<double> MeanCovers(const RunTable& table, std::int64_t from) {
 // With global, a step's expected change of each cover is the model's pass,
 // so a large lattice stays within its fluctuations of the model's run. With
 // 65,536 cells a cover of x fluctuates by about sqrt(x / 65536) < 0.004 a
-// step, and the mean of 1,000 steps far less.
-TEST(LatticeMeanFieldTest, AGlobalLatticeFollowsTheModelsRun) {
+// step, and the mean of 1,000 steps far less; single steps do not stay
+// within 0.01 on every lattice, and are not asked to.
+TEST(LatticeMeanFieldTest, AGlobalLatticeFollowsTheModelsRunOnAverage) {
     const struct {
         std::int32_t species;
         double white, black, factor;
@@ -86,6 +88,32 @@ TEST(LatticeMeanFieldTest, AGlobalLatticeFollowsTheModelsRun) {
     }
 }
 
+// Single steps depart from the model's run by the noise of the cells, as
+// one over the square root of their number: a lattice of 4 times the cells
+// about halves the spread. A lattice whose rows followed the mean too
+// closely, or drifted, would show another ratio.
+TEST(LatticeMeanFieldTest, SingleStepsSpreadLessAsTheLatticeGrows) {
+    const auto spread = [](std::int32_t side) {
+        LatticeRun lattice = ConstantLattice(1, 2000, side);
+        lattice.shape.radius.reset();
+        const LatticeTable cells = lattice.Run();
+        const RunTable model = lattice.run.Run();
+        double squares = 0;
+        std::int64_t count = 0;
+        for (std::size_t r = 500; r < cells.run.rows.size(); ++r)
+            for (std::size_t k = 0; k < 2; ++k) {
+                const double d = (cells.run.rows[r].daisy[k] - model.rows[r].daisy[k]) / 100;
+                squares += d * d;
+                ++count;
+            }
+        return std::sqrt(squares / double(count));
+    };
+    const double small = spread(64);
+    const double large = spread(128);
+    EXPECT_GT(small, 0.002);
+    EXPECT_NEAR(small / large, 2, 0.4);
+}
+
 // Births and deaths, counted over many steps, against the probabilities the
 // state before each step gives them. Growth is held at 1 (a growth
 // coefficient of 1e-12), so a bare cell's chance is 0.25 x max(share, seed
@@ -93,24 +121,49 @@ TEST(LatticeMeanFieldTest, AGlobalLatticeFollowsTheModelsRun) {
 // independent draws: each must lie within 5 standard deviations of its
 // expectation (a chance of about 1 in 1.7 million for a sound step); the
 // seed is fixed, so the test gives the same answer every time.
+//
+// With diffusion the growth is real, at each cell's temperature in the field
+// of the state before the step, so that a rule reading another cell's or the
+// planet's temperature is caught; with seed rain the floor of the share is
+// the rain over 0.25.
 TEST(LatticeStepTest, BirthsAndDeathsFollowTheirProbabilities) {
-    const std::optional<std::int32_t> radii[] = {std::nullopt, 1, 3};
-    for (const std::optional<std::int32_t>& radius : radii) {
-        SCOPED_TRACE(radius ? "radius " + std::to_string(*radius) : "global");
+    const struct {
+        const char* name;
+        std::optional<std::int32_t> radius;
+        std::optional<double> seedRain;
+        double diffusion;
+    } cases[] = {
+        {"global", std::nullopt, std::nullopt, 0}, {"radius 1", 1, std::nullopt, 0},
+        {"radius 3", 3, std::nullopt, 0},          {"global, seed rain", std::nullopt, 0.001, 0},
+        {"radius 1, no seed rain", 1, 0.0, 0},     {"diffusion 3", 1, std::nullopt, 3},
+        {"diffusion 30, seed rain", 1, 0.01, 30},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::optional<std::int32_t>& radius = test.radius;
         TModelConstants constants;
-        constants.GrowthCoefficient = 1e-12;
+        if (test.diffusion == 0) constants.GrowthCoefficient = 1e-12;
         constants.SeedCover = 0.02;
-        Lattice::Shape shape{
-            .width = 96, .height = 80, .radius = radius, .barren = 0.2, .seed = 7, .threads = 2};
+        const double floor = test.seedRain ? *test.seedRain / 0.25 : constants.SeedCover;
+        Lattice::Shape shape{.width = 96,
+                             .height = 80,
+                             .radius = radius,
+                             .barren = 0.2,
+                             .seed = 7,
+                             .threads = 2,
+                             .seedRain = test.seedRain,
+                             .diffusion = test.diffusion};
         Lattice lattice(shape, constants, 3, {0.5, 0.25, 0.5, 0.75});
         lattice.Sow({0.1, 0.2, 0.1});
         const std::int32_t w = lattice.Width(), h = lattice.Height();
         const double cells = double(w) * h;
+        const double lum = 0.0009426846;
 
         std::array<double, 4> born{}, bornMean{}, bornVariance{};
         double died = 0, diedMean = 0, diedVariance = 0;
         for (std::int32_t step = 0; step < 300; ++step) {
             const std::vector<std::uint8_t>& c = lattice.Cells();
+            const std::vector<double> field = lattice.Field(lum);
             const double death = 0.25 * constants.DeathRate;
             for (std::int32_t y = 0; y < h; ++y)
                 for (std::int32_t x = 0; x < w; ++x) {
@@ -136,13 +189,19 @@ TEST(LatticeStepTest, BirthsAndDeathsFollowTheirProbabilities) {
                                     around[n] += 1.0 / 8;
                             }
                     }
+                    double growth = 1;
+                    if (test.diffusion > 0) {
+                        const double t =
+                            field[std::size_t(y) * std::size_t(w) + std::size_t(x)] - 273;
+                        growth = std::max(0.0, 1 - 0.003265 * (22.5 - t) * (22.5 - t));
+                    }
                     for (std::size_t k = 1; k <= 3; ++k) {
-                        const double p = 0.25 * std::max(around[k], constants.SeedCover);
+                        const double p = 0.25 * growth * std::max(around[k], floor);
                         bornMean[k] += p;
                         bornVariance[k] += p * (1 - p);
                     }
                 }
-            lattice.Step(1 * 0.0009426846);
+            lattice.Step(lum);
             ASSERT_FALSE(lattice.Invalid());
             died += double(lattice.Deaths());
             for (std::int32_t k = 1; k <= 3; ++k) born[std::size_t(k)] += double(lattice.Births(k));
@@ -151,6 +210,91 @@ TEST(LatticeStepTest, BirthsAndDeathsFollowTheirProbabilities) {
         for (std::size_t k = 1; k <= 3; ++k)
             EXPECT_NEAR(born[k], bornMean[k], 5 * std::sqrt(bornVariance[k])) << "species " << k;
     }
+}
+
+// The field against the balance it solves, checked cell by cell here: each
+// cell's temperature within the tolerance of the solution (the balance's
+// residual over the emission's derivative bounds the error), and the
+// emission of the whole planet what it absorbs, whatever D, since the flows
+// between cells cancel. Sides that halve down to a few cells, and odd ones
+// that do not halve at all, with D from near the cells' own balance to near
+// the planet's.
+TEST(HeatFieldTest, SolvesTheBalanceOnEveryCell) {
+    const struct {
+        std::int32_t w, h;
+        double d;
+    } cases[] = {{64, 64, 10},  {64, 48, 0.01}, {31, 29, 1e4},
+                 {96, 32, 300}, {3, 3, 1e6},    {32, 32, 1e6}};
+    const double sigma = 5.6686e-8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " D " + std::to_string(c.d));
+        HeatField field(c.w, c.h, c.d, sigma);
+        std::vector<double> absorbed(std::size_t(c.w) * std::size_t(c.h));
+        for (std::size_t step = 0; step < 3; ++step) {
+            // Dark and light cells at random, then some of them changed, as
+            // a step changes them: the second and third solves start warm.
+            std::uint64_t state = 12345 + step;
+            for (double& a : absorbed) {
+                state = state * 6364136223846793005u + 1442695040888963407u;
+                if (step == 0 || (state >> 60) == 0) a = 864.4 * (0.2 + 0.6 * double(state >> 63));
+            }
+            ASSERT_TRUE(field.Solve(absorbed));
+            const std::vector<double>& t = field.Temperatures();
+            double emitted = 0, taken = 0, worst = 0;
+            for (std::int32_t y = 0; y < c.h; ++y)
+                for (std::int32_t x = 0; x < c.w; ++x) {
+                    const auto at = [&](std::int32_t dx, std::int32_t dy) {
+                        return t[std::size_t((y + dy + c.h) % c.h) * std::size_t(c.w) +
+                                 std::size_t((x + dx + c.w) % c.w)];
+                    };
+                    const double ti = at(0, 0);
+                    const double i = absorbed[std::size_t(y) * std::size_t(c.w) + std::size_t(x)];
+                    const double balance =
+                        c.d * (at(-1, 0) + at(1, 0) + at(0, -1) + at(0, 1) - 4 * ti) + i -
+                        sigma * ti * ti * ti * ti;
+                    worst = std::max(worst, std::abs(balance) / (4 * sigma * ti * ti * ti));
+                    emitted += sigma * ti * ti * ti * ti;
+                    taken += i;
+                }
+            EXPECT_LT(worst, 1e-6) << "solve " << step;
+            EXPECT_NEAR(emitted / taken, 1, 1e-8) << "solve " << step;
+        }
+    }
+}
+
+// The field a step's daisies grow in: a white patch on bare ground is
+// cooler at its centre the larger it is (heat flows in across its edge,
+// less of it the farther the edge); with D small a cell keeps its own
+// balance, with D large the planet is one temperature.
+TEST(HeatFieldTest, APatchIsCoolerTheLargerItIsAndLargeDEvensTheField) {
+    const double sigma = 5.6686e-8;
+    const double flux = 864.4;
+    const std::int32_t side = 64;
+    const auto patchField = [&](double d, std::int32_t patch) {
+        std::vector<double> absorbed(std::size_t(side) * side, flux * 0.5);
+        for (std::int32_t y = 0; y < patch; ++y)
+            for (std::int32_t x = 0; x < patch; ++x)
+                absorbed[std::size_t(y + 20) * side + std::size_t(x + 20)] = flux * 0.2;
+        HeatField field(side, side, d, sigma);
+        EXPECT_TRUE(field.Solve(absorbed));
+        return field.Temperatures();
+    };
+    const auto centre = [&](const std::vector<double>& t, std::int32_t patch) {
+        return t[std::size_t(20 + patch / 2) * side + std::size_t(20 + patch / 2)];
+    };
+    double before = 0;
+    for (const std::int32_t patch : {1, 3, 7, 15}) {
+        const std::vector<double> t = patchField(10, patch);
+        const double far = t[std::size_t(side) * side - 1];
+        const double cooler = far - centre(t, patch);
+        EXPECT_GT(cooler, before + 0.5) << "a patch of " << patch;
+        before = cooler;
+    }
+    const double own = std::sqrt(std::sqrt(flux * 0.2 / sigma));
+    EXPECT_NEAR(centre(patchField(1e-4, 1), 1), own, 0.01);
+    const std::vector<double> even = patchField(1e6, 7);
+    const auto [coolest, warmest] = std::minmax_element(even.begin(), even.end());
+    EXPECT_LT(*warmest - *coolest, 0.01);
 }
 
 TEST(LatticeStepTest, BarrenCellsAreTheirShareAndNeverHoldADaisy) {
@@ -261,6 +405,144 @@ TEST(LatticeCsvTest, AddsTheMeanLocalTemperatureToTheRunsColumns) {
         // Bare ground and daisies near the planet's temperature at factor 1.
         EXPECT_NEAR(mean, 22.5, 2);
     }
+
+    lattice.shape.diffusion = 10;
+    const LatticeTable heated = lattice.Run();
+    const std::string heatedCsv = LatticeCsv(heated);
+    EXPECT_EQ(heatedCsv.substr(0, heatedCsv.find('\n')),
+              "step,luminosity,If no life,Temperature,All daisy,Daisy 1,Daisy 2,"
+              "Mean local temperature,Coolest cell,Mean cell,Warmest cell");
+    ASSERT_EQ(heated.field.size(), heated.run.rows.size());
+    for (std::size_t r = 0; r < heated.field.size(); ++r) {
+        const auto [coolest, mean, warmest] = heated.field[r];
+        EXPECT_EQ(mean, heated.meanLocalTemperature[r]);
+        EXPECT_LT(coolest, mean);
+        EXPECT_LT(mean, warmest);
+        // Daisies of 0.2 and 0.8 in bare ground of 0.5: cells apart by
+        // tens of degrees, a mean near the planet's.
+        EXPECT_GT(warmest - coolest, 10);
+        EXPECT_NEAR(mean, heated.run.rows[r].temperature, 1);
+    }
+
+    // With mutation, 10 classes and the living albedo; no daisies, no
+    // albedo.
+    lattice.shape.mutation = 0.01;
+    lattice.run.steps = 1;
+    const std::string mutating = LatticeCsv(lattice.Run());
+    EXPECT_EQ(mutating.substr(0, mutating.find('\n')),
+              "step,luminosity,If no life,Temperature,All daisy,Daisy 1 (albedo 0.05),Daisy 2 "
+              "(albedo 0.15),Daisy 3 (albedo 0.25),Daisy 4 (albedo 0.35),Daisy 5 (albedo "
+              "0.45),Daisy 6 (albedo 0.55),Daisy 7 (albedo 0.65),Daisy 8 (albedo 0.75),Daisy 9 "
+              "(albedo 0.85),Daisy 10 (albedo 0.95),Mean local temperature,Coolest cell,Mean "
+              "cell,Warmest cell,Mean albedo,Albedo spread");
+    lattice.initialCover = 0.0;
+    lattice.shape.seedRain = 0.0;
+    const std::string empty = LatticeCsv(lattice.Run());
+    EXPECT_TRUE(empty.ends_with(",,\n")) << empty;
+}
+
+// The new knobs at the values of today's rule give its numbers to the bit,
+// and the planet without any seed stays empty.
+TEST(LatticeRunTest, SeedRainAndInitialCoverAtTheSeedCoverAreTheDefaultRule) {
+    const LatticeRun plain = ConstantLattice(1, 60, 24);
+    const std::string expected = LatticeCsv(plain.Run());
+    LatticeRun rain = plain;
+    rain.shape.seedRain = 0.25 * 0.01;
+    EXPECT_EQ(LatticeCsv(rain.Run()), expected);
+    LatticeRun sown = plain;
+    sown.initialCover = 2 * 0.01;
+    EXPECT_EQ(LatticeCsv(sown.Run()), expected);
+
+    LatticeRun barren = plain;
+    barren.shape.seedRain = 0.0;
+    barren.initialCover = 0.0;
+    for (const double d : {0.0, 10.0}) {
+        barren.shape.diffusion = d;
+        const LatticeTable table = barren.Run();
+        ASSERT_FALSE(table.run.invalidStep);
+        for (const RunTable::Row& row : table.run.rows) EXPECT_EQ(row.allDaisy, 0) << row.step;
+    }
+    // Sown, the cover is the share asked for, within chance.
+    LatticeRun half = ConstantLattice(1, 1, 100);
+    half.initialCover = 0.5;
+    EXPECT_NEAR(half.Run().run.rows[0].allDaisy, 50, 2.5);
+}
+
+// An offspring's albedo is its parent's plus a normal deviation: from a
+// planet of daisies all of albedo 0.5 (127.5 255ths, held as 128), one
+// step's offspring spread about the parents' albedo by S, and with S next
+// to 0 they are their parents' to the 255th.
+TEST(LatticeStepTest, OffspringTakeTheirParentsAlbedoAndANormalDeviation) {
+    for (const double spread : {1e-9, 0.05, 0.2}) {
+        SCOPED_TRACE(spread);
+        TModelConstants constants;
+        constants.GrowthCoefficient = 1e-12;
+        Lattice::Shape shape{.width = 128,
+                             .height = 128,
+                             .seed = 3,
+                             .threads = 2,
+                             .seedRain = 0.0,
+                             .diffusion = 10,
+                             .mutation = spread};
+        Lattice lattice(shape, constants, 1, {0.5, 0.5});
+        lattice.Sow({0.5});
+        const std::vector<std::uint8_t> before = lattice.Cells();
+        lattice.Step(0.0009426846);
+        double sum = 0, squares = 0;
+        std::int64_t born = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] != Lattice::Bare || lattice.Cells()[i] == Lattice::Bare) continue;
+            const double d = (lattice.Shades()[i] - 128) / 255.0;
+            sum += d;
+            squares += d * d;
+            ++born;
+        }
+        ASSERT_GT(born, 1000);
+        const double mean = sum / double(born);
+        const double sd = std::sqrt(squares / double(born) - mean * mean);
+        // The quantum adds 1/255 / sqrt(12) in quadrature; clamping at 0
+        // and 1 is 2.5 deviations away for the largest S.
+        const double expected = std::sqrt(spread * spread + 1.0 / (12 * 255.0 * 255.0));
+        if (spread < 1e-6) {
+            EXPECT_EQ(squares, 0);
+        } else {
+            EXPECT_NEAR(mean, 0, 5 * spread / std::sqrt(double(born)));
+            EXPECT_NEAR(sd, expected, 0.06 * expected);
+        }
+        // The classes are counts of the albedos in tenths.
+        std::array<std::int64_t, 11> classes{};
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (lattice.Cells()[i] != Lattice::Bare)
+                ++classes[std::size_t(1 + std::min(9, lattice.Shades()[i] * 10 / 255))];
+        for (std::int32_t k = 1; k <= 10; ++k)
+            EXPECT_EQ(lattice.Count(k), classes[std::size_t(k)]) << "class " << k;
+    }
+
+    // Two albedos: each offspring has one of its own neighbours', never
+    // another cell's.
+    Lattice::Shape shape{
+        .width = 40, .height = 30, .seed = 4, .seedRain = 0.0, .diffusion = 10, .mutation = 1e-9};
+    TModelConstants constants;
+    constants.GrowthCoefficient = 1e-12;
+    Lattice lattice(shape, constants, 2, {0.5, 0.2, 0.8});
+    lattice.Sow({0.1, 0.1});
+    for (std::int32_t step = 0; step < 5; ++step) {
+        const std::vector<std::uint8_t> cells = lattice.Cells();
+        const std::vector<std::uint8_t> shades = lattice.Shades();
+        lattice.Step(0.0009426846);
+        for (std::int32_t y = 0; y < 30; ++y)
+            for (std::int32_t x = 0; x < 40; ++x) {
+                const std::size_t i = std::size_t(y * 40 + x);
+                if (cells[i] != Lattice::Bare || lattice.Cells()[i] == Lattice::Bare) continue;
+                std::set<std::uint8_t> around;
+                for (std::int32_t d = 0; d < 9; ++d) {
+                    const std::size_t j =
+                        std::size_t((y + d / 3 + 29) % 30 * 40 + (x + d % 3 + 39) % 40);
+                    if (j != i && cells[j] != Lattice::Bare) around.insert(shades[j]);
+                }
+                EXPECT_TRUE(around.contains(lattice.Shades()[i])) << x << ',' << y;
+            }
+    }
 }
 
 class LatticeToolTest : public testing::Test {
@@ -279,33 +561,38 @@ protected:
 // The numbers depend on the seed, the step and the cell only.
 TEST_F(LatticeToolTest, TheSameSeedGivesTheSameBytesForAnyThreadCount) {
     // Each neighbourhood's frames replace the one before's.
-    const char* neighbourhoods[] = {"1", "3", "global"};
-    for (const char* r : neighbourhoods) {
-        SCOPED_TRACE(r);
+    const std::vector<std::string> shapes[] = {{"--neighbourhood", "1"},
+                                               {"--neighbourhood", "3"},
+                                               {"--neighbourhood", "global"},
+                                               {"--diffusion", "20", "--frames-of", "temperature"},
+                                               {"--diffusion", "0.5", "--seed-rain", "0.01"},
+                                               {"--diffusion", "5", "--mutation", "0.05"}};
+    for (const std::vector<std::string>& extra : shapes) {
+        SCOPED_TRACE(extra[0] + " " + extra[1]);
         const auto run = [&](const std::string& name, const std::string& threads,
                              const std::string& seed) {
-            return Run({"--quiet",
-                        "--lattice",
-                        "37x29",
-                        "--neighbourhood",
-                        r,
-                        "--barren",
-                        "0.1",
-                        "--steps",
-                        "120",
-                        "--every",
-                        "40",
-                        "--cull",
-                        "60:0.5",
-                        "--random-seed",
-                        seed,
-                        "--threads",
-                        threads,
-                        "--csv",
-                        folder / (name + ".csv"),
-                        "--frames",
-                        folder / name,
-                        "--overwrite"});
+            std::vector<std::string> args = {"--quiet",
+                                             "--lattice",
+                                             "37x29",
+                                             "--barren",
+                                             "0.1",
+                                             "--steps",
+                                             "120",
+                                             "--every",
+                                             "40",
+                                             "--cull",
+                                             "60:0.5",
+                                             "--random-seed",
+                                             seed,
+                                             "--threads",
+                                             threads,
+                                             "--csv",
+                                             folder / (name + ".csv"),
+                                             "--frames",
+                                             folder / name,
+                                             "--overwrite"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            return Run(args);
         };
         ASSERT_EQ(run("one", "1", "5"), RunDone) << err.str();
         ASSERT_EQ(run("two", "2", "5"), RunDone) << err.str();
@@ -447,6 +734,30 @@ TEST(CellPaletteTest, BarrenCellsAreHatchedFromFourPixelsACell) {
     }
 }
 
+// The field's frames: white at the optimum, blue below, red above, the
+// ends held beyond 20 K, each cell a square.
+TEST(CellPaletteTest, TemperatureFramesDivergeFromTheOptimum) {
+    const double centre = 295.5;
+    const std::vector<double> kelvin = {centre,       centre - 20, centre + 20,
+                                        centre - 100, centre + 5,  centre - 5};
+    const QImage frame = TemperatureFrame(kelvin, 3, 2, 2, centre);
+    ASSERT_EQ(frame.size(), QSize(6, 4));
+    const auto at = [&](std::int32_t cell) {
+        const QRgb colour = frame.pixel(2 * (cell % 3) + 1, 2 * (cell / 3) + 1);
+        EXPECT_EQ(frame.pixel(2 * (cell % 3), 2 * (cell / 3)), colour) << cell;
+        return colour;
+    };
+    EXPECT_EQ(at(0), qRgb(255, 255, 255));
+    EXPECT_EQ(at(1), qRgb(0x21, 0x66, 0xAC));
+    EXPECT_EQ(at(2), qRgb(0xB2, 0x18, 0x2B));
+    EXPECT_EQ(at(3), at(1));
+    // A little warm: a pale red; a little cool: a pale blue.
+    EXPECT_GT(qRed(at(4)), qBlue(at(4)));
+    EXPECT_GT(qBlue(at(4)), 0xB2);
+    EXPECT_GT(qBlue(at(5)), qRed(at(5)));
+    EXPECT_GT(qRed(at(5)), 0x21);
+}
+
 TEST_F(LatticeToolTest, StopsWithoutFilesAtATemperatureThatIsNotANumber) {
     EXPECT_EQ(Run({"--lattice", "8x8", "--luminosity", "1e-30", "--csv", folder / "run.csv",
                    "--frames", folder / "frames"}),
@@ -488,6 +799,23 @@ TEST(LatticeOptionsTest, BadSizesRadiiAndFractionsAreUsageErrors) {
          "--cell-size: '5' makes frames of more than 16384 pixels a side"},
         {{"--lattice", "5x9", "--frames", "-"}, "--frames: needs a folder name"},
         {{"--lattice", "5x9", "--cull", "10:1.5"}, "--cull: '10:1.5' has a fraction"},
+        {{"--lattice", "5x9", "--seed-rain", "0.3"},
+         "--seed-rain: '0.3' is not a chance from 0 to 0.25"},
+        {{"--lattice", "5x9", "--initial-cover", "1.01"},
+         "--initial-cover: '1.01' is not a fraction between 0 and 1"},
+        {{"--lattice", "5x9", "--diffusion", "-1"}, "--diffusion: '-1' is not a number from 0"},
+        {{"--lattice", "5x9", "--diffusion", "inf"}, "--diffusion: 'inf' is not a number from 0"},
+        {{"--lattice", "5x9", "--diffusion", "2", "--neighbourhood", "global"},
+         "--diffusion: the temperature field is the cells' own"},
+        {{"--lattice", "5x9", "--frames", "f", "--frames-of", "temperature"},
+         "--frames-of: 'temperature' needs --diffusion above 0"},
+        {{"--lattice", "5x9", "--frames", "f", "--frames-of", "heat"},
+         "--frames-of: 'heat' is not cells or temperature"},
+        {{"--lattice", "5x9", "--frames-of", "cells"}, "--frames-of needs --frames"},
+        {{"--seed-rain", "0"}, "--seed-rain needs --lattice"},
+        {{"--lattice", "5x9", "--mutation", "0.1"}, "--mutation: offspring grow at their cell's"},
+        {{"--lattice", "5x9", "--diffusion", "1", "--mutation", "1.5"},
+         "--mutation: '1.5' is not a standard deviation from 0 to 1"},
         {{"--neighbourhood", "2"}, "--neighbourhood needs --lattice"},
         {{"--frames", "f"}, "--frames needs --lattice"},
         {{"--lattice", "5x9", "--lattice", "5x9"}, "--lattice is given twice"},

@@ -67,6 +67,20 @@ std::string Apply(const GivenOption& given, RunOptions& options) {
             return LatticeRun::ParseSeed(value, shape);
         case OptionId::Threads:
             return LatticeRun::ParseThreads(value, shape);
+        case OptionId::SeedRain:
+            return LatticeRun::ParseSeedRain(value, shape);
+        case OptionId::Diffusion:
+            return LatticeRun::ParseDiffusion(value, shape);
+        case OptionId::Mutation:
+            return LatticeRun::ParseMutation(value, shape);
+        case OptionId::InitialCover:
+            return LatticeRun::ParseInitialCover(value, options.initialCover);
+        case OptionId::FramesOf:
+            if (value == "cells" || value == "temperature") {
+                options.temperatureFrames = value == "temperature";
+                return {};
+            }
+            return Quoted(value) + " is not cells or temperature";
         case OptionId::CellSize:
             return ReadCellSize(value, options.cellSize);
         case OptionId::Frames:
@@ -97,6 +111,11 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& op
                                                 " makes frames of more than " +
                                                 std::to_string(LatticeFrameSize::MaxSide) +
                                                 " pixels a side"}
+            .Text();
+    if (options.temperatureFrames && options.shape.diffusion == 0)
+        return OptionProblem{"--frames-of",
+                             "'temperature' needs --diffusion above 0: without it the cells "
+                             "have no field"}
             .Text();
     return options.LatticeOf().Check();
 }

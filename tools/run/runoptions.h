@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ struct RunOptions {
     std::string framesPath{};   // empty: no frames
     bool overwrite = false;     // frames of an earlier run in framesPath are replaced
     std::int32_t cellSize = 1;  // up to LatticeFrameSize's
+    std::optional<double> initialCover{};
+    bool temperatureFrames = false;  // frames of the field, not the cells
 
-    LatticeRun LatticeOf() const { return {run, shape}; }
+    LatticeRun LatticeOf() const { return {run, shape, initialCover}; }
 };
 
 // Reads the arguments that follow the program's name into options. Returns

@@ -19,6 +19,7 @@
 #include "latticeframe.h"
 #include "latticerun.h"
 #include "outputwriter.h"
+#include "physics.h"
 #include "printable.h"
 #include "reportof.h"
 #include "reportpicture.h"
@@ -116,8 +117,12 @@ public:
 
     void Write(const Lattice& lattice) {
         std::optional<QByteArray> png =
-            LatticeFramePng(lattice.Cells(), lattice.Width(), lattice.Height(), options.cellSize,
-                            lattice.Albedos());
+            options.temperatureFrames
+                ? TemperatureFramePng(lattice.Field(), lattice.Width(), lattice.Height(),
+                                      options.cellSize,
+                                      options.run.parameters.optimumTemp + physics::Kelvin)
+                : LatticeFramePng(lattice.Cells(), lattice.Width(), lattice.Height(),
+                                  options.cellSize, lattice.Albedos());
         if (!png)
             throw OutputWriter::Error(RunCannotWrite, "cannot write into '" +
                                                           Printable(options.framesPath) +

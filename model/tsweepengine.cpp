@@ -94,7 +94,7 @@ bool TSweepEngine::Available(TSweepPath path) {
 }
 
 std::int32_t TSweepEngine::DefaultLanes(TSweepPath path) {
-    return path == TSweepPath::Avx512 ? 32 : path == TSweepPath::Avx2 ? 24 : 16;
+    return path == TSweepPath::Avx2 || path == TSweepPath::Avx512 ? 24 : 16;
 }
 
 namespace {

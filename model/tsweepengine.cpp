@@ -4,9 +4,9 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -56,7 +56,7 @@ TSweepPath TSweepEngine::DefaultPath() {
         const char* forced = std::getenv("DAISY_SWEEP_PATH");
         const TSweepChoice choice = ChoosePath(forced ? forced : "", TSweepProcessor::ThisOne(),
                                                [] { return RootTimes().EightPay(); });
-        if (!choice.Refused.empty()) std::cerr << choice.Refused << '\n';
+        if (!choice.Refused.empty()) std::fprintf(stderr, "%s\n", choice.Refused.c_str());
         return choice.Path;
     }();
     return path;

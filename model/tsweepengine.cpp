@@ -63,7 +63,7 @@ TSweepPath TSweepEngine::DefaultPath() {
 }
 
 TSweepChoice TSweepEngine::ChoosePath(std::string_view forced, const TSweepProcessor& cpu,
-                                      const std::function<bool()>& eightPay) {
+                                      bool (*eightPay)()) {
     const auto has = [&cpu](TSweepPath path) {
         return path == TSweepPath::Avx512 ? cpu.Avx512 : path != TSweepPath::Avx2 || cpu.Avx2;
     };
@@ -97,6 +97,7 @@ std::int32_t TSweepEngine::DefaultLanes(TSweepPath path) {
     return path == TSweepPath::Avx2 || path == TSweepPath::Avx512 ? 24 : 16;
 }
 
+#if defined(__x86_64__)
 namespace {
 
 // Square roots of operands spread evenly in magnitude over the model's
@@ -127,7 +128,6 @@ template <class V>
     return std::chrono::duration<double, std::nano>(best).count() / (RootSweeps * RootOperands);
 }
 
-#if defined(__x86_64__)
 [[gnu::target("avx2")]] double FourDoubleRoots(const double* operands, double* roots) {
     return NanosecondsARoot<V4>(operands, roots);
 }
@@ -135,9 +135,9 @@ template <class V>
 [[gnu::target("avx512f")]] double EightDoubleRoots(const double* operands, double* roots) {
     return NanosecondsARoot<V8>(operands, roots);
 }
-#endif
 
 }  // namespace
+#endif
 
 const TRootTimes& TSweepEngine::RootTimes() {
     static const TRootTimes times = [] {

@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,7 +104,7 @@ public:
     // AVX-512F and nothing forces the path, says whether its eight-double
     // vectors beat four-double ones.
     static TSweepChoice ChoosePath(std::string_view forced, const TSweepProcessor& cpu,
-                                   const std::function<bool()>& eightPay);
+                                   bool (*eightPay)());
     // This processor's square roots at four and eight doubles, timed once
     // (well under a millisecond); DefaultPath's measurement when it took one.
     static const TRootTimes& RootTimes();

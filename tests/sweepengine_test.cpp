@@ -364,10 +364,12 @@ TEST(SweepPathTest, APathIsTakenOnlyWhereTheProcessorHasIt) {
         SCOPED_TRACE(testing::Message()
                      << "'" << c.forced << "' on a processor with" << (c.cpu.Avx2 ? " AVX2" : "")
                      << (c.cpu.Avx512 ? " AVX-512F" : ""));
-        bool measured = false;
-        const TSweepChoice choice = TSweepEngine::ChoosePath(c.forced, c.cpu, [&] {
+        static bool measured, eightPay;
+        measured = false;
+        eightPay = c.eightPay;
+        const TSweepChoice choice = TSweepEngine::ChoosePath(c.forced, c.cpu, [] {
             measured = true;
-            return c.eightPay;
+            return eightPay;
         });
         EXPECT_EQ(choice.Path, c.path) << SweepPathName(choice.Path);
         EXPECT_EQ(measured, c.measured);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the median of five repetitions
 # of each, then how long each model run takes on each path of the sweep
-# engine against its baseline. Extra arguments go to the benchmark program
+# engine against its baseline, the path the programs take here, the square
+# roots' rate at each vector width, and a scan's time over the floor those
+# roots set. Extra arguments go to the benchmark program
 # (e.g. --benchmark_filter=Request); DAISY_SWEEP_PATH=portable makes the
 # window's requests take the portable path.
 #   ./bench.sh --cluster [RUNS]

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "baselinesweep.h"
@@ -66,7 +68,8 @@ struct Path {
 
 // Each lane path on its own, whatever the processor or DAISY_SWEEP_PATH would
 // choose for the window; the baseline stands for the one-point sweep.
-constexpr Path Paths[] = {{"avx2", TSweepPath::Avx2}, {"portable", TSweepPath::Portable}};
+constexpr Path Paths[] = {
+    {"avx512", TSweepPath::Avx512}, {"avx2", TSweepPath::Avx2}, {"portable", TSweepPath::Portable}};
 
 // Empty when the baseline wrote exactly what RunWorld writes on every path,
 // otherwise the first point that differs.
@@ -147,77 +150,58 @@ void WindowRequest(benchmark::State& state, const char* species, const char* whi
 }
 
 #if defined(__x86_64__)
-// The floor of the sweep's lanes: how often the processor takes a square root
-// of one, two or four doubles, on the numbers a pass takes them of. A root's
-// time depends on its operand (a root of 1 finishes early), so each chain
-// takes the fourth root of a local temperature's T^4, about 1.2e10 (289 K),
-// and scales it back: the fixed point of v = sqrt(sqrt(v)) * Back. Eight
-// independent chains, so that no root waits on another; each benchmark's rate
-// is the roots' doubles per second.
-constexpr int RootChains = 8;
-constexpr int RootSteps = 500;
-constexpr double Back = 35'000'000;  // about (1.2e10)^(3/4)
+// The floor of the sweep's lanes: how many square roots a second the
+// processor takes at one, two, four and eight doubles a vector, on the
+// numbers a pass takes them of. A root's time depends on its operand (a root
+// of 1 finishes early), so the operands spread evenly in magnitude over the
+// model's range, from 1e4 (a local temperature's square) to 1e11 (its fourth
+// power), with the ordinary planet's 1.2e10 and 1.1e5 among them. The roots
+// are independent and go to memory, so that the rate is the square-root
+// unit's; each benchmark's rate is the roots' doubles per second.
+constexpr std::size_t RootOperands = 1024;
 
-double ScalarRoots(double seed) {
-    __m128d x[RootChains];
-    const __m128d back = _mm_set1_pd(Back);
-    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k * 1e8);
-    for (int s = 0; s < RootSteps; ++s)
-        for (__m128d& v : x) {
-            v = _mm_sqrt_sd(v, v);
-            v = _mm_mul_sd(_mm_sqrt_sd(v, v), back);
-        }
-    double sum = 0;
-    for (const __m128d& v : x) sum = sum + _mm_cvtsd_f64(v);
-    return sum;
+struct RootBuffers {
+    alignas(64) double in[RootOperands];
+    alignas(64) double out[RootOperands];
+    RootBuffers() {
+        for (std::size_t k = 0; k < RootOperands; ++k)
+            in[k] = 1e4 * std::pow(1e7, double(k) / double(RootOperands - 1));
+    }
+};
+
+void ScalarRoots(RootBuffers& b) {
+    for (std::size_t k = 0; k < RootOperands; ++k) {
+        const __m128d x = _mm_load_sd(b.in + k);
+        _mm_store_sd(b.out + k, _mm_sqrt_sd(x, x));
+    }
 }
 
-double Sse2Roots(double seed) {
-    __m128d x[RootChains];
-    const __m128d back = _mm_set1_pd(Back);
-    for (int k = 0; k < RootChains; ++k) x[k] = _mm_set1_pd(seed + k * 1e8);
-    for (int s = 0; s < RootSteps; ++s)
-        for (__m128d& v : x) v = _mm_mul_pd(_mm_sqrt_pd(_mm_sqrt_pd(v)), back);
-    double sum = 0;
-    for (const __m128d& v : x) sum = sum + _mm_cvtsd_f64(v);
-    return sum;
+void Sse2Roots(RootBuffers& b) {
+    for (std::size_t k = 0; k < RootOperands; k += 2)
+        _mm_store_pd(b.out + k, _mm_sqrt_pd(_mm_load_pd(b.in + k)));
 }
 
-[[gnu::target("avx2")]] double Avx2Roots(double seed) {
-    __m256d x[RootChains];
-    const __m256d back = _mm256_set1_pd(Back);
-    for (int k = 0; k < RootChains; ++k) x[k] = _mm256_set1_pd(seed + k * 1e8);
-    for (int s = 0; s < RootSteps; ++s)
-        for (__m256d& v : x) v = _mm256_mul_pd(_mm256_sqrt_pd(_mm256_sqrt_pd(v)), back);
-    double sum = 0;
-    for (const __m256d& v : x) sum = sum + _mm256_cvtsd_f64(v);
-    return sum;
+[[gnu::target("avx2")]] void Avx2Roots(RootBuffers& b) {
+    for (std::size_t k = 0; k < RootOperands; k += 4)
+        _mm256_store_pd(b.out + k, _mm256_sqrt_pd(_mm256_load_pd(b.in + k)));
 }
 
-// Whether eight-double vectors would pay: the engine takes them only where
-// they deliver more roots a second than four-double ones, which this
-// measures. (GCC 12's header warns of its own mask operand.)
+// (GCC 12's header warns of its own mask operand.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
-[[gnu::target("avx512f")]] double Avx512Roots(double seed) {
-    __m512d x[RootChains];
-    const __m512d back = _mm512_set1_pd(Back);
-    for (int k = 0; k < RootChains; ++k) x[k] = _mm512_set1_pd(seed + k * 1e8);
-    for (int s = 0; s < RootSteps; ++s)
-        for (__m512d& v : x) v = _mm512_mul_pd(_mm512_sqrt_pd(_mm512_sqrt_pd(v)), back);
-    double sum = 0;
-    for (const __m512d& v : x) sum = sum + _mm512_cvtsd_f64(v);
-    return sum;
+[[gnu::target("avx512f")]] void Avx512Roots(RootBuffers& b) {
+    for (std::size_t k = 0; k < RootOperands; k += 8)
+        _mm512_store_pd(b.out + k, _mm512_sqrt_pd(_mm512_load_pd(b.in + k)));
 }
 #pragma GCC diagnostic pop
 
-void SquareRoots(benchmark::State& state, double (*roots)(double), int width) {
-    double seed = 1.2e10;
+void SquareRoots(benchmark::State& state, void (*roots)(RootBuffers&)) {
+    RootBuffers buffers;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(seed);
-        benchmark::DoNotOptimize(roots(seed));
+        roots(buffers);
+        benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * RootChains * RootSteps * 2 * width);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(RootOperands));
 }
 #endif
 
@@ -237,13 +221,20 @@ void RegisterDaisyBenchmarks() {
             ->Unit(benchmark::kMicrosecond);
     }
 #if defined(__x86_64__)
-    benchmark::RegisterBenchmark("SquareRoots/1_double", SquareRoots, ScalarRoots, 1);
-    benchmark::RegisterBenchmark("SquareRoots/2_doubles", SquareRoots, Sse2Roots, 2);
+    benchmark::RegisterBenchmark("SquareRoots/1_double", SquareRoots, ScalarRoots);
+    benchmark::RegisterBenchmark("SquareRoots/2_doubles", SquareRoots, Sse2Roots);
     if (TSweepEngine::Available(TSweepPath::Avx2))
-        benchmark::RegisterBenchmark("SquareRoots/4_doubles", SquareRoots, Avx2Roots, 4);
-    if (__builtin_cpu_supports("avx512f"))
-        benchmark::RegisterBenchmark("SquareRoots/8_doubles", SquareRoots, Avx512Roots, 8);
+        benchmark::RegisterBenchmark("SquareRoots/4_doubles", SquareRoots, Avx2Roots);
+    if (TSweepEngine::Available(TSweepPath::Avx512))
+        benchmark::RegisterBenchmark("SquareRoots/8_doubles", SquareRoots, Avx512Roots);
 #endif
+    // Which path the programs take here, and the engine's own timing of the
+    // two widths it chose between, for holding against SquareRoots/....
+    const TRootTimes& times = TSweepEngine::RootTimes();
+    std::ostringstream chosen;
+    chosen << SweepPathName(TSweepEngine::DefaultPath()) << " (a root " << times.Four
+           << " ns at four doubles, " << times.Eight << " ns at eight)";
+    benchmark::AddCustomContext("sweep_path", chosen.str());
     benchmark::RegisterBenchmark("Plot+CaptionOut/2sp_0.2-0.8", PlotDefaultChart)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Request/2sp_0.2-0.8", WindowRequest, "2", "0.8", "0.2", false)

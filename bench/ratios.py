@@ -4,8 +4,9 @@
 For each sweep, the median wall time of RunWorld on each lane path over the
 same sweep's baseline (names RunWorld/<path>/<sweep> and Baseline/<sweep>),
 and the same for processor time, which other work on a shared machine
-disturbs less; then a scan's time over its floor (the square roots it takes
-at the rate the processor takes them), a memory scan in the lanes against
+disturbs less; then the sweep path the programs take on this processor, the
+square roots' rate at each vector width, a scan's time over its floor (the
+square roots it takes at the fastest of those rates), a memory scan in the lanes against
 one point at a time, and how much faster the scan runs on 2 jobs than on 1.
 Exits 1 when a benchmark reported an error, such as a baseline that no
 longer matches the model.
@@ -17,7 +18,8 @@ import sys
 
 def main(path):
     with open(path, encoding="utf-8") as f:
-        runs = json.load(f)["benchmarks"]
+        data = json.load(f)
+    runs, context = data["benchmarks"], data.get("context", {})
     medians = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
 
     base, lanes, paths = {}, {}, []
@@ -41,6 +43,9 @@ def main(path):
                     for p in paths)
             print(f"{sweep:<24}{ratios('real_time')}  {ratios('cpu_time')}")
 
+    path = context.get("sweep_path")
+    if path:
+        print(f"\nSweep path taken here: {path}")
     floor(medians)
     memory = medians.get("MemoryScan/onepoint"), medians.get("MemoryScan/lanes")
     if all(memory):
@@ -63,23 +68,30 @@ def seconds(run, key):
 
 
 def floor(medians):
-    """The scan's time over its floor: the square roots it takes, each at the
-    rate of the widest roots the processor takes side by side."""
+    """The square roots' rate at each vector width, then the scan's time over
+    its floor: the square roots it takes, each at the rate of the width that
+    takes them fastest on this processor."""
+    widths = [(name.split("/")[1].split("_")[0], run) for name, run in medians.items()
+              if name.startswith("SquareRoots/")]
+    if widths:
+        print(f"\n{'Square roots (doubles a vector)':<44}" +
+              "".join(f" {width:>7}" for width, _ in widths))
+        print(f"{'  ns a double':<44}" +
+              "".join(f" {1e9 / run['items_per_second']:7.3f}" for _, run in widths))
     scan = medians.get("Scan/1/real_time")
-    roots = medians.get("SquareRoots/4_doubles") or medians.get("SquareRoots/2_doubles")
-    if not scan or not roots:
+    if not scan or not widths:
         return
+    width, roots = max(widths, key=lambda w: w[1]["items_per_second"])
     rate = roots["items_per_second"]
     seconds_floor = scan["square_roots"] / rate
     print(f"\nFloor: {scan['square_roots'] / 1e6:.0f} million square roots"
-          f" at {1e9 / rate:.3f} ns = {seconds_floor:.3f} s")
+          f" at {1e9 / rate:.3f} ns ({width} doubles a vector) = {seconds_floor:.3f} s")
     print(f"{'Scan, 1 job (wall time) / floor':<44}"
           f" {seconds(scan, 'real_time') / seconds_floor:.2f}")
     for name, run in medians.items():
         if name.startswith("Lanes/"):
             print(f"{'Engine alone, ' + name + ' (processor time)':<44}"
                   f" {seconds(run, 'cpu_time') / seconds_floor:.2f}")
-
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1]))

@@ -121,6 +121,15 @@ BENCHMARK_CAPTURE(BM_Lanes, avx2, TSweepPath::Avx2)
     ->Name("Lanes/avx2")
     ->DenseRange(8, 32, 8)
     ->Unit(benchmark::kMillisecond);
+// Where the processor has eight-double vectors, whether or not the engine
+// takes them.
+[[maybe_unused]] const bool Avx512Lanes = [] {
+    if (TSweepEngine::Available(TSweepPath::Avx512))
+        benchmark::RegisterBenchmark("Lanes/avx512", BM_Lanes, TSweepPath::Avx512)
+            ->DenseRange(8, 32, 8)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 BENCHMARK_CAPTURE(BM_MemoryScan, onepoint, TSweepPath::OnePoint)
     ->Name("MemoryScan/onepoint")
     ->Unit(benchmark::kMillisecond);

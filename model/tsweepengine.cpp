@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -18,32 +20,146 @@ namespace {
 // compiled for.
 using V2 = double __attribute__((vector_size(16)));
 using V4 = double __attribute__((vector_size(32)));
+using V8 = double __attribute__((vector_size(64)));
+
+constexpr TSweepPath AllPaths[] = {TSweepPath::OnePoint, TSweepPath::Portable, TSweepPath::Avx2,
+                                   TSweepPath::Avx512};
 
 }  // namespace
+
+std::string_view SweepPathName(TSweepPath path) {
+    switch (path) {
+        case TSweepPath::OnePoint:
+            return "onepoint";
+        case TSweepPath::Portable:
+            return "portable";
+        case TSweepPath::Avx2:
+            return "avx2";
+        case TSweepPath::Avx512:
+            return "avx512";
+    }
+    return "?";
+}
+
+TSweepProcessor TSweepProcessor::ThisOne() {
+    TSweepProcessor cpu;
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    cpu.Avx2 = __builtin_cpu_supports("avx2");
+    cpu.Avx512 = __builtin_cpu_supports("avx512f");
+#endif
+    return cpu;
+}
 
 TSweepPath TSweepEngine::DefaultPath() {
     static const TSweepPath path = [] {
         const char* forced = std::getenv("DAISY_SWEEP_PATH");
-        const std::string_view name = forced ? forced : "";
-        if (name == "onepoint") return TSweepPath::OnePoint;
-        if (name == "portable") return TSweepPath::Portable;
-        return Available(TSweepPath::Avx2) ? TSweepPath::Avx2 : TSweepPath::Portable;
+        const TSweepChoice choice = ChoosePath(forced ? forced : "", TSweepProcessor::ThisOne(),
+                                               [] { return RootTimes().EightPay(); });
+        if (!choice.Refused.empty()) std::fprintf(stderr, "%s\n", choice.Refused.c_str());
+        return choice.Path;
     }();
     return path;
 }
 
+TSweepChoice TSweepEngine::ChoosePath(std::string_view forced, const TSweepProcessor& cpu,
+                                      bool (*eightPay)()) {
+    const auto has = [&cpu](TSweepPath path) {
+        return path == TSweepPath::Avx512 ? cpu.Avx512 : path != TSweepPath::Avx2 || cpu.Avx2;
+    };
+    TSweepChoice choice;
+    for (const TSweepPath path : AllPaths) {
+        if (forced != SweepPathName(path)) continue;
+        if (has(path)) {
+            choice.Path = path;
+            return choice;
+        }
+        choice.Refused = "DAISY_SWEEP_PATH=" + std::string(forced) + ": this processor has no " +
+                         (path == TSweepPath::Avx512 ? "AVX-512F" : "AVX2") +
+                         "; taking the fastest path it has";
+    }
+    // Any other value leaves the choice to the processor, as none does.
+    if (cpu.Avx512 && eightPay())
+        choice.Path = TSweepPath::Avx512;
+    else if (cpu.Avx2)
+        choice.Path = TSweepPath::Avx2;
+    return choice;
+}
+
 bool TSweepEngine::Available(TSweepPath path) {
-    if (path != TSweepPath::Avx2) return true;
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
+    const TSweepProcessor cpu = TSweepProcessor::ThisOne();
+    if (path == TSweepPath::Avx2) return cpu.Avx2;
+    if (path == TSweepPath::Avx512) return cpu.Avx512;
+    return true;
 }
 
 std::int32_t TSweepEngine::DefaultLanes(TSweepPath path) {
-    return path == TSweepPath::Avx2 ? 24 : 16;
+    return path == TSweepPath::Avx2 || path == TSweepPath::Avx512 ? 24 : 16;
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// Square roots of operands spread evenly in magnitude over the model's
+// range, 1e4 (a local temperature's square) to 1e11 (its fourth power), since
+// a root's time depends on its operand; the roots go to memory so that none
+// is left out. The fastest of many short rounds, so that a round the thread
+// lost the processor in, or that waited for the wider vectors' clock, does
+// not count.
+constexpr std::size_t RootOperands = 512;
+constexpr int RootSweeps = 32;
+constexpr int RootRounds = 12;
+
+template <class V>
+[[gnu::always_inline]] inline double NanosecondsARoot(const double* operands, double* roots) {
+    constexpr std::size_t Width = sizeof(V) / sizeof(double);
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int round = 0; round < RootRounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int sweep = 0; sweep < RootSweeps; ++sweep)
+            for (std::size_t at = 0; at < RootOperands; at += Width) {
+                V x, root;
+                std::memcpy(&x, operands + at, sizeof x);
+                for (std::size_t k = 0; k < Width; ++k) root[k] = std::sqrt(x[k]);
+                std::memcpy(roots + at, &root, sizeof root);
+            }
+        best = std::min(best, std::chrono::steady_clock::now() - start);
+    }
+    return std::chrono::duration<double, std::nano>(best).count() / (RootSweeps * RootOperands);
+}
+
+[[gnu::target("avx2")]] double FourDoubleRoots(const double* operands, double* roots) {
+    return NanosecondsARoot<V4>(operands, roots);
+}
+
+[[gnu::target("avx512f")]] double EightDoubleRoots(const double* operands, double* roots) {
+    return NanosecondsARoot<V8>(operands, roots);
+}
+
+}  // namespace
+#endif
+
+const TRootTimes& TSweepEngine::RootTimes() {
+    static const TRootTimes times = [] {
+        TRootTimes measured;
+#if defined(__x86_64__)
+        const TSweepProcessor cpu = TSweepProcessor::ThisOne();
+        std::vector<double> operands(RootOperands);
+        std::vector<double> roots(RootOperands);
+        for (std::size_t k = 0; k < RootOperands; ++k)
+            operands[k] = 1e4 * std::pow(1e7, double(k) / double(RootOperands - 1));
+        // In turn, twice, so that both widths meet the same conditions.
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto least = [](double& time, double now) {
+                time = time == 0 ? now : std::min(time, now);
+            };
+            if (cpu.Avx2) least(measured.Four, FourDoubleRoots(operands.data(), roots.data()));
+            if (cpu.Avx512) least(measured.Eight, EightDoubleRoots(operands.data(), roots.data()));
+        }
+#endif
+        return measured;
+    }();
+    return times;
 }
 
 void TSweepEngine::SetLanes(std::int32_t lanes) {
@@ -86,7 +202,10 @@ void TSweepEngine::Settle(std::span<const TSweepWork> sweeps, TSweepPath path) {
     for (std::int32_t lane = 0; lane < LaneCount; ++lane) Begin(lane);
     CountSpecies();
 #if defined(__x86_64__)
-    if (path == TSweepPath::Avx2 && Available(path))
+    if (path == TSweepPath::Avx512 && Available(path))
+        RunAvx512();
+    else if ((path == TSweepPath::Avx2 || path == TSweepPath::Avx512) &&
+             Available(TSweepPath::Avx2))
         RunAvx2();
     else
 #endif
@@ -456,5 +575,11 @@ void TSweepEngine::RunPortable() {
 // AVX2 without FMA: a fused multiply-add rounds once where Settle rounds twice.
 [[gnu::target("avx2")]] void TSweepEngine::RunAvx2() {
     RunVectors<V4>();
+}
+
+// AVX-512F brings fused multiply-add with it, but the build never fuses a
+// multiplication and an addition the source writes apart (-ffp-contract=off).
+[[gnu::target("avx512f")]] void TSweepEngine::RunAvx512() {
+    RunVectors<V8>();
 }
 #endif

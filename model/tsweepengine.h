@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tmodelconstants.h"
@@ -11,8 +13,37 @@
 
 // How a sweep settles its points: one after another with TDaisyWld::Settle,
 // or side by side in the lanes of a TSweepEngine, with two-lane vectors that
-// every processor of the family has, or four-lane AVX2 vectors.
-enum class TSweepPath { OnePoint, Portable, Avx2 };
+// every processor of the family has, four-lane AVX2 vectors or eight-lane
+// AVX-512F vectors.
+enum class TSweepPath { OnePoint, Portable, Avx2, Avx512 };
+
+// The name DAISY_SWEEP_PATH gives a path by: onepoint, portable, avx2, avx512.
+std::string_view SweepPathName(TSweepPath path);
+
+// The vector widths a processor has, as far as the choice of path goes.
+struct TSweepProcessor {
+    bool Avx2 = false;
+    bool Avx512 = false;  // AVX-512F
+    static TSweepProcessor ThisOne();
+};
+
+// How long a square root takes at four and at eight doubles a vector, in
+// nanoseconds a double, on operands spread over the model's range; zero for
+// a width the processor lacks.
+struct TRootTimes {
+    double Four = 0;
+    double Eight = 0;
+    // Eight-lane vectors pay only where their roots are clearly faster: on
+    // some processors a root costs the same per double at either width, and
+    // the wider vectors then bring nothing but a lower clock.
+    bool EightPay() const { return Eight > 0 && Four > 0 && Eight <= 0.8 * Four; }
+};
+
+// The path a program takes, and why not the one DAISY_SWEEP_PATH asked for.
+struct TSweepChoice {
+    TSweepPath Path = TSweepPath::Portable;
+    std::string Refused;  // empty unless the asked path is not on this processor
+};
 
 // One sweep among those an engine settles together: the species and
 // constants of the world it belongs to, the luminosity of each point, and
@@ -54,7 +85,7 @@ struct TSweepWork {
 // may own one and worlds may run at once on different threads.
 class TSweepEngine {
 public:
-    // The lane counts there are: a multiple of both vector widths, as many as
+    // The lane counts there are: a multiple of every vector width, as many as
     // keep the square root unit busy on a pass's chain of sums, a division and
     // two dependent square roots.
     static constexpr std::int32_t MaxLanes = 32;
@@ -63,11 +94,20 @@ public:
     // (or sweeps with memory) a lane.
     static constexpr std::int32_t PointsPerLane = 4;
 
-    // The fastest path this processor has; DAISY_SWEEP_PATH=portable takes
-    // the portable path, DAISY_SWEEP_PATH=onepoint one point at a time.
-    // Decided once.
+    // The fastest path this processor has; DAISY_SWEEP_PATH=portable, avx2,
+    // avx512 or onepoint takes that one where the processor has it. Decided
+    // once, when the first world is made; a refusal goes to stderr then.
     static TSweepPath DefaultPath();
     static bool Available(TSweepPath path);
+    // What DefaultPath takes given DAISY_SWEEP_PATH's value (empty when
+    // unset) and the processor. eightPay, asked only where the processor has
+    // AVX-512F and nothing forces the path, says whether its eight-double
+    // vectors beat four-double ones.
+    static TSweepChoice ChoosePath(std::string_view forced, const TSweepProcessor& cpu,
+                                   bool (*eightPay)());
+    // This processor's square roots at four and eight doubles, timed once
+    // (well under a millisecond); DefaultPath's measurement when it took one.
+    static const TRootTimes& RootTimes();
     // The most lanes a path uses when SetLanes has not been called: those
     // that settled a scan fastest on it.
     static std::int32_t DefaultLanes(TSweepPath path);
@@ -76,8 +116,8 @@ public:
     // std::invalid_argument. Zero goes back to the path's default.
     void SetLanes(std::int32_t lanes);
 
-    // Settles the sweeps' points. path is Portable or Avx2; Avx2 on a
-    // processor without it takes the portable path.
+    // Settles the sweeps' points. path is Portable, Avx2 or Avx512; a path
+    // the processor lacks gives way to the widest one it has.
     void Settle(std::span<const TSweepWork> sweeps, TSweepPath path);
     // Once *stop is set, Settle takes no further point and returns as soon
     // as the lanes' points have settled, the rest left as they were: how a
@@ -96,6 +136,7 @@ private:
     void RunPortable();
 #if defined(__x86_64__)
     [[gnu::target("avx2")]] void RunAvx2();
+    [[gnu::target("avx512f")]] void RunAvx512();
 #endif
     // Returns the points of the sweep that are not repeats.
     std::int32_t FindRepeats(std::int32_t sweep);

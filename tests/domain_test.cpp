@@ -56,7 +56,8 @@ std::string FirstDifference(const TSweep& got, const TSweep& want) {
 class ModelDomainTest : public testing::TestWithParam<TSweepPath> {};
 
 TEST_P(ModelDomainTest, EveryValidInputSettlesToFiniteBoundedCoversAsOnePointAtATime) {
-    if (!TSweepEngine::Available(GetParam())) GTEST_SKIP() << "this processor has no AVX2";
+    if (!TSweepEngine::Available(GetParam()))
+        GTEST_SKIP() << "this processor has no " << SweepPathName(GetParam());
     TGrData chart(nullptr, 13, 2, 15, false, false, false);
     TDaisyWld world(&chart);
     world.SetSweepPath(GetParam());
@@ -102,9 +103,12 @@ TEST_P(ModelDomainTest, EveryValidInputSettlesToFiniteBoundedCoversAsOnePointAtA
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ModelDomainTest,
-                         testing::Values(TSweepPath::Portable, TSweepPath::Avx2),
+                         testing::Values(TSweepPath::Portable, TSweepPath::Avx2,
+                                         TSweepPath::Avx512),
                          [](const testing::TestParamInfo<TSweepPath>& info) {
-                             return info.param == TSweepPath::Avx2 ? "Avx2" : "Portable";
+                             return info.param == TSweepPath::Avx512 ? "Avx512"
+                                    : info.param == TSweepPath::Avx2 ? "Avx2"
+                                                                     : "Portable";
                          });
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A scan writes the same bytes on every path of the sweep engine and for any
-# number of jobs: one point at a time, the portable lanes and the fastest the
-# processor has, over reseeded, heat-then-cool and memory sweeps, left-out
+# number of jobs: one point at a time, the portable lanes, the four-double
+# and eight-double lanes where the processor has them, and the fastest it
+# has, over reseeded, heat-then-cool and memory sweeps, left-out
 # combinations and sweeps that leave the model's domain.
 #   scan_paths_test.sh path/to/daisyworld-scan
 set -euo pipefail
@@ -18,7 +19,10 @@ run() {  # name, path, jobs
 }
 run reference onepoint 1
 grep -q 'invalid floating point operation' reference.summary
-for path in onepoint portable fastest; do
+paths=(onepoint portable)
+grep -qw avx2 /proc/cpuinfo 2>/dev/null && paths+=(avx2)
+grep -qw avx512f /proc/cpuinfo 2>/dev/null && paths+=(avx512)
+for path in "${paths[@]}" fastest; do
     for jobs in 1 2 3; do
         run "$path-$jobs" "$path" "$jobs"
         for part in summary curves; do

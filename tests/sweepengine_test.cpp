@@ -101,14 +101,18 @@ void ExpectSameBits(const TDaisyWld& lanes, const TDaisyWld& onePoint) {
     EXPECT_EQ(lanes.GetPasses(), onePoint.GetPasses());
 }
 
-std::string PathName(const testing::TestParamInfo<TSweepPath>& info) {
-    return info.param == TSweepPath::Avx2 ? "Avx2" : "Portable";
+// The lane paths, each tested where the processor has it.
+const TSweepPath LanePaths[] = {TSweepPath::Portable, TSweepPath::Avx2, TSweepPath::Avx512};
+
+std::string PathName(TSweepPath path) {
+    return path == TSweepPath::Avx512 ? "Avx512" : path == TSweepPath::Avx2 ? "Avx2" : "Portable";
 }
 
 class SweepEngineTest : public testing::TestWithParam<TSweepPath> {
 protected:
     void SetUp() override {
-        if (!TSweepEngine::Available(GetParam())) GTEST_SKIP() << "this processor has no AVX2";
+        if (!TSweepEngine::Available(GetParam()))
+            GTEST_SKIP() << "this processor has no " << PathName(GetParam());
         lanes.SetSweepPath(GetParam());
         onePoint.SetSweepPath(TSweepPath::OnePoint);
     }
@@ -244,7 +248,7 @@ class SweepStreamTest : public testing::TestWithParam<std::tuple<TSweepPath, std
 
 TEST_P(SweepStreamTest, EverySweepIsTheOnePointSweep) {
     const auto [path, lanes] = GetParam();
-    if (!TSweepEngine::Available(path)) GTEST_SKIP() << "this processor has no AVX2";
+    if (!TSweepEngine::Available(path)) GTEST_SKIP() << "this processor has no " << PathName(path);
     struct Stream {
         const Case& c;
         bool memory;
@@ -295,11 +299,10 @@ TEST_P(SweepStreamTest, EverySweepIsTheOnePointSweep) {
 
 INSTANTIATE_TEST_SUITE_P(
     PathsAndLanes, SweepStreamTest,
-    testing::Combine(testing::Values(TSweepPath::Portable, TSweepPath::Avx2),
-                     testing::ValuesIn(TSweepEngine::LaneCounts)),
+    testing::Combine(testing::ValuesIn(LanePaths), testing::ValuesIn(TSweepEngine::LaneCounts)),
     [](const testing::TestParamInfo<std::tuple<TSweepPath, std::int32_t>>& info) {
-        return std::string(std::get<0>(info.param) == TSweepPath::Avx2 ? "Avx2" : "Portable") +
-               "_" + std::to_string(std::get<1>(info.param)) + "_lanes";
+        return PathName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) +
+               "_lanes";
     });
 
 TEST(SweepStreamTest, OnlyTheLaneCountsThereAreAreTaken) {
@@ -309,19 +312,88 @@ TEST(SweepStreamTest, OnlyTheLaneCountsThereAreAreTaken) {
     EXPECT_NO_THROW(engine.SetLanes(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SweepEngineTest,
-                         testing::Values(TSweepPath::Portable, TSweepPath::Avx2), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, SweepEngineTest, testing::ValuesIn(LanePaths),
+                         [](const testing::TestParamInfo<TSweepPath>& info) {
+                             return PathName(info.param);
+                         });
 
-// CTest runs this as it is, with DAISY_SWEEP_PATH=portable and with
-// DAISY_SWEEP_PATH=onepoint.
+// CTest runs this as it is and with DAISY_SWEEP_PATH set to each path.
 TEST(SweepPathTest, WorldsTakeTheFastestPathUnlessTheEnvironmentSaysOtherwise) {
     const char* setting = std::getenv("DAISY_SWEEP_PATH");
     const std::string_view forced = setting ? setting : "";
-    const TSweepPath expected = forced == "onepoint" ? TSweepPath::OnePoint
-                                : forced != "portable" && TSweepEngine::Available(TSweepPath::Avx2)
-                                    ? TSweepPath::Avx2
-                                    : TSweepPath::Portable;
+    const TSweepProcessor cpu = TSweepProcessor::ThisOne();
+    TSweepPath expected = cpu.Avx512 && TSweepEngine::RootTimes().EightPay() ? TSweepPath::Avx512
+                          : cpu.Avx2                                         ? TSweepPath::Avx2
+                                                                             : TSweepPath::Portable;
+    for (const TSweepPath path :
+         {TSweepPath::OnePoint, TSweepPath::Portable, TSweepPath::Avx2, TSweepPath::Avx512})
+        if (forced == SweepPathName(path) && TSweepEngine::Available(path)) expected = path;
     EXPECT_EQ(TDaisyWld(nullptr).GetSweepPath(), expected);
+}
+
+// The choice on processors of every kind, the measurement's verdict given:
+// a path is taken only where the processor has it, the wider vectors only
+// where they pay or are asked for, and a path asked for that the processor
+// lacks is refused in so many words.
+TEST(SweepPathTest, APathIsTakenOnlyWhereTheProcessorHasIt) {
+    const TSweepProcessor none{}, avx2{true, false}, avx512{true, true};
+    const struct {
+        const char* forced;
+        TSweepProcessor cpu;
+        bool eightPay;
+        TSweepPath path;
+        const char* refused;  // what the refusal names, or null
+        bool measured;
+    } cases[] = {
+        {"", none, true, TSweepPath::Portable, nullptr, false},
+        {"", avx2, true, TSweepPath::Avx2, nullptr, false},
+        {"", avx512, false, TSweepPath::Avx2, nullptr, true},
+        {"", avx512, true, TSweepPath::Avx512, nullptr, true},
+        {"something else", avx512, true, TSweepPath::Avx512, nullptr, true},
+        {"onepoint", avx512, true, TSweepPath::OnePoint, nullptr, false},
+        {"portable", avx512, true, TSweepPath::Portable, nullptr, false},
+        {"avx2", avx512, true, TSweepPath::Avx2, nullptr, false},
+        {"avx512", avx512, false, TSweepPath::Avx512, nullptr, false},
+        {"avx512", avx2, true, TSweepPath::Avx2,
+         "DAISY_SWEEP_PATH=avx512: this processor has no AVX-512F", false},
+        {"avx512", none, true, TSweepPath::Portable, "AVX-512F", false},
+        {"avx2", none, true, TSweepPath::Portable,
+         "DAISY_SWEEP_PATH=avx2: this processor has no AVX2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "'" << c.forced << "' on a processor with" << (c.cpu.Avx2 ? " AVX2" : "")
+                     << (c.cpu.Avx512 ? " AVX-512F" : ""));
+        static bool measured, eightPay;
+        measured = false;
+        eightPay = c.eightPay;
+        const TSweepChoice choice = TSweepEngine::ChoosePath(c.forced, c.cpu, [] {
+            measured = true;
+            return eightPay;
+        });
+        EXPECT_EQ(choice.Path, c.path) << SweepPathName(choice.Path);
+        EXPECT_EQ(measured, c.measured);
+        if (c.refused)
+            EXPECT_NE(choice.Refused.find(c.refused), std::string::npos) << choice.Refused;
+        else
+            EXPECT_EQ(choice.Refused, "");
+    }
+}
+
+// Eight-double vectors pay where a root costs half as much at eight doubles
+// as at four (an AMD EPYC), not where it costs the same (an Intel Xeon), nor
+// where the processor lacks either width.
+TEST(SweepPathTest, EightDoublesPayOnlyWhereTheirRootsAreClearlyFaster) {
+    const struct {
+        TRootTimes times;
+        bool pay;
+    } cases[] = {
+        {{0.65, 0.34}, true}, {{0.85, 0.91}, false}, {{0.65, 0.60}, false},
+        {{0.65, 0}, false},   {{0, 0.34}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.times.EightPay(), c.pay)
+            << c.times.Four << " ns at four, " << c.times.Eight << " at eight";
 }
 
 }  // namespace

@@ -54,6 +54,3 @@ private:
     pybind11::dict svgs;
     ResultCall call;
 };
-
-// Registers StatesResult and daisyworld.states.
-void AddStates(pybind11::module_& module);

@@ -6,6 +6,7 @@ import importlib.util
 import inspect
 import io
 import pathlib
+import pydoc
 import re
 import textwrap
 
@@ -62,11 +63,11 @@ def test_signatures_read_as_written():
         " growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5)")
     for result in (daisyworld.SweepResult, daisyworld.RunResult, daisyworld.StatesResult):
         assert str(inspect.signature(result.png)) == (
-            "(scale=1, chart='report', size=(800, 600))"), result.__name__
-        assert str(inspect.signature(result.svg)) == "(chart='report', size=(800, 600))"
+            "(self, scale=1, chart='report', size=(800, 600))"), result.__name__
+        assert str(inspect.signature(result.svg)) == "(self, chart='report', size=(800, 600))"
         assert str(inspect.signature(result.plot)) == "(self, ax=None, panel=None)"
     assert str(inspect.signature(daisyworld.LatticeResult.png)) == (
-        "(frame=None, cell_size=1, scale=1, chart='report', size=(800, 600))")
+        "(self, frame=None, cell_size=1, scale=1, chart='report', size=(800, 600))")
     assert str(inspect.signature(daisyworld.Range)) == "(start, stop, step)"
     assert str(inspect.signature(daisyworld.scan)) == (
         "(species=2, white=0.8, black=0.2, heat_then_cool='no', death_rate=0.3,"
@@ -74,6 +75,47 @@ def test_signatures_read_as_written():
         " growth_coefficient=0.003265, seed_cover=0.01, bare_albedo=0.5, floor=None,"
         " settle='window', luminosity=None, points=None, jobs=None, as_frame=False,"
         " client=None, shards=None, albedos=None)")
+
+
+def tool_options(help_text):
+    """A tool's --help as {option: its text on one line}, in the help's order."""
+    options = {}
+    option = None
+    for line in help_text.splitlines():
+        if match := re.match(r"^  (--[a-z-]+)(?: \S+)?(?:  +(.*))?$", line):
+            option = match[1]
+            options[option] = match[2] or ""
+        elif option and line.startswith(" " * 10):
+            options[option] = (options[option] + " " + line.strip()).strip()
+        else:
+            option = None
+    return options
+
+
+def one_line(text):
+    return " ".join(text.split())
+
+
+def test_sweeps_help_says_what_the_export_tools_help_says(export_tool):
+    options = tool_options(export_tool("--help").decode())
+    # The sweep's settings come before the outputs.
+    settings = list(options)[:list(options).index("--csv")]
+    assert {"--species", "--albedos", "--memory", "--settle", "--points"} <= set(settings)
+    shown = one_line(pydoc.render_doc(daisyworld.sweep, renderer=pydoc.plaintext))
+    signature = inspect.signature(daisyworld.sweep).parameters
+    for option in settings:
+        argument = option[2:].replace("-", "_")
+        assert argument in signature, option
+        text = options[option]
+        # None where the tool's default holds only with another option
+        # (--points with --luminosity).
+        given = re.search(r"\(default \"?([^)\"]*)\"?\)", text)
+        default = signature[argument].default
+        if given and re.fullmatch(r"[0-9.e]+", given[1]) and default is not None:
+            assert default == float(given[1]), option
+        words = one_line(re.sub(r"\s*\(default [^)]*\)", "", text))
+        entry = f"{words[0].upper()}{words[1:]} (``daisyworld-export {option}``)"
+        assert entry in shown, option
 
 
 @pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")

@@ -95,7 +95,7 @@ from ._daisyworld import __version__
 from ._dask import _scan_shard
 from ._lattice import LatticeResult, lattice
 from ._run import RunResult, run
-from ._scan import Range, scan
+from ._scan import Range, ScanResult, scan
 from ._states import StatesResult, states
 from ._sweep import SweepResult, sweep
 
@@ -103,7 +103,7 @@ from ._sweep import SweepResult, sweep
 __license__ = "MIT"
 
 __all__ = ["sweep", "run", "lattice", "scan", "states", "SweepResult", "RunResult",
-           "LatticeResult", "StatesResult", "Range"]
+           "LatticeResult", "StatesResult", "ScanResult", "Range"]
 
 _FUNCTIONS = {"sweep": sweep, "run": run, "lattice": lattice, "states": states}
 

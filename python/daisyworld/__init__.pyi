@@ -15,6 +15,7 @@ __all__ = [
     "RunResult",
     "LatticeResult",
     "StatesResult",
+    "ScanResult",
     "Range",
 ]
 
@@ -166,6 +167,13 @@ class StatesResult(_Result):
     def svg(self, chart: Literal["report"] = ..., size: _Size = ...) -> str: ...  # type: ignore[override]
     def points_frame(self) -> Any: ...
 
+class ScanResult(dict[str, numpy.typing.NDArray[Any]]):
+    dims: tuple[str, ...]
+    def __init__(self, columns: dict[str, Any], dims: Sequence[str]) -> None: ...
+    def __reduce__(self) -> tuple[Any, ...]: ...
+    def to_frame(self) -> Any: ...
+    def to_xarray(self) -> Any: ...
+
 def sweep(
     species: int = ...,
     white: _Number = ...,
@@ -247,7 +255,7 @@ def scan(
     client: Any = ...,
     shards: int | None = ...,
     albedos: Sequence[_Number] | None = ...,
-) -> Any: ...
+) -> ScanResult | Any: ...
 def states(
     species: int = ...,
     white: _Number = ...,

@@ -1,10 +1,141 @@
 """scan() and Range: a sweep for every combination of many inputs, measured."""
 
+import numpy
+
 from . import _daisyworld
 from ._options import SCAN
 from ._report import optional
 
 Range = _daisyworld.Range
+
+# The grid's parameters, in the scan's order, each a dimension of
+# to_xarray() when it is given as a list or a Range.
+_GRID = ("species", "white", "black", "heat_then_cool", "death_rate", "insulation", "memory",
+         "optimum_temperature", "growth_coefficient", "seed_cover", "bare_albedo", "floor",
+         "settle")
+# Columns that say what every sweep of the scan shares.
+_SHARED = ("luminosity_from", "luminosity_to", "points")
+
+
+class ScanResult(dict):
+    """The result of `scan`: a column per measure, a row per sweep and branch.
+
+    A dict of NumPy arrays by column name, in the order and with the
+    meaning of ``daisyworld-scan --summary``'s columns (see `scan`), that
+    also gives the scan as a labelled grid.
+
+    Attributes
+    ----------
+    dims : tuple of str
+        The grid's dimensions for `to_xarray`: each parameter given as a
+        list, a tuple, an array or a `Range`, the switches and the rule
+        given as 'both' (or `settle` as a list), then ``branch``.
+
+    Methods
+    -------
+    to_frame()
+        The columns as a pandas DataFrame, as ``scan(as_frame=True)``.
+    to_xarray()
+        The measures as an xarray Dataset over the dimensions.
+    """
+
+    def __init__(self, columns, dims):
+        super().__init__(columns)
+        # A text a row, as every other column is an array of a row.
+        self["note"] = numpy.array(self["note"], dtype=str)
+        self.dims = tuple(dims)
+
+    def __repr__(self):
+        sizes = ", ".join(f"{dim}: {len(numpy.unique(self[dim]))}" for dim in self.dims)
+        return f"ScanResult(rows={len(self['note'])}, dims={{{sizes}}})"
+
+    def __reduce__(self):
+        return (ScanResult, (dict(self), self.dims))
+
+    def to_frame(self):
+        """The columns as a pandas DataFrame, a row per sweep and branch.
+
+        The same as ``scan(as_frame=True)``. When pandas cannot be imported,
+        raises ImportError saying how to install it.
+        """
+        pandas = optional("pandas", "to_frame()", "pandas", "python3-pandas")
+        return pandas.DataFrame(dict(self))
+
+    def to_xarray(self):
+        """The measures as an xarray Dataset, over the scanned parameters.
+
+        The dimensions are `dims`, each with its values in the scan's order;
+        the measures (``alive_from`` to ``note``) are the variables. A
+        combination the scan left out (black above white, seeds covering
+        more than the planet), or the falling branch of a sweep that only
+        rises, is missing: NaN, and None in ``note``; the integer measures
+        are then floats. The parameters given as one value, and the
+        luminosity range, are coordinates without a dimension.
+
+        Returns
+        -------
+        xarray.Dataset
+
+        Raises
+        ------
+        ImportError
+            When xarray cannot be imported; the message says how to install
+            it.
+
+        Examples
+        --------
+        >>> import daisyworld
+        >>> grid = daisyworld.scan(white=[0.6, 0.8], black=daisyworld.Range(0.2, 0.7, 0.25),
+        ...                        heat_then_cool='both').to_xarray()
+        >>> dict(grid.sizes)
+        {'white': 2, 'black': 3, 'heat_then_cool': 2, 'branch': 2}
+        >>> grid.alive_points.sel(white=0.6, heat_then_cool=False).values  # black 0.7 left out
+        array([[52., nan],
+               [45., nan],
+               [nan, nan]])
+        """
+        xarray = optional("xarray", "to_xarray()", "xarray", "python3-xarray")
+        rows = len(self["note"])
+        coords, codes = {}, []
+        for dim in self.dims:
+            values = self[dim]
+            unique, first = numpy.unique(values, return_index=True)
+            unique = unique[numpy.argsort(first)]
+            where = {value: i for i, value in enumerate(unique.tolist())}
+            coords[dim] = unique
+            codes.append(numpy.fromiter((where[v] for v in values.tolist()), numpy.intp, rows))
+        shape = tuple(len(coords[dim]) for dim in self.dims)
+        cell = numpy.ravel_multi_index(codes, shape) if self.dims else numpy.zeros(rows, int)
+        variables = {}
+        for name, column in self.items():
+            if name in self.dims:
+                continue
+            if name in _GRID or name in _SHARED:
+                coords[name] = column[0]
+                continue
+            if column.dtype.kind in "biuf":
+                grid = numpy.full(int(numpy.prod(shape)), numpy.nan)
+            else:
+                grid = numpy.full(int(numpy.prod(shape)), None, dtype=object)
+            grid[cell] = column
+            variables[name] = (self.dims, grid.reshape(shape))
+        return xarray.Dataset(variables, coords=coords)
+
+
+def _dims(arguments):
+    """The parameters a scan with these arguments varies, as to_xarray's dimensions."""
+    dims = []
+    for name in _GRID:
+        value = arguments[name]
+        if name in ("heat_then_cool", "memory"):
+            given = isinstance(value, str) and value == "both"
+        elif name == "settle":
+            given = not isinstance(value, str) or value == "both"
+        else:
+            given = isinstance(value, (list, tuple, numpy.ndarray, Range))
+        if given:
+            dims.append(name)
+    return dims + ["branch"]
 
 
 def scan(species=SCAN.default("--species", int), white=SCAN.default("--white", float),
@@ -17,11 +148,12 @@ def scan(species=SCAN.default("--species", int), white=SCAN.default("--white", f
          bare_albedo=SCAN.default("--bare-albedo", float), floor=None,
          settle=SCAN.default("--settle"), luminosity=None, points=None, jobs=None,
          as_frame=False, client=None, shards=None, albedos=None):
-    columns = _daisyworld.scan(locals())
+    arguments = locals()
+    result = ScanResult(_daisyworld.scan(arguments), _dims(arguments))
     if as_frame:
         pandas = optional("pandas", "as_frame=True", "pandas", "python3-pandas")
-        return pandas.DataFrame(columns)
-    return columns
+        return pandas.DataFrame(dict(result))
+    return result
 
 
 scan.__doc__ = """Run one sweep for every combination of the inputs' values and measure each,
@@ -96,7 +228,7 @@ jobs : int or None, default None
     one per processor of the worker's machine. The result is the same for
     any number.
 as_frame : bool, default False
-    Return a pandas DataFrame instead of a dict.
+    Return a pandas DataFrame instead of a `ScanResult`.
 client : distributed.Client or None, default None
     A client of the Dask cluster to run the scan on; None runs it in this
     process, and Dask is not imported. The workers must be able to import
@@ -109,24 +241,26 @@ shards : int or None, default None
 
 Returns
 -------
-dict of numpy.ndarray, or pandas.DataFrame
-    One column per column of the tool's summary CSV, one row per sweep and
-    branch, each defined as ``daisyworld-scan --help`` defines it:
-    ``species`` (int32), ``white``, ``black`` (float64),
+ScanResult, or pandas.DataFrame
+    A dict of columns, one per column of the tool's summary CSV, one row
+    per sweep and branch, each defined as ``daisyworld-scan --help``
+    defines it: ``species`` (int32), ``white``, ``black`` (float64),
     ``heat_then_cool`` (bool), ``death_rate``, ``insulation`` (float64),
     ``memory`` (bool), ``optimum_temperature``, ``growth_coefficient``,
-    ``seed_cover``, ``bare_albedo``, ``floor`` (float64), ``settle``
-    (str array, 'window' or 'equilibrium'), ``luminosity_from``,
-    ``luminosity_to`` (float64), ``points`` (int32), ``branch`` (list of str, 'rise' or
-    'fall'), ``alive_from``, ``alive_to`` (float64), ``alive_points``,
+    ``seed_cover``, ``bare_albedo``, ``floor`` (float64), ``settle`` (str,
+    'window' or 'equilibrium'), ``luminosity_from``, ``luminosity_to``
+    (float64), ``points`` (int32), ``branch`` (str, 'rise' or 'fall'),
+    ``alive_from``, ``alive_to`` (float64), ``alive_points``,
     ``alive_runs``, ``cut_low``, ``cut_high`` (int32), ``temp_min``,
     ``temp_max``, ``lifeless_min``, ``lifeless_max``, ``mean_abs_dev``,
     ``max_cover`` (float64), ``max_richness`` (int32), ``passes`` (int64)
-    and ``note`` (list of str). A float is NaN where the tool's field is
-    empty (the range without `luminosity`, the measures of the alive run
-    when no point is alive), ``points`` -1. A branch of a sweep that left
-    the model's domain has NaN in every float measure, -1 in every integer
-    one, and a note naming the point.
+    and ``note`` (str), every one a NumPy array. A float is NaN where the
+    tool's field is empty (the range without `luminosity`, the measures of
+    the alive run when no point is alive), ``points`` -1. A branch of a
+    sweep that left the model's domain has NaN in every float measure, -1
+    in every integer one, and a note naming the point. Its ``to_xarray()``
+    gives the same scan as a grid over the scanned parameters; with
+    `as_frame`, a DataFrame instead.
 
 Raises
 ------

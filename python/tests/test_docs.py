@@ -26,9 +26,11 @@ def test_docstring_examples_run():
                    daisyworld.StatesResult):
         for method in (result.png, result.svg, result.plot):
             tests += finder.find(method, f"{result.__name__}.{method.__name__}", globs={})
+    tests += finder.find(daisyworld.ScanResult.to_xarray, "ScanResult.to_xarray", globs={})
     # plot() and to_frame() show their libraries at work; the module runs
     # without them.
-    for method, module in (("plot", "matplotlib"), ("to_frame", "pandas")):
+    for method, module in (("plot", "matplotlib"), ("to_frame", "pandas"),
+                           ("to_xarray", "xarray")):
         if importlib.util.find_spec(module) is None:
             tests = [test for test in tests if test.name.split(".")[-1] != method]
     runner = doctest.DocTestRunner()
@@ -132,7 +134,8 @@ def test_python_examples_run_as_written(page):
     # The cluster's example needs Dask, which the module itself does not.
     if importlib.util.find_spec("distributed") is None:
         sessions = [(block, line) for block, line in sessions if "distributed" not in block]
-    for call, module in ((".plot()", "matplotlib"), (".to_frame()", "pandas")):
+    for call, module in ((".plot()", "matplotlib"), (".to_frame()", "pandas"),
+                         (".to_xarray()", "xarray")):
         if importlib.util.find_spec(module) is None:
             sessions = [(block, line) for block, line in sessions if call not in block]
 

@@ -42,8 +42,8 @@ double ReadScale(const py::handle& scale) {
 
 // A side of the report chart, from its digits; out of any range when they
 // do not fit.
-std::int64_t Side(const py::handle& value) {
-    const std::string digits = WholeText("size", value, "be a pair (width, height) of integers");
+std::int64_t Side(const py::handle& value, const char* name) {
+    const std::string digits = WholeText(name, value);
     std::int64_t side = -1;
     const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), side);
     if (problem != std::errc() || end != digits.data() + digits.size())
@@ -58,7 +58,7 @@ std::pair<std::int64_t, std::int64_t> ReadSize(const py::handle& size) {
         throw py::type_error("size must be a pair (width, height) of integers, not " +
                              TypeName(size));
     const auto sides = py::reinterpret_borrow<py::sequence>(size);
-    return std::pair{Side(sides[0]), Side(sides[1])};
+    return std::pair{Side(sides[0], "size[0]"), Side(sides[1], "size[1]")};
 }
 
 std::string Hex(FigureColour colour) {

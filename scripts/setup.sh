@@ -8,7 +8,7 @@ DAISY_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libgtest-dev li
                 lintian slurm-wlm munge librandom123-dev python3-venv python3-pip
                 python3-setuptools python3-wheel python3-matplotlib python3-pandas
                 python3-nbclient python3-nbformat python3-ipykernel python3-mypy
-                python3-xarray)
+                python3-xarray python3-ipywidgets)
 # The web page's build (Emscripten, the font cut to Latin-1) and its test's
 # browser.
 DAISY_WEB_PACKAGES=(emscripten node-acorn fonttools python3-brotli)

@@ -22,11 +22,15 @@ lattice
 scan
     Run a sweep for every combination of many inputs, on every processor
     or in shards on a Dask cluster; returns the measures of each sweep as
-    columns, like ``daisyworld-scan``.
+    columns (a `ScanResult`, also a labelled grid), like
+    ``daisyworld-scan``.
 states
     Every steady state of the model along the luminosity, each branch with
     its stability, and the folds; returns a `StatesResult`, like
     ``daisyworld-states``.
+explore
+    Sliders and switches for a sweep beside its report chart, redrawn as
+    they move, in a Jupyter notebook.
 
 Classes
 -------
@@ -42,6 +46,9 @@ LatticeResult
 StatesResult
     The steady states of every branch as NumPy arrays, and the special
     points.
+ScanResult
+    The columns of a scan, as a pandas DataFrame with ``to_frame()`` or an
+    xarray Dataset over the scanned parameters with ``to_xarray()``.
 Range
     A range of values for `scan`, as the scan tool's ``start..stop:step``.
 
@@ -87,12 +94,15 @@ within about 4 degrees, where a lifeless planet's would change by 36:
 36.0
 """
 
+import inspect as _inspect
+
 # Imported here rather than by the first result's arrays, so that a Ctrl-C
 # during the first call cannot leave NumPy half imported.
 import numpy as _numpy  # noqa: F401
 
 from ._daisyworld import __version__
 from ._dask import _scan_shard
+from ._explore import explore
 from ._lattice import LatticeResult, lattice
 from ._run import RunResult, run
 from ._scan import Range, ScanResult, scan
@@ -102,7 +112,7 @@ from ._sweep import SweepResult, sweep
 # An SPDX identifier, as the packages' metadata and CITATION.cff give it.
 __license__ = "MIT"
 
-__all__ = ["sweep", "run", "lattice", "scan", "states", "SweepResult", "RunResult",
+__all__ = ["sweep", "run", "lattice", "scan", "states", "explore", "SweepResult", "RunResult",
            "LatticeResult", "StatesResult", "ScanResult", "Range"]
 
 _FUNCTIONS = {"sweep": sweep, "run": run, "lattice": lattice, "states": states}
@@ -114,6 +124,39 @@ def _rebuild(function, arguments):
         raise ValueError(f"no result of daisyworld comes from {function!r}")
     return _FUNCTIONS[function](**arguments)
 
+
+def _off_default(value, default):
+    try:
+        return not bool(value == default)
+    except (TypeError, ValueError):  # arrays compare element by element
+        return True
+
+
+def _sizes(result):
+    if isinstance(result, SweepResult):
+        return f"{len(result.x)} points, {result.daisy.shape[1]} species"
+    if isinstance(result, StatesResult):
+        return (f"{len(result.luminosity)} states on {len(set(result.branch.tolist()))} "
+                f"branches, {result.daisy.shape[1]} species")
+    sizes = f"{len(result.step)} rows, {result.daisy.shape[1]} species"
+    if isinstance(result, LatticeResult):
+        sizes += ", {} x {} cells".format(*result.size)
+    return sizes
+
+
+def _repr(self):
+    """The result's type, the call that made it with the arguments off their defaults, and its sizes."""
+    function, arguments = self.__reduce__()[1]
+    parameters = _inspect.signature(_FUNCTIONS[function]).parameters
+    # The threads a lattice ran on change nothing of its numbers.
+    given = ", ".join(f"{name}={value!r}" for name, value in arguments.items()
+                      if name != "threads" and _off_default(value, parameters[name].default))
+    return f"<{type(self).__name__} of {function}({given}): {_sizes(self)}>"
+
+
+for _result in (SweepResult, RunResult, LatticeResult, StatesResult):
+    _result.__repr__ = _repr
+del _result
 
 # The package's names are the package's, wherever they are defined: help()
 # and pickle name them so.

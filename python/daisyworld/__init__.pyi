@@ -11,6 +11,7 @@ __all__ = [
     "lattice",
     "scan",
     "states",
+    "explore",
     "SweepResult",
     "RunResult",
     "LatticeResult",
@@ -271,3 +272,12 @@ def states(
     seed_cover: _Number = ...,
     bare_albedo: _Number = ...,
 ) -> StatesResult: ...
+def explore(
+    species: int = ...,
+    white: _Number = ...,
+    black: _Number = ...,
+    luminosity: tuple[_Number, _Number] = ...,
+    heat_then_cool: bool = ...,
+    memory: bool = ...,
+    settle: Literal["window", "equilibrium"] = ...,
+) -> Any: ...

@@ -135,7 +135,7 @@ def test_python_examples_run_as_written(page):
     if importlib.util.find_spec("distributed") is None:
         sessions = [(block, line) for block, line in sessions if "distributed" not in block]
     for call, module in ((".plot()", "matplotlib"), (".to_frame()", "pandas"),
-                         (".to_xarray()", "xarray")):
+                         (".to_xarray()", "xarray"), (".explore(", "ipywidgets")):
         if importlib.util.find_spec(module) is None:
             sessions = [(block, line) for block, line in sessions if call not in block]
 

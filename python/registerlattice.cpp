@@ -44,7 +44,6 @@ void RegisterLattice(py::module_& module) {
         .def_property_readonly("barren", &LatticeResult::Barren, "The share of barren cells.")
         .def_property_readonly("random_seed", &LatticeResult::RandomSeed, "The random key.")
         .def_property_readonly("threads", &LatticeResult::Threads, "The threads used.")
-        .def("__repr__", &LatticeResult::Repr, "The run's caption.")
         .def("png", &LatticeResult::Picture, py::arg("frame") = py::none(),
              py::arg("cell_size") = 1, py::arg("scale") = 1, py::arg("chart") = "report",
              py::arg("size") = DefaultSize());

@@ -46,9 +46,8 @@ void RegisterRun(py::module_& module) {
     DefRunInputs(runResult);
     DefCurves(runResult, "Each row's luminosity factor.");
     DefPickle(runResult);
-    runResult.def("__repr__", &RunResult::Repr, "The run's caption.")
-        .def("png", &RunResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
-             py::arg("size") = DefaultSize());
+    runResult.def("png", &RunResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
+                  py::arg("size") = DefaultSize());
     DefModelInputs(runResult);
     DefSettle(runResult);
     DefFloor(runResult);

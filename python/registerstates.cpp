@@ -67,7 +67,6 @@ void RegisterStates(py::module_& module) {
             [](const StatesResult& r) { return py::make_tuple(r.Request().from, r.Request().to); })
         .def_property_readonly("resolution",
                                [](const StatesResult& r) { return r.Request().resolution; })
-        .def("__repr__", &StatesResult::Repr, "The planet and the range the states are of.")
         .def("png", &StatesResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
              py::arg("size") = py::make_tuple(ReportSize::DefaultWidth, ReportSize::DefaultHeight))
         .def("svg", &StatesResult::Svg, py::arg("chart") = "report",

@@ -68,8 +68,7 @@ void RegisterSweep(py::module_& module) {
             "Points from A to B, or None for the window's sweep.")
         .def_property_readonly(
             "caption", [](const SweepResult& r) { return ChartCaption(r.Request()); },
-            "The chart's caption.")
-        .def("__repr__", &SweepResult::Repr, "The inputs the sweep ran with.");
+            "The chart's caption.");
     DefPickle(sweepResult);
     sweepResult.def("png", &SweepResult::Png, py::arg("scale") = 1, py::arg("chart") = "report",
                     py::arg("size") = DefaultSize());

@@ -44,18 +44,6 @@ py::object Texts(const py::list& texts) {
     return array;
 }
 
-// The model's constants off their defaults, as sweep's arguments.
-std::string ConstantsText(const SweepParameters& parameters) {
-    const SweepParameters defaults;
-    std::string text;
-    for (const Parameter parameter :
-         {Parameter::DeathRate, Parameter::Insulation, Parameter::OptimumTemp,
-          Parameter::GrowthCoefficient, Parameter::BareAlbedo})
-        if (const double value = Value(parameters, parameter); value != Value(defaults, parameter))
-            text += ", " + std::string(ArgumentName(parameter)) + "=" + ::Repr(value);
-    return text;
-}
-
 }  // namespace
 
 StatesResult::StatesResult(StatesRequest request, const TStateDiagram& diagram)
@@ -110,18 +98,6 @@ StatesResult::StatesResult(StatesRequest request, const TStateDiagram& diagram)
     points["species"] = FrozenCopy(invader);
 
     for (const auto& [i, j] : diagram.Continua) continua.append(py::make_tuple(i + 1, j + 1));
-}
-
-std::string StatesResult::Repr() const {
-    std::string albedos;
-    for (const double a : request.planet.Albedos)
-        albedos += (albedos.empty() ? "" : ", ") + ::Repr(a);
-    if (request.planet.Albedos.size() == 1) albedos += ',';
-    return "StatesResult(albedos=(" + albedos + "), floor=" + ::Repr(request.planet.Floor) +
-           ConstantsText(request.parameters) + ", luminosity=(" + ::Repr(request.from) + ", " +
-           ::Repr(request.to) + "), resolution=" + ::Repr(request.resolution) + ": " +
-           std::to_string(branches) + " branches, " +
-           std::to_string(py::len(columns["luminosity"])) + " rows)";
 }
 
 ReportData StatesResult::Report() const {

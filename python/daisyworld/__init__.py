@@ -145,7 +145,7 @@ def _sizes(result):
 
 
 def _repr(self):
-    """The result's type, the call that made it with the arguments off their defaults, and its sizes."""
+    """The result's type, its call with the arguments off their defaults, and its sizes."""
     function, arguments = self.__reduce__()[1]
     parameters = _inspect.signature(_FUNCTIONS[function]).parameters
     # The threads a lattice ran on change nothing of its numbers.

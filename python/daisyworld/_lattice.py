@@ -235,8 +235,7 @@ def to_frame(self):
     ([0, 50, 100], 'mean_local_temperature')
     """
     return frame(self, "step", self.step, run_planet(self),
-                  [("mean_local_temperature", self.mean_local_temperature)])
-
+                 [("mean_local_temperature", self.mean_local_temperature)])
 
 
 attach(LatticeResult, "to_frame", to_frame)

@@ -194,7 +194,6 @@ def frame(result, index_name, index, planet, after=()):
     return pandas.DataFrame(columns, index=pandas.Index(index, name=index_name), copy=True)
 
 
-
 def run_planet(result):
     return [("luminosity", result.luminosity), ("if_no_life", result.if_no_life),
             ("temperature", result.temperature), ("all_daisy", result.all_daisy)]
@@ -204,7 +203,6 @@ def attach(result, name, method):
     method.__name__ = name
     method.__qualname__ = f"{result.__name__}.{name}"
     setattr(result, name, method)
-
 
 
 def attach_pictures(result, png_doc, svg_doc):

@@ -231,5 +231,4 @@ def to_frame(self):
     return frame(self, "step", self.step, run_planet(self))
 
 
-
 attach(RunResult, "to_frame", to_frame)

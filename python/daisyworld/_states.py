@@ -94,7 +94,8 @@ Where branches fold, two steady states meet and vanish:
 [0.631, 1.807]
 """
 
-StatesResult.__doc__ = """The result of `states`: every branch's steady states, row by row, and the special points.
+StatesResult.__doc__ = """The result of `states`: every branch's steady states, row by row,
+and the special points.
 
 The arrays own their data and are read-only; take ``.copy()`` to change
 one. Row i of every array is one steady state; `branch` says which branch
@@ -240,7 +241,6 @@ def points_frame(self):
     """
     pandas = optional("pandas", "points_frame()", "pandas", "python3-pandas")
     return pandas.DataFrame(dict(self.points), copy=True)
-
 
 
 attach(StatesResult, "to_frame", to_frame)

@@ -113,7 +113,8 @@ Traceback (most recent call last):
 ValueError: white: '1.5' is not between 0 and 1
 """
 
-SweepResult.__doc__ = """The result of `sweep`: the points of each curve, and the inputs it ran with.
+SweepResult.__doc__ = """The result of `sweep`: the points of each curve, and the inputs it
+ran with.
 
 The arrays own their data and are read-only, so that they always show what
 the chart shows; take ``.copy()`` to change one. In Jupyter the result
@@ -282,11 +283,10 @@ def to_frame(self):
     101
     """
     return frame(self, "point", range(len(self.x)),
-                  [("x", self.x), ("luminosity", self.luminosity),
-                   ("if_no_life", self.if_no_life), ("temperature", self.temperature),
-                   ("all_daisy", self.all_daisy)],
-                  [("passes", self.passes)])
-
+                 [("x", self.x), ("luminosity", self.luminosity),
+                  ("if_no_life", self.if_no_life), ("temperature", self.temperature),
+                  ("all_daisy", self.all_daisy)],
+                 [("passes", self.passes)])
 
 
 attach(SweepResult, "to_frame", to_frame)

@@ -1,9 +1,9 @@
 """lattice() and its LatticeResult: one planet through time on a lattice of cells."""
 
 from . import _daisyworld
-from ._options import RUN
+from ._options import RUN, with_parameters
 from ._report import CHART, SCALE, SIZE, attach, attach_pictures, frame, plot_method, run_planet
-from ._run import _SVG_DOC
+from ._run import _SVG_DOC, SHARED_PARAMETERS
 
 LatticeResult = _daisyworld.LatticeResult
 
@@ -103,6 +103,21 @@ Traceback (most recent call last):
     ...
 ValueError: neighbourhood: '-1' is not global or a whole number, 0 or more
 """
+
+lattice.__doc__ = with_parameters(lattice.__doc__, RUN.section(lattice, SHARED_PARAMETERS + [
+    ("size", "pair of int", "As (W, H).", "--lattice"),
+    ("neighbourhood", "int or 'global'", "The (2R + 1) x (2R + 1) cells must fit across and "
+     "down. 'global': every cell sees the planet's albedo and each species' share of all "
+     "cells, and the expected change of each cover in a step is the model's pass."),
+    ("barren", "float", "Chosen at random at the start."),
+    ("random_seed", "int", "A seed gives the same run for any number of threads; another seed "
+     "another planet."),
+    ("threads", "int or None", "None for one per processor."),
+    ("settle", "{'window', 'equilibrium'}", "How a 'settled' start settles, as `run` takes it. "
+     "A lattice takes no `floor`: its cells hold whole daisies, and seeds keep arriving "
+     "instead."),
+    ("albedos", "sequence of float or None", "As for `run`."),
+]))
 
 LatticeResult.__doc__ = """The result of `lattice`: a row per step kept, the cells of each, and
 the inputs it ran with.

@@ -57,6 +57,27 @@ class Tool:
         return f"{argument} : {kind}, default {default!r}\n{body}\n"
 
 
+    def section(self, function, entries):
+        """`function`'s Parameters section: an entry for each (argument, kind, more),
+        or (argument, kind, more, option) where the option is not named as the
+        argument is, with the argument's default from the signature."""
+        defaults = function.__defaults__
+        names = function.__code__.co_varnames[:function.__code__.co_argcount]
+        default = dict(zip(names[len(names) - len(defaults):], defaults))
+        text = ""
+        for argument, kind, more, *option in entries:
+            option = option[0] if option else "--" + argument.replace("_", "-")
+            text += self.parameter(argument, option, kind, default[argument], more)
+        return text
+
+
+def with_parameters(doc, section):
+    """`doc` with its Parameters section's entries replaced by `section`."""
+    head, rest = doc.split("Parameters\n----------\n", 1)
+    tail = rest[rest.index("\nReturns\n-------"):]
+    return f"{head}Parameters\n----------\n{section}{tail}"
+
+
 EXPORT = Tool("daisyworld-export")
 RUN = Tool("daisyworld-run")
 SCAN = Tool("daisyworld-scan")

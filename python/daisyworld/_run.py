@@ -1,10 +1,33 @@
 """run() and its RunResult: one planet through time."""
 
 from . import _daisyworld
-from ._options import RUN
+from ._options import RUN, with_parameters
 from ._report import attach, attach_pictures, frame, plot_method, run_planet
 
 RunResult = _daisyworld.RunResult
+
+# The parameters run and lattice share, each documented with the run
+# tool's help for its option.
+SHARED_PARAMETERS = [
+    ("species", "int", ""),
+    ("white", "float", ""),
+    ("black", "float", "Not above `white`. With one species, that species has this albedo."),
+    ("death_rate", "float", ""),
+    ("insulation", "float", ""),
+    ("optimum_temperature", "float", ""),
+    ("growth_coefficient", "float", ""),
+    ("seed_cover", "float", ""),
+    ("bare_albedo", "float", ""),
+    ("luminosity", "float, pair of float, or list of (int, float) pairs",
+     "Each factor 0 or more: a number holds it constant; a pair (A, B) runs a straight line "
+     "from A at step 0 to B at the last step; pairs (step, factor), their steps rising, are "
+     "joined by straight lines and held before the first and after the last."),
+    ("steps", "int", ""),
+    ("start", "{'seed', 'settled'}", ""),
+    ("culls", "list of (int, float) pairs", "Each pair a cull (step, fraction), the steps 0 to "
+     "`steps`.", "--cull"),
+    ("every", "int", "1 to 1000000."),
+]
 
 
 def run(species=RUN.default("--species", int), white=RUN.default("--white", float),
@@ -94,6 +117,14 @@ Traceback (most recent call last):
     ...
 ValueError: steps: '0' is not a whole number from 1 to 1000000
 """
+
+run.__doc__ = with_parameters(run.__doc__, RUN.section(run, SHARED_PARAMETERS + [
+    ("floor", "float or None", "None holds them at `seed_cover`."),
+    ("settle", "{'window', 'equilibrium'}", "How a 'settled' start settles, as `sweep` takes "
+     "it."),
+    ("albedos", "sequence of float or None", "`species`, `white` and `black` are then left at "
+     "their defaults."),
+]))
 
 RunResult.__doc__ = """The result of `run`: a row per step kept, and the inputs it ran with.
 

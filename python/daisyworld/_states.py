@@ -1,7 +1,7 @@
 """states() and its StatesResult: every steady state along the luminosity."""
 
 from . import _daisyworld
-from ._options import STATES
+from ._options import STATES, with_parameters
 from ._report import attach, attach_pictures, optional, plot_method
 
 StatesResult = _daisyworld.StatesResult
@@ -93,6 +93,25 @@ Where branches fold, two steady states meet and vanish:
 >>> states.points["luminosity"][folds].round(3).tolist()
 [0.631, 1.807]
 """
+
+states.__doc__ = with_parameters(states.__doc__, STATES.section(states, [
+    ("species", "int", "As the window spreads them."),
+    ("white", "float", ""),
+    ("black", "float", "Not above `white`."),
+    ("albedos", "sequence of float or None", "In any order; `species`, `white` and `black` then "
+     "keep their defaults."),
+    ("floor", "float or None", "The area an absent species is held at. None holds them at "
+     "`seed_cover`, as the sweeps do."),
+    ("luminosity", "pair of float", "As a pair (A, B) of factors of the model's reference "
+     "luminosity, the branches traced between them."),
+    ("resolution", "float", "Rows are denser near folds."),
+    ("death_rate", "float", ""),
+    ("insulation", "float", ""),
+    ("optimum_temperature", "float", ""),
+    ("growth_coefficient", "float", ""),
+    ("seed_cover", "float", "It plays no part but as the floor's default."),
+    ("bare_albedo", "float", ""),
+]))
 
 StatesResult.__doc__ = """The result of `states`: every branch's steady states, row by row,
 and the special points.

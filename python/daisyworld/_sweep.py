@@ -19,46 +19,31 @@ def sweep(species=EXPORT.default("--species", int), white=EXPORT.default("--whit
     return _daisyworld.sweep(locals())
 
 
-def _parameters():
-    """sweep's parameters, each with the help of the export tool's option that sets it."""
-    defaults = sweep.__defaults__
-    names = sweep.__code__.co_varnames[:len(defaults)]
-    default = dict(zip(names, defaults))
-
-    def entry(argument, kind, more="", option=None):
-        option = option or "--" + argument.replace("_", "-")
-        return EXPORT.parameter(argument, option, kind, default[argument], more)
-
-    return "".join([
-        entry("species", "int"),
-        entry("white", "float"),
-        entry("black", "float", "Not above `white`. With one species, that species has this "
-              "albedo."),
-        entry("albedos", "sequence of float or None",
-              "`species`, `white` and `black` are then left at their defaults and become the "
-              "albedos' count, highest and lowest."),
-        entry("heat_then_cool", "bool", "The luminosity rises over the first half of the sweep "
-              "and falls over the second."),
-        entry("death_rate", "float"),
-        entry("insulation", "float", "How far a species' local temperature moves from the "
-              "planet's with the difference of their albedos."),
-        entry("memory", "bool", "With `heat_then_cool` this draws the hysteresis loop: life "
-              "holds on, on the way up, to brighter stars than it can take hold at on the way "
-              "down."),
-        entry("optimum_temperature", "float"),
-        entry("growth_coefficient", "float"),
-        entry("seed_cover", "float"),
-        entry("bare_albedo", "float"),
-        entry("luminosity", "pair of float, or None", "As a pair (A, B), B above A; with "
-              "`heat_then_cool` it falls back to A over `points` - 1 more points. None for the "
-              "window's sweep."),
-        entry("points", "int or None", "None gives 100 with `luminosity`. Alone, it runs the "
-              "window's factors 0.6 to 1.491 over that many points."),
-        entry("floor", "float or None", "None holds them at `seed_cover`, the window's rule, "
-              "bit for bit."),
-        entry("settle", "{'window', 'equilibrium'}", "With 'equilibrium' (see `states`) the "
-              "caption ends \", settled to equilibrium\"."),
-    ])
+_PARAMETERS = [
+    ("species", "int", ""),
+    ("white", "float", ""),
+    ("black", "float", "Not above `white`. With one species, that species has this albedo."),
+    ("albedos", "sequence of float or None", "`species`, `white` and `black` are then left at "
+     "their defaults and become the albedos' count, highest and lowest."),
+    ("heat_then_cool", "bool", "The luminosity rises over the first half of the sweep and falls "
+     "over the second."),
+    ("death_rate", "float", ""),
+    ("insulation", "float", "How far a species' local temperature moves from the planet's with "
+     "the difference of their albedos."),
+    ("memory", "bool", "With `heat_then_cool` this draws the hysteresis loop: life holds on, on "
+     "the way up, to brighter stars than it can take hold at on the way down."),
+    ("optimum_temperature", "float", ""),
+    ("growth_coefficient", "float", ""),
+    ("seed_cover", "float", ""),
+    ("bare_albedo", "float", ""),
+    ("luminosity", "pair of float, or None", "As a pair (A, B), B above A; with `heat_then_cool` "
+     "it falls back to A over `points` - 1 more points. None for the window's sweep."),
+    ("points", "int or None", "None gives 100 with `luminosity`. Alone, it runs the window's "
+     "factors 0.6 to 1.491 over that many points."),
+    ("floor", "float or None", "None holds them at `seed_cover`, the window's rule, bit for bit."),
+    ("settle", "{'window', 'equilibrium'}", "With 'equilibrium' (see `states`) the caption ends "
+     "\", settled to equilibrium\"."),
+]
 
 
 sweep.__doc__ = """Run one sweep of the DaisyWorld model.
@@ -71,7 +56,7 @@ model runs, so sweeps in several threads run at once.
 
 Parameters
 ----------
-""" + _parameters() + """
+""" + EXPORT.section(sweep, _PARAMETERS) + """
 Returns
 -------
 SweepResult

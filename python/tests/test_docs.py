@@ -5,9 +5,11 @@ import doctest
 import importlib.util
 import inspect
 import io
+import os
 import pathlib
 import pydoc
 import re
+import subprocess
 import textwrap
 
 import pytest
@@ -98,25 +100,45 @@ def one_line(text):
     return " ".join(text.split())
 
 
-def test_sweeps_help_says_what_the_export_tools_help_says(export_tool):
-    options = tool_options(export_tool("--help").decode())
-    # The sweep's settings come before the outputs.
-    settings = list(options)[:list(options).index("--csv")]
-    assert {"--species", "--albedos", "--memory", "--settle", "--points"} <= set(settings)
-    shown = one_line(pydoc.render_doc(daisyworld.sweep, renderer=pydoc.plaintext))
-    signature = inspect.signature(daisyworld.sweep).parameters
-    for option in settings:
-        argument = option[2:].replace("-", "_")
-        assert argument in signature, option
+# The arguments named otherwise than their options; the run tool's --size
+# is the chart's, not the lattice's.
+ARGUMENT_OF = {"--cull": "culls", "--lattice": "size", "--size": None}
+
+
+def argument_of(option):
+    return ARGUMENT_OF.get(option, option[2:].replace("-", "_"))
+
+
+@pytest.mark.parametrize("function, program", [
+    ("sweep", "daisyworld-export"), ("run", "daisyworld-run"), ("lattice", "daisyworld-run"),
+    ("states", "daisyworld-states")])
+def test_help_says_what_the_tools_help_says(function, program):
+    variable = "DAISY_" + program.removeprefix("daisyworld-").upper()
+    if not os.environ.get(variable):
+        pytest.fail(f"{variable} must name the built {program} (CTest sets it)")
+    options = tool_options(subprocess.run([os.environ[variable], "--help"], check=True,
+                                          capture_output=True, text=True, timeout=60).stdout)
+    shown = one_line(pydoc.render_doc(getattr(daisyworld, function), renderer=pydoc.plaintext))
+    signature = inspect.signature(getattr(daisyworld, function)).parameters
+    if function == "sweep":
+        # Every setting of the sweep, which come before the outputs, is an
+        # argument.
+        settings = list(options)[:list(options).index("--csv")]
+        assert {"--species", "--albedos", "--memory", "--settle", "--points"} <= set(settings)
+        assert all(argument_of(option) in signature for option in settings)
+    taken = [option for option in options if argument_of(option) in signature]
+    assert {"--species", "--seed-cover", "--luminosity"} <= set(taken)
+    for option in taken:
+        argument = argument_of(option)
         text = options[option]
         # None where the tool's default holds only with another option
         # (--points with --luminosity).
         given = re.search(r"\(default \"?([^)\"]*)\"?\)", text)
         default = signature[argument].default
-        if given and re.fullmatch(r"[0-9.e]+", given[1]) and default is not None:
+        if given and re.fullmatch(r"[0-9]+(\.[0-9]+)?(e[0-9]+)?", given[1]) and default is not None:
             assert default == float(given[1]), option
         words = one_line(re.sub(r"\s*\(default [^)]*\)", "", text))
-        entry = f"{words[0].upper()}{words[1:]} (``daisyworld-export {option}``)"
+        entry = f"{words[0].upper()}{words[1:]} (``{program} {option}``)"
         assert entry in shown, option
 
 

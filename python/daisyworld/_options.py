@@ -60,12 +60,17 @@ class Tool:
     def section(self, function, entries):
         """`function`'s Parameters section: an entry for each (argument, kind, more),
         or (argument, kind, more, option) where the option is not named as the
-        argument is, with the argument's default from the signature."""
+        argument is, with the argument's default from the signature; an entry
+        given as text stands as it is."""
         defaults = function.__defaults__
         names = function.__code__.co_varnames[:function.__code__.co_argcount]
         default = dict(zip(names[len(names) - len(defaults):], defaults))
         text = ""
-        for argument, kind, more, *option in entries:
+        for entry in entries:
+            if isinstance(entry, str):  # an argument the tool has no option for
+                text += entry
+                continue
+            argument, kind, more, *option = entry
             option = option[0] if option else "--" + argument.replace("_", "-")
             text += self.parameter(argument, option, kind, default[argument], more)
         return text

@@ -3,7 +3,7 @@
 import numpy
 
 from . import _daisyworld
-from ._options import SCAN
+from ._options import SCAN, with_parameters
 from ._report import optional
 
 Range = _daisyworld.Range
@@ -308,6 +308,48 @@ Dask's worker processes start by importing the script):
 >>> len(table["white"])                               # doctest: +SKIP
 561
 """
+
+_AXIS = "sequence of float, or Range"
+scan.__doc__ = with_parameters(scan.__doc__, SCAN.section(scan, [
+    ("species", "int, sequence of int, or Range", ""),
+    ("white", f"float, {_AXIS}", ""),
+    ("black", f"float, {_AXIS}", ""),
+    ("heat_then_cool", "{'no', 'yes', 'both'} or bool", "Whether the luminosity rises, then "
+     "falls; 'both' scans either way."),
+    ("death_rate", f"float, {_AXIS}", "How fast daisies die."),
+    ("insulation", f"float, {_AXIS}", "How far local temperatures move from the planet's."),
+    ("memory", "{'no', 'yes', 'both'} or bool", "'both' scans either way."),
+    ("optimum_temperature", f"float, {_AXIS}", ""),
+    ("growth_coefficient", f"float, {_AXIS}", ""),
+    ("seed_cover", f"float, {_AXIS}", ""),
+    ("bare_albedo", f"float, {_AXIS}", ""),
+    ("floor", f"float, {_AXIS}, or None", "None for each sweep's seed cover."),
+    ("settle", "{'window', 'equilibrium', 'both'} or list of them", "'both' (or both in a "
+     "list) scans either way."),
+    ("luminosity", "(float, float) or None", "As a pair (A, B); with heat_then_cool it falls "
+     "back. None for the window's 101 points."),
+    ("points", "int or None", "None for 100."),
+    """jobs : int or None, default None
+    Sweeps run at once, 1 to 1024; None for one per processor. With a
+    `client`, the sweeps each shard runs at once on its worker; None for
+    one per processor of the worker's machine. The result is the same for
+    any number.
+as_frame : bool, default False
+    Return a pandas DataFrame instead of a `ScanResult`.
+client : distributed.Client or None, default None
+    A client of the Dask cluster to run the scan on; None runs it in this
+    process, and Dask is not imported. The workers must be able to import
+    this module.
+shards : int or None, default None
+    How many blocks to cut the scan into, 1 or more, with a `client` only;
+    None for 4 per worker of the cluster. Never more than the scan's
+    combinations: a block has at least one, though all of a block's may
+    have black above white.
+""",
+    ("albedos", "sequence of float or None", "One by one, as for `sweep`, fixed for the whole "
+     "scan. `species`, `white` and `black` are then left at their defaults, and their columns "
+     "hold the albedos' count, highest and lowest."),
+]))
 
 Range.__doc__ = """The values ``start``, ``start + step``, ... up to `stop` for one input of
 `scan`: the scan tool's ``start..stop:step``, with the same values.

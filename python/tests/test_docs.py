@@ -101,8 +101,9 @@ def one_line(text):
 
 
 # The arguments named otherwise than their options; the run tool's --size
-# is the chart's, not the lattice's.
-ARGUMENT_OF = {"--cull": "culls", "--lattice": "size", "--size": None}
+# is the chart's, not the lattice's, and the scan tool's --jobs reads
+# Slurm's variables, which scan's jobs does not.
+ARGUMENT_OF = {"--cull": "culls", "--lattice": "size", "--size": None, "--jobs": None}
 
 
 def argument_of(option):
@@ -111,7 +112,7 @@ def argument_of(option):
 
 @pytest.mark.parametrize("function, program", [
     ("sweep", "daisyworld-export"), ("run", "daisyworld-run"), ("lattice", "daisyworld-run"),
-    ("states", "daisyworld-states")])
+    ("states", "daisyworld-states"), ("scan", "daisyworld-scan")])
 def test_help_says_what_the_tools_help_says(function, program):
     variable = "DAISY_" + program.removeprefix("daisyworld-").upper()
     if not os.environ.get(variable):

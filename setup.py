@@ -1,9 +1,9 @@
-"""Builds the daisyworld module through CMake for `pip install .`.
+"""Builds the daisyworld package through CMake for `pip install .`.
 
-The module links the project's libraries and Qt, which only the project's
-CMake build knows how to make: the build step configures the project
-without its tests and benchmarks, builds the module's target alone, and
-puts the library it makes into the wheel.
+The package's compiled part links the project's libraries and Qt, which
+only the project's CMake build knows how to make: the build step configures
+the project without its tests and benchmarks, builds that target alone, and
+puts the library it makes into the wheel beside the package's Python files.
 """
 
 import os
@@ -40,12 +40,16 @@ class CMakeExtension(Extension):
 class CMakeBuild(build_ext):
     def build_extension(self, ext):
         build_dir = pathlib.Path(self.build_temp).resolve() / "cmake"
-        subprocess.run(
-            ["cmake", "-S", str(ROOT), "-B", str(build_dir), "-DCMAKE_BUILD_TYPE=Release",
-             "-DBUILD_TESTING=OFF", "-DDAISY_BENCH=OFF",
-             # For the Python that runs the build, as pip would install for it.
-             f"-DPython3_EXECUTABLE={sys.executable}"],
-            check=True)
+        configure = ["cmake", "-S", str(ROOT), "-B", str(build_dir), "-DCMAKE_BUILD_TYPE=Release",
+                     "-DBUILD_TESTING=OFF", "-DDAISY_BENCH=OFF",
+                     # For the Python that runs the build, as pip would install for it.
+                     f"-DPython3_EXECUTABLE={sys.executable}"]
+        # Through ccache where it is installed: the same sources with the same
+        # flags, as the project's own build compiles them, are then compiled
+        # once for both. A launcher the environment names wins.
+        if shutil.which("ccache") and not os.environ.get("CMAKE_CXX_COMPILER_LAUNCHER"):
+            configure.append("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
+        subprocess.run(configure, check=True)
         build = ["cmake", "--build", str(build_dir), "--target", ext.target]
         # --parallel without a number lets make start jobs without limit; a
         # number given to build_ext (-j) or CMake's own variable wins.
@@ -55,9 +59,11 @@ class CMakeBuild(build_ext):
             build += ["--parallel", str(os.cpu_count() or 1)]
         subprocess.run(build, check=True)
 
-        built = sorted((build_dir / "python").glob(f"{ext.name}*.so"))
+        package, _, module = ext.name.rpartition(".")
+        where = build_dir / "python" / "package" / package
+        built = sorted(where.glob(f"{module}*.so"))
         if len(built) != 1:
-            sys.exit(f"setup.py: expected one {ext.name}*.so in {build_dir / 'python'}, "
+            sys.exit(f"setup.py: expected one {module}*.so in {where}, "
                      f"found {[path.name for path in built]}")
         destination = pathlib.Path(self.get_ext_fullpath(ext.name))
         destination.parent.mkdir(parents=True, exist_ok=True)
@@ -75,10 +81,12 @@ class EggInfo(egg_info):
 
 setup(
     version=project_version(),
-    ext_modules=[CMakeExtension("daisyworld", target="daisyworld_python")],
+    ext_modules=[CMakeExtension("daisyworld._daisyworld", target="daisyworld_python")],
     cmdclass={"build_ext": CMakeBuild, "egg_info": EggInfo},
-    # The module is one extension; no Python packages to find.
-    packages=[],
+    packages=["daisyworld"],
+    package_dir={"daisyworld": "python/daisyworld"},
+    # The type stubs, and the mark that says the package has them.
+    package_data={"daisyworld": ["py.typed", "*.pyi"]},
     zip_safe=False,
     # Beside test.sh's CMake trees (build*/, which Git ignores) rather than
     # inside build/, which test.sh builds; the metadata too, rather than in

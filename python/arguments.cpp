@@ -72,9 +72,18 @@ std::optional<std::string> NumberText(Parameter parameter, const py::handle& val
     return py::repr(py::reinterpret_steal<py::object>(number)).cast<std::string>();
 }
 
-// A value of a sequence or a Range.
-std::string ItemText(Parameter parameter, const py::handle& value) {
+// The name of a list's element, as Python indexes it: "culls[2][0]".
+std::string Element(const std::string& name, std::size_t index) {
+    return name + '[' + std::to_string(index) + ']';
+}
+
+// A value of a Range, or with its index, of a sequence.
+std::string ItemText(Parameter parameter, const py::handle& value,
+                     std::optional<std::size_t> index = std::nullopt) {
     std::optional<std::string> text = NumberText(parameter, value);
+    if (!text && index)
+        throw py::type_error(Element(Name(parameter), *index) + " must be " + Kind(parameter) +
+                             ", not " + TypeName(value));
     if (!text)
         throw py::type_error(Name(parameter) + " must hold " + Kinds(parameter) + ", not " +
                              TypeName(value));
@@ -88,12 +97,14 @@ ScanAxis ParseAxis(Parameter parameter, const std::string& text) {
     return axis;
 }
 
-// A value for sweep, and its text.
-double ReadValue(Parameter parameter, const py::handle& value, std::string& text) {
+// A value for sweep, and its text; `name` says where it was given when it
+// is not the parameter's own argument.
+double ReadValue(Parameter parameter, const py::handle& value, std::string& text,
+                 const std::string& name = {}) {
     std::optional<std::string> written = NumberText(parameter, value);
     if (!written)
-        throw py::type_error(Name(parameter) + " must be " + Kind(parameter) + ", not " +
-                             TypeName(value));
+        throw py::type_error((name.empty() ? Name(parameter) : name) + " must be " +
+                             Kind(parameter) + ", not " + TypeName(value));
     text = std::move(*written);
     return ParseAxis(parameter, text).At(0);
 }
@@ -118,17 +129,18 @@ void ReadLuminosityRange(const py::handle& value, SweepParameters& parameters) {
     std::string text;
     const auto pair = py::reinterpret_borrow<py::sequence>(value);
     SetValue(parameters, Parameter::LuminosityFrom,
-             ReadValue(Parameter::LuminosityFrom, pair[0], text));
+             ReadValue(Parameter::LuminosityFrom, pair[0], text, "luminosity[0]"));
     SetValue(parameters, Parameter::LuminosityTo,
-             ReadValue(Parameter::LuminosityTo, pair[1], text));
+             ReadValue(Parameter::LuminosityTo, pair[1], text, "luminosity[1]"));
 }
 
 // The values as the tool's list "A,B,C".
 std::string ListText(Parameter parameter, const py::handle& values) {
     std::string text;
+    std::size_t index = 0;
     for (const py::handle item : py::iter(values)) {
         if (!text.empty()) text += ',';
-        text += ItemText(parameter, item);
+        text += ItemText(parameter, item, index++);
     }
     if (text.empty()) throw py::value_error(Name(parameter) + " has no values");
     return text;
@@ -257,22 +269,21 @@ ScanAxis ReadScanSwitch(const py::handle& value) {
     throw py::value_error(expected + py::repr(value).cast<std::string>());
 }
 
-std::string WholeText(const char* name, const py::handle& value, const char* takes) {
+std::string WholeText(const std::string& name, const py::handle& value, const char* takes) {
     if (!IsBool(value) && PyIndex_Check(value.ptr()))
         return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr())))
             .cast<std::string>();
-    throw py::type_error(std::string(name) + " must " + takes + ", not " + TypeName(value));
+    throw py::type_error(name + " must " + takes + ", not " + TypeName(value));
 }
 
 namespace {
 
 // A factor of the run's schedule, a cull's fraction or another share as the
 // tool would read it.
-std::string FactorText(const char* name, const py::handle& value,
-                       const char* takes = "hold numbers") {
+std::string FactorText(const std::string& name, const py::handle& value,
+                       const char* takes = "be a number") {
     std::optional<std::string> text = NumberText(Parameter::LuminosityFrom, value);
-    if (!text)
-        throw py::type_error(std::string(name) + " must " + takes + ", not " + TypeName(value));
+    if (!text) throw py::type_error(name + " must " + takes + ", not " + TypeName(value));
     return *text;
 }
 
@@ -281,9 +292,9 @@ void Refuse(const char* name, const std::string& problem) {
 }
 
 // A pair of a sequence of them, or a TypeError saying what the argument takes.
-py::sequence Pair(const py::handle& value, const char* name, const char* takes) {
+py::sequence Pair(const py::handle& value, const std::string& name, const char* takes) {
     if (!IsSequence(value) || py::len(value) != 2)
-        throw py::type_error(std::string(name) + " must be " + takes + ", not " + TypeName(value));
+        throw py::type_error(name + " must be " + takes + ", not " + TypeName(value));
     return py::reinterpret_borrow<py::sequence>(value);
 }
 
@@ -298,13 +309,16 @@ std::string ScheduleText(const py::handle& value) {
     const auto items = py::reinterpret_borrow<py::sequence>(value);
     if (IsNumber(items[0])) {
         const py::sequence pair = Pair(value, name, takes);
-        return FactorText(name, pair[0]) + ".." + FactorText(name, pair[1]);
+        return FactorText(Element(name, 0), pair[0]) + ".." + FactorText(Element(name, 1), pair[1]);
     }
     std::string text;
+    std::size_t index = 0;
     for (const py::handle item : items) {
-        const py::sequence point = Pair(item, name, takes);
+        const std::string element = Element(name, index++);
+        const py::sequence point = Pair(item, element, "a (step, factor) pair");
         if (!text.empty()) text += ',';
-        text += WholeText(name, point[0]) + ':' + FactorText(name, point[1]);
+        text += WholeText(Element(element, 0), point[0]) + ':' +
+                FactorText(Element(element, 1), point[1]);
     }
     return text;
 }
@@ -341,8 +355,10 @@ std::vector<double> ReadAlbedos(const py::handle& value, std::size_t most,
         throw py::type_error("albedos must be a sequence of numbers or None, not " +
                              TypeName(value));
     std::vector<double> albedos;
+    std::size_t index = 0;
     for (const py::handle item : py::iter(value))
-        if (std::string problem = AddAlbedo(FactorText("albedos", item), most, albedos);
+        if (std::string problem =
+                AddAlbedo(FactorText(Element("albedos", index++), item), most, albedos);
             !problem.empty())
             throw py::value_error("albedos: " + problem);
     if (albedos.empty()) throw py::value_error("albedos has no values");
@@ -386,12 +402,14 @@ TimeRun ReadRun(const RunArguments& arguments) {
     if (!IsSequence(arguments.culls))
         throw py::type_error(std::string("culls must be ") + takes + ", not " +
                              TypeName(arguments.culls));
+    std::size_t index = 0;
     for (const py::handle item : py::iter(arguments.culls)) {
-        const py::sequence pair = Pair(item, "culls", takes);
+        const std::string element = Element("culls", index++);
+        const py::sequence pair = Pair(item, element, "a (step, fraction) pair");
         TimeRun::Cull cull;
-        Refuse("culls",
-               TimeRun::ParseCull(WholeText("culls", pair[0]) + ':' + FactorText("culls", pair[1]),
-                                  cull));
+        Refuse("culls", TimeRun::ParseCull(WholeText(Element(element, 0), pair[0]) + ':' +
+                                               FactorText(Element(element, 1), pair[1]),
+                                           cull));
         run.culls.push_back(cull);
     }
 
@@ -405,10 +423,8 @@ LatticeRun ReadLattice(const RunArguments& run, const LatticeArguments& argument
     Lattice::Shape& shape = lattice.shape;
 
     const py::sequence size = Pair(arguments.size, "size", "a pair (W, H) of integers");
-    constexpr const char* side = "be a pair (W, H) of integers";
-    Refuse("size",
-           LatticeRun::ParseSize(
-               WholeText("size", size[0], side) + 'x' + WholeText("size", size[1], side), shape));
+    Refuse("size", LatticeRun::ParseSize(
+                       WholeText("size[0]", size[0]) + 'x' + WholeText("size[1]", size[1]), shape));
 
     // A radius is an integer, as every count here is; the one text is the
     // tool's word for the whole planet.
@@ -461,8 +477,8 @@ StatesRequest ReadStates(const StatesArguments& arguments) {
 
     constexpr const char* pair = "a pair (A, B) of numbers";
     const py::sequence range = Pair(arguments.luminosity, "luminosity", pair);
-    request.from = ReadValue(Parameter::LuminosityFrom, range[0], text);
-    request.to = ReadValue(Parameter::LuminosityTo, range[1], text);
+    request.from = ReadValue(Parameter::LuminosityFrom, range[0], text, "luminosity[0]");
+    request.to = ReadValue(Parameter::LuminosityTo, range[1], text, "luminosity[1]");
     if (!(request.to > request.from))
         throw py::value_error("luminosity: (" + Repr(request.from) + ", " + Repr(request.to) +
                               ") does not rise");

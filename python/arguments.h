@@ -102,7 +102,7 @@ LatticeRun ReadLattice(const RunArguments& run, const LatticeArguments& argument
 // An integer as its digits, for the tools' readers of whole numbers (steps,
 // every, a cull's step, a seed), or a TypeError naming the argument and
 // saying what it must be.
-std::string WholeText(const char* name, const pybind11::handle& value,
+std::string WholeText(const std::string& name, const pybind11::handle& value,
                       const char* takes = "be an integer");
 
 // A scan's axis: a number, a 1-D sequence of numbers, or a Range.

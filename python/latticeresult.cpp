@@ -130,7 +130,3 @@ py::bytes LatticeResult::FramePng(const py::object& frame, const py::object& cel
     if (!png) throw std::runtime_error("the frame cannot be encoded as PNG");
     return {png->constData(), std::size_t(png->size())};
 }
-
-std::string LatticeResult::Repr() const {
-    return "LatticeResult(" + Caption() + ")";
-}

@@ -39,8 +39,6 @@ public:
                             const pybind11::object& scale, const pybind11::object& chart,
                             const pybind11::object& size);
 
-    std::string Repr() const;
-
 private:
     const Lattice::Shape& Shape() const { return lattice.shape; }
 

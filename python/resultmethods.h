@@ -41,9 +41,3 @@ pybind11::str ReportSvgText(const ReportData& data, ReportSize size);
 // the colour, width and dash the report gives them, the optimum, the folds
 // and a run's luminosity.
 pybind11::dict ReportObject(const ReportData& data);
-
-// Gives SweepResult, RunResult and LatticeResult their to_frame(), and
-// every result its plot(), written in Python because they only arrange
-// Matplotlib's and pandas' own calls. Call once the module's classes are
-// registered.
-void AddResultMethods(pybind11::module_& module);

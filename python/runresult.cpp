@@ -83,7 +83,3 @@ py::str RunResult::Svg(const py::handle& chart, const py::handle& size) {
         return ReportSvgText(Report(), choice.size);
     }));
 }
-
-std::string RunResult::Repr() const {
-    return "RunResult(" + caption + ")";
-}

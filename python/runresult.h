@@ -45,8 +45,6 @@ public:
     // What the report chart and plot() show.
     ReportData Report() const;
 
-    std::string Repr() const;
-
     // The call that made the result, for pickle and copy.
     const ResultCall& Call() const { return call; }
     void SetCall(ResultCall made) { call = std::move(made); }

@@ -434,7 +434,7 @@ py::dict RunOnCluster(const py::object& client, std::uint64_t shards, const Scan
     py::list indices;
     for (std::uint64_t shard = 0; shard < shards; ++shard) indices.append(shard);
     const py::object futures = client.attr("map")(
-        py::module_::import("daisyworld").attr("_scan_shard"), indices, "shards"_a = shards,
+        py::module_::import("daisyworld._dask").attr("_scan_shard"), indices, "shards"_a = shards,
         "species"_a = a.species, "white"_a = a.white, "black"_a = a.black,
         "heat_then_cool"_a = a.heatThenCool, "death_rate"_a = a.deathRate,
         "insulation"_a = a.insulation, "memory"_a = a.memory,
@@ -475,8 +475,8 @@ py::dict RunOnCluster(const py::object& client, std::uint64_t shards, const Scan
 
 }  // namespace
 
-py::object Scan(const ScanArguments& arguments, const py::object& jobs, bool asFrame,
-                const py::object& client, const py::object& shards) {
+py::dict Scan(const ScanArguments& arguments, const py::object& jobs, const py::object& client,
+              const py::object& shards) {
     std::uint64_t count = 0;
     const ScanGrid grid = ReadGrid(arguments, count);
     const unsigned jobCount = ReadJobs(jobs);
@@ -489,15 +489,6 @@ py::object Scan(const ScanArguments& arguments, const py::object& jobs, bool asF
     if (const std::optional<ParameterProblem> problem = grid.NothingKept())
         throw py::value_error(std::string(ArgumentName(problem->parameter)) + ": " +
                               problem->message);
-
-    py::object frameType;
-    if (asFrame) {
-        try {
-            frameType = py::module_::import("pandas").attr("DataFrame");
-        } catch (const py::error_already_set&) {
-            throw py::import_error("as_frame=True needs pandas, which cannot be imported");
-        }
-    }
 
     py::dict columns;
     if (client.is_none()) {
@@ -516,7 +507,6 @@ py::object Scan(const ScanArguments& arguments, const py::object& jobs, bool asF
         }
         columns = RunOnCluster(client, std::min(shardCount, count), arguments, jobs);
     }
-    if (asFrame) return frameType(columns);
     return columns;
 }
 

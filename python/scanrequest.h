@@ -14,8 +14,8 @@ struct ScanArguments {
 // daisyworld.scan: reads the Python arguments into the scan tool's grid,
 // runs its sweeps on the tool's pool of threads without the GIL, or in
 // shards on a Dask cluster, and returns the summary's columns.
-pybind11::object Scan(const ScanArguments& arguments, const pybind11::object& jobs, bool asFrame,
-                      const pybind11::object& client, const pybind11::object& shards);
+pybind11::dict Scan(const ScanArguments& arguments, const pybind11::object& jobs,
+                    const pybind11::object& client, const pybind11::object& shards);
 
 // One shard of a scan, as a cluster's worker runs it: block `shard` (from
 // 0) of `shards` contiguous blocks of the scan order, on `jobs` threads.

@@ -28,8 +28,6 @@ public:
     const pybind11::list& Continua() const { return continua; }
     std::size_t Branches() const { return branches; }
 
-    std::string Repr() const;
-
     // The report chart as PNG bytes or SVG text (see ReadChart: the window
     // draws no steady states), drawn once for each choice and kept.
     pybind11::bytes Png(const pybind11::handle& scale, const pybind11::handle& chart,
@@ -54,6 +52,3 @@ private:
     pybind11::dict svgs;
     ResultCall call;
 };
-
-// Registers StatesResult and daisyworld.states.
-void AddStates(pybind11::module_& module);

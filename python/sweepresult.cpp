@@ -24,37 +24,6 @@ py::array_t<double> Species(const TSweep& sweep) {
     return Frozen(std::move(array));
 }
 
-// The inputs beyond the window's and the rates, only those off their
-// defaults, so that a plain sweep reads as it always has.
-std::string NewInputs(const SweepParameters& parameters) {
-    const SweepParameters defaults;
-    std::string text;
-    if (!parameters.albedos.empty()) {
-        text += ", albedos=(";
-        for (std::size_t i = 0; i < parameters.albedos.size(); ++i)
-            text += (i > 0 ? ", " : "") + ::Repr(parameters.albedos[i]);
-        text += parameters.albedos.size() == 1 ? ",)" : ")";
-    }
-    if (parameters.memory) text += ", memory=True";
-    const struct {
-        double value, standard;
-        const char* name;
-    } constants[] = {
-        {parameters.optimumTemp, defaults.optimumTemp, ", optimum_temperature="},
-        {parameters.growthCoefficient, defaults.growthCoefficient, ", growth_coefficient="},
-        {parameters.seedCover, defaults.seedCover, ", seed_cover="},
-        {parameters.bareAlbedo, defaults.bareAlbedo, ", bare_albedo="},
-    };
-    for (const auto& constant : constants)
-        if (constant.value != constant.standard) text += constant.name + ::Repr(constant.value);
-    if (const auto& range = parameters.luminosity)
-        text += ", luminosity=(" + ::Repr(range->From) + ", " + ::Repr(range->To) +
-                "), points=" + std::to_string(range->Points);
-    if (parameters.floor) text += ", floor=" + ::Repr(*parameters.floor);
-    if (parameters.settle == TSettleRule::Equilibrium) text += ", settle='equilibrium'";
-    return text;
-}
-
 }  // namespace
 
 SweepResult::SweepResult(SweepRequest request, const TSweep& sweep)
@@ -91,13 +60,4 @@ py::str SweepResult::Svg(const py::handle& chart, const py::handle& size) {
         if (choice.window) return py::str(ChartSvg(request));
         return ReportSvgText(Report(), choice.size);
     }));
-}
-
-std::string SweepResult::Repr() const {
-    return "SweepResult(species=" + request.speciesText + ", white=" + request.whiteText +
-           ", black=" + request.blackText +
-           ", heat_then_cool=" + (request.parameters.heatThenCool ? "True" : "False") +
-           ", death_rate=" + ::Repr(request.parameters.deathRate) +
-           ", insulation=" + ::Repr(request.parameters.insulation) + NewInputs(request.parameters) +
-           ")";
 }

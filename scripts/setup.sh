@@ -7,7 +7,8 @@ DAISY_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev libgtest-dev li
                 parallel librsvg2-bin groff-base appstream desktop-file-utils dpkg-dev file
                 lintian slurm-wlm munge librandom123-dev python3-venv python3-pip
                 python3-setuptools python3-wheel python3-matplotlib python3-pandas
-                python3-nbclient python3-nbformat python3-ipykernel)
+                python3-nbclient python3-nbformat python3-ipykernel python3-mypy
+                python3-xarray python3-ipywidgets ccache)
 # The web page's build (Emscripten, the font cut to Latin-1) and its test's
 # browser.
 DAISY_WEB_PACKAGES=(emscripten node-acorn fonttools python3-brotli)
@@ -28,9 +29,13 @@ daisy_install() {
 }
 
 # daisy_build DIR [cmake options...]
+# Through ccache, with the sources' absolute paths in its keys (no
+# CCACHE_BASEDIR): the pip test's build of the Python module, in another
+# folder, then finds what this one compiled.
 daisy_build() {
-    local dir=$1
+    local dir=$1 launcher=()
     shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@" >/dev/null
+    env -u CCACHE_BASEDIR cmake --build "$dir" --parallel "$(nproc)"
 }

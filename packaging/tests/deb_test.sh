@@ -147,8 +147,10 @@ install_and_run() {
     # Debian's python3, from a folder without the build tree's module, and
     # without a PYTHONPATH that could lead to it.
     local script='
-import sys, daisyworld
+import pathlib, sys, daisyworld
 assert daisyworld.__file__.startswith("/usr/lib/python3/dist-packages/"), daisyworld.__file__
+for name in ("py.typed", "__init__.pyi"):
+    assert (pathlib.Path(daisyworld.__file__).parent / name).is_file(), name
 assert daisyworld.__version__ == sys.argv[1], daisyworld.__version__
 sys.stdout.buffer.write(daisyworld.sweep(species=10, white=0.9, black=0.1,
                                          heat_then_cool=True).png(chart="window"))'

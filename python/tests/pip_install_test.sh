@@ -41,7 +41,11 @@ CFG
 echo "== pip install --no-build-isolation --no-index $source_dir"
 # No configuration file or variable may point pip at an index or a folder
 # of wheels, and no cached wheel may stand in for the build.
-env -u PIP_INDEX_URL -u PIP_EXTRA_INDEX_URL -u PIP_FIND_LINKS PIP_CONFIG_FILE=/dev/null \
+# setup.py compiles through ccache where it is installed; without
+# CCACHE_BASEDIR its keys hold the sources' absolute paths, as those of
+# test.sh's build do, so that what that build compiled is not compiled again.
+env -u PIP_INDEX_URL -u PIP_EXTRA_INDEX_URL -u PIP_FIND_LINKS -u CCACHE_BASEDIR \
+    PIP_CONFIG_FILE=/dev/null \
     DIST_EXTRA_CONFIG="$work/setup.cfg" PIP_DISABLE_PIP_VERSION_CHECK=1 \
     "$work/venv/bin/pip" install --no-build-isolation --no-index --no-cache-dir "$source_dir"
 
@@ -67,6 +71,10 @@ if result.daisy.shape != (101, 3) or not result.all_daisy.max() > 50:
                     f"{result.all_daisy.max()}")
 if not result.png().startswith(b"\x89PNG"):
     failures.append("the chart is not a PNG")
+# The type stubs, and the mark that says the package has them.
+for name in ("py.typed", "__init__.pyi"):
+    if not (where.parent / name).is_file():
+        failures.append(f"{name} is not installed beside {where.name}")
 
 from importlib import metadata
 dist = metadata.metadata("daisyworld")

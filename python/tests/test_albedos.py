@@ -53,8 +53,7 @@ def test_a_sweep_and_a_run_are_the_tools_with_the_same_albedos(export_tool, run_
     assert header[-3:] == ["Daisy 1 (albedo 0.7)", "Daisy 2 (albedo 0.25)", "Daisy 3 (albedo 0.5)"]
     sweep = daisyworld.sweep(albedos=(0.7, 0.25, 0.5))
     assert same_bits(sweep.daisy, np.array([[float(v) for v in row[-3:]] for row in rows]))
-    assert repr(sweep).startswith("SweepResult(species=3, white=0.7, black=0.25, ")
-    assert repr(sweep).endswith(", albedos=(0.7, 0.25, 0.5))")
+    assert repr(sweep) == "<SweepResult of sweep(albedos=(0.7, 0.25, 0.5)): 101 points, 3 species>"
 
     done = run_tool("--albedos", "0.7,0.25,0.5", "--steps", "50", "--csv", "-")
     assert done.returncode == 0, done.stderr
@@ -91,7 +90,7 @@ def test_a_scan_given_albedos_is_the_spreads_scan_and_the_tools(scan_tool):
      "albedos: more than 10 albedos; a table holds at most 10 species"),
     (dict(albedos=[]), ValueError, "albedos has no values"),
     (dict(albedos=0.5), TypeError, "albedos must be a sequence of numbers or None, not float"),
-    (dict(albedos=["0.5"]), TypeError, "albedos must hold numbers, not str"),
+    (dict(albedos=["0.5"]), TypeError, "albedos[0] must be a number, not str"),
     (dict(albedos=[0.3, 0.7], species=3), ValueError,
      "albedos: species, white and black exclude albedos"),
     (dict(albedos=[0.3, 0.7], white=0.9), ValueError,

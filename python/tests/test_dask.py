@@ -28,7 +28,7 @@ def assert_same_table(table, expected):
     assert list(table) == list(expected)
     for name, column in expected.items():
         if name == "note":
-            assert table[name] == column
+            assert list(table[name]) == list(column)
         else:
             assert table[name].dtype == column.dtype, name
             assert table[name].tobytes() == column.tobytes(), name

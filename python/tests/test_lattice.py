@@ -93,7 +93,10 @@ def test_the_result_keeps_the_inputs_and_read_only_arrays_of_its_own():
     assert result.caption == ("3 Species of Daisy between albedos 0.7 and 0.3, luminosity"
                               " 0:0.8,50:1.2 over 60 steps, cull 0.5 at 40, lattice 30x20,"
                               " neighbourhood 2, barren 0.25, seed 9")
-    assert repr(result) == f"LatticeResult({result.caption})"
+    assert repr(result) == (
+        "<LatticeResult of lattice(species=3, white=0.7, black=0.3, luminosity=[(0, 0.8), (50, 1.2)],"
+        " steps=60, culls=[(40, 0.5)], every=4, size=(30, 20), neighbourhood=2, barren=0.25,"
+        " random_seed=9): 16 rows, 3 species, 30 x 20 cells>")
     assert daisyworld.lattice(size=(8, 8), steps=2, neighbourhood="global").neighbourhood == "global"
     for name in ["step", "luminosity", "if_no_life", "temperature", "all_daisy", "daisy",
                  "mean_local_temperature", "frames"]:
@@ -172,7 +175,8 @@ def test_a_frames_cell_size_is_refused_with_the_run_tools_message(run_tool, tmp_
 
 @pytest.mark.parametrize("kwargs, message", [
     (dict(size=256), "size must be a pair (W, H) of integers, not int"),
-    (dict(size=(256.0, 256)), "size must be a pair (W, H) of integers, not float"),
+    (dict(size=(256.0, 256)), "size[0] must be an integer, not float"),
+    (dict(size=(256, "256")), "size[1] must be an integer, not str"),
     (dict(size=(8, 8, 8)), "size must be a pair (W, H) of integers, not tuple"),
     (dict(neighbourhood=1.5), "neighbourhood must be an integer or 'global', not float"),
     (dict(neighbourhood="2"), "neighbourhood must be an integer or 'global', not a str of digits"),

@@ -24,7 +24,8 @@ def test_the_notebook_runs_and_shows_its_figures(tmp_path, monkeypatch):
         "nbclient", reason="the notebook runs with nbclient (Debian: python3-nbclient)")
     nbformat = pytest.importorskip("nbformat", reason="nbformat (Debian: python3-nbformat)")
     pytest.importorskip("ipykernel", reason="the kernel is ipykernel (Debian: python3-ipykernel)")
-    for module, package in (("matplotlib", "python3-matplotlib"), ("pandas", "python3-pandas")):
+    for module, package in (("matplotlib", "python3-matplotlib"), ("pandas", "python3-pandas"),
+                            ("ipywidgets", "python3-ipywidgets")):
         pytest.importorskip(module, reason=f"the notebook uses {module} (Debian: {package})")
 
     # The kernel named python3 is this Python, whatever kernels the machine
@@ -35,8 +36,8 @@ def test_the_notebook_runs_and_shows_its_figures(tmp_path, monkeypatch):
         "argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
         "display_name": "Python 3", "language": "python"}))
     monkeypatch.setenv("JUPYTER_PATH", str(tmp_path))
-    # The kernel imports the module the tests import.
-    module_dir = str(pathlib.Path(daisyworld.__file__).resolve().parent)
+    # The kernel imports the package the tests import.
+    module_dir = str(pathlib.Path(daisyworld.__file__).resolve().parents[1])
     monkeypatch.setenv("PYTHONPATH", module_dir, prepend=":")
     monkeypatch.setenv("MPLBACKEND", "Agg")
     monkeypatch.setenv("QT_QPA_PLATFORM", "offscreen")
@@ -45,8 +46,13 @@ def test_the_notebook_runs_and_shows_its_figures(tmp_path, monkeypatch):
 
     notebook = nbformat.read(NOTEBOOK, as_version=4)
     # Raises CellExecutionError, naming the cell, at the first error.
-    nbclient.NotebookClient(notebook, kernel_name="python3", timeout=120,
-                            resources={"metadata": {"path": str(tmp_path)}}).execute()
+    client = nbclient.NotebookClient(notebook, kernel_name="python3", timeout=120,
+                                     resources={"metadata": {"path": str(tmp_path)}})
+    # nbclient stands in for the Output widget of ipywidgets 7 and later, and
+    # fails on the messages of the widgets of Debian 12's ipywidgets 6; the
+    # notebook shows no Output widget, and the widgets' state is still kept.
+    client.comm_open_handlers.pop("jupyter.widget", None)
+    client.execute()
 
     # Every cell that ends in a figure shows it as a picture, not as the
     # figure's text.

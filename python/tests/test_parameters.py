@@ -38,7 +38,7 @@ WRONG_TYPE = [
     (dict(luminosity=1.2), "luminosity must be a pair (A, B) of numbers or None, not float"),
     (dict(luminosity=(0.6, 1, 1.4)), "luminosity must be a pair (A, B) of numbers or None, not tuple"),
     (dict(luminosity="0.6..1.4"), "luminosity must be a pair (A, B) of numbers or None, not str"),
-    (dict(luminosity=(0.6, "1.4")), "luminosity must be a number, not str"),
+    (dict(luminosity=(0.6, "1.4")), "luminosity[1] must be a number, not str"),
 ]
 
 
@@ -146,9 +146,9 @@ def test_the_result_keeps_the_new_inputs():
         if name != "luminosity":
             assert getattr(result, name) == value, name
     assert result.luminosity_range == (0.7, 1.5)
-    assert repr(result).endswith(", memory=True, optimum_temperature=25.0, growth_coefficient=0.004,"
-                                 " seed_cover=0.02, bare_albedo=0.45, luminosity=(0.7, 1.5),"
-                                 " points=21)")
+    assert repr(result) == ("<SweepResult of sweep(memory=True, optimum_temperature=25.0,"
+                            " growth_coefficient=0.004, seed_cover=0.02, bare_albedo=0.45,"
+                            " luminosity=(0.7, 1.5), points=21): 21 points, 2 species>")
     assert not result.luminosity.flags.writeable and result.luminosity.flags.owndata
 
 

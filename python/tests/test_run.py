@@ -72,7 +72,10 @@ def test_the_result_keeps_the_inputs_and_read_only_arrays_of_its_own():
     assert result.caption == ("3 Species of Daisy between albedos 0.7 and 0.3, optimum temperature"
                               " 25, seed cover 0.02, luminosity 0:0.8,50:1.2 over 60 steps,"
                               " settled at the start, cull 0.5 at 40")
-    assert repr(result) == f"RunResult({result.caption})"
+    assert repr(result) == (
+        "<RunResult of run(species=3, white=0.7, black=0.3, optimum_temperature=25.0,"
+        " seed_cover=0.02, luminosity=[(0, 0.8), (50, 1.2)], steps=60, start='settled',"
+        " culls=[(40, 0.5)], every=4): 16 rows, 3 species>")
     for name in ["step", "luminosity", "if_no_life", "temperature", "all_daisy", "daisy"]:
         array = getattr(result, name)
         assert array.flags.owndata and not array.flags.writeable, name
@@ -134,12 +137,16 @@ def test_refusals_have_the_run_tools_message(run_tool, kwargs, options, message)
     (dict(start=None), "start must be 'seed' or 'settled', not NoneType"),
     (dict(luminosity="1.2"), "luminosity must be a number, a pair (A, B) or a list of"
                              " (step, factor) pairs, not str"),
-    (dict(luminosity=[(0, 1.0, 2)]), "luminosity must be a number, a pair (A, B) or a list of"
-                                     " (step, factor) pairs, not tuple"),
-    (dict(luminosity=[(0.5, 1.0)]), "luminosity must be an integer, not float"),
-    (dict(culls=(5, 0.5)), "culls must be a list of (step, fraction) pairs, not int"),
+    (dict(luminosity=[(0, 1.0, 2)]), "luminosity[0] must be a (step, factor) pair, not tuple"),
+    (dict(luminosity=[(0.5, 1.0)]), "luminosity[0][0] must be an integer, not float"),
+    (dict(luminosity=[(0, 1.0), (10, "1.2")]), "luminosity[1][1] must be a number, not str"),
+    (dict(luminosity=[(0, 1.0), 10]), "luminosity[1] must be a (step, factor) pair, not int"),
+    (dict(luminosity=(0.8, None)), "luminosity[1] must be a number, not NoneType"),
+    (dict(culls=(5, 0.5)), "culls[0] must be a (step, fraction) pair, not int"),
     (dict(culls=None), "culls must be a list of (step, fraction) pairs, not NoneType"),
-    (dict(culls=[(5, "all")]), "culls must hold numbers, not str"),
+    (dict(culls=[(5, 0.5), (6, "all")]), "culls[1][1] must be a number, not str"),
+    (dict(culls=[(5.5, 0.5)]), "culls[0][0] must be an integer, not float"),
+    (dict(culls=[(5, 0.5), 6]), "culls[1] must be a (step, fraction) pair, not int"),
 ], ids=repr)
 def test_values_of_the_wrong_type_are_refused_naming_the_argument(kwargs, message):
     with pytest.raises(TypeError) as caught:

@@ -84,10 +84,7 @@ def test_any_number_of_jobs_gives_the_same_table():
     one = daisyworld.scan(jobs=1, **kwargs)
     many = daisyworld.scan(jobs=4, **kwargs)
     for name in COLUMNS:
-        if name in TEXT_COLUMNS:
-            assert one[name] == many[name]
-        else:
-            np.testing.assert_array_equal(one[name], many[name])
+        np.testing.assert_array_equal(one[name], many[name])
 
 
 @pytest.mark.parametrize("kwargs, message", [
@@ -131,6 +128,68 @@ def test_rows_with_black_above_white_are_left_out_and_the_rest_kept_in_order():
     assert all(len(column) == 6 for column in table.values())
 
 
+# The grid's dimensions: each parameter given as a list, a tuple, an array or
+# a Range, even of one value, the switches and the rule given as 'both',
+# and the branch.
+@pytest.mark.parametrize("kwargs, sizes", [
+    (dict(), {"branch": 1}),
+    (dict(species=[2], white=0.7), {"species": 1, "branch": 1}),
+    (dict(white=(0.6, 0.8), black=Range(0.2, 0.7, 0.25), heat_then_cool="both"),
+     {"white": 2, "black": 3, "heat_then_cool": 2, "branch": 2}),
+    (dict(memory="both", settle=["window", "equilibrium"], death_rate=np.array([0.2, 0.3])),
+     {"death_rate": 2, "memory": 2, "settle": 2, "branch": 1}),
+])
+def test_to_xarray_has_a_dimension_for_each_scanned_parameter(kwargs, sizes):
+    pytest.importorskip("xarray", reason="to_xarray needs xarray (Debian: python3-xarray)")
+    table = daisyworld.scan(**kwargs)
+    grid = table.to_xarray()
+    assert dict(grid.sizes) == sizes
+    assert table.dims == tuple(sizes)
+    assert set(grid.data_vars) == set(COLUMNS[COLUMNS.index("alive_from"):])
+    # What is not scanned is one value, beside the grid.
+    assert grid["death_rate"].dims == (() if "death_rate" not in sizes else ("death_rate",))
+    # Every row is in its cell, bit for bit.
+    for i in range(len(table["note"])):
+        cell = grid.sel({dim: table[dim][i] for dim in sizes})
+        for name in grid.data_vars:
+            assert cell[name].item() == table[name][i] or (
+                math.isnan(cell[name].item()) and math.isnan(table[name][i])), (name, i)
+
+
+def test_to_xarray_leaves_out_combinations_as_missing_not_made_up():
+    pytest.importorskip("xarray", reason="to_xarray needs xarray (Debian: python3-xarray)")
+    table = daisyworld.scan(white=[0.3, 0.8], black=[0.2, 0.5], heat_then_cool="both")
+    grid = table.to_xarray()
+    # Black 0.5 above white 0.3 is left out; a sweep that only rises has no
+    # falling branch.
+    left_out = grid.sel(white=0.3, black=0.5)
+    assert left_out["alive_points"].isnull().all() and (left_out["note"] == None).all()  # noqa
+    rise_only = grid.sel(heat_then_cool=False, branch="fall")
+    assert rise_only["temp_min"].isnull().all()
+    kept = grid["temp_min"].notnull().sum().item()
+    assert kept == len(table["note"]) == 9
+
+
+def test_to_xarray_says_how_to_install_xarray_where_it_is_missing(python_child):
+    child = python_child("import sys; sys.modules['xarray'] = None\n"
+                         "import daisyworld\n"
+                         "daisyworld.scan().to_xarray()")
+    assert child.returncode != 0
+    assert ("ImportError: to_xarray() needs xarray, which cannot be imported: install it with "
+            "`pip install xarray` or `apt install python3-xarray`") in child.stderr
+
+
+def test_note_is_an_array_of_texts_and_a_scan_pickles():
+    import pickle
+    table = daisyworld.scan(insulation=[2.06425e9, 1e12])
+    assert table["note"].dtype.kind == "U"
+    assert table["note"].tolist() == ["", "invalid floating point operation at point 0"]
+    copy = pickle.loads(pickle.dumps(table))
+    assert type(copy) is daisyworld.ScanResult and copy.dims == table.dims
+    for name in COLUMNS:
+        np.testing.assert_array_equal(copy[name], table[name])
+
+
 def test_as_frame_gives_a_data_frame_or_says_pandas_is_missing():
     try:
         import pandas  # noqa: F401
@@ -150,9 +209,10 @@ BAD_ARGUMENTS = [
     (dict(species=Range(0, 2.5, 1)), TypeError, r"^species must hold integers, not float$"),
     (dict(white=[]), ValueError, r"^white has no values$"),
     (dict(white=np.array([])), ValueError, r"^white has no values$"),
-    (dict(white=[0.8, None]), TypeError, r"^white must hold numbers, not NoneType$"),
-    (dict(white=[0.8, True]), TypeError, r"^white must hold numbers, not bool$"),
-    (dict(white=[0.8, [0.6]]), TypeError, r"^white must hold numbers, not list$"),
+    (dict(white=[0.8, None]), TypeError, r"^white\[1\] must be a number, not NoneType$"),
+    (dict(white=[0.8, True]), TypeError, r"^white\[1\] must be a number, not bool$"),
+    (dict(white=[0.8, [0.6]]), TypeError, r"^white\[1\] must be a number, not list$"),
+    (dict(species=[1, 2.5]), TypeError, r"^species\[1\] must be an integer, not float$"),
     (dict(white={0.8: 1}), TypeError,
      r"^white must be a number, a sequence of numbers or a Range, not dict$"),
     (dict(black=Range(0.1, 0.5, 0)), ValueError,

@@ -79,9 +79,9 @@ def test_the_result_keeps_the_inputs_and_read_only_arrays_of_its_own():
     assert (result.albedos, result.floor) == ((0.7, 0.3), 0.001)
     assert (result.luminosity_range, result.resolution, result.continua) == ((0.8, 1.2), 0.001,
                                                                              [])
-    assert repr(result).startswith("StatesResult(albedos=(0.7, 0.3), floor=0.001,"
-                                   " insulation=1000000000.0, luminosity=(0.8, 1.2),"
-                                   " resolution=0.001: ")
+    assert repr(result) == ("<StatesResult of states(albedos=[0.7, 0.3], floor=0.001,"
+                            " luminosity=(0.8, 1.2), insulation=1000000000.0):"
+                            f" {len(result.luminosity)} states on 4 branches, 2 species>")
     arrays = [getattr(result, name) for name in
               ("branch", "present", "luminosity", "stable", "stable_pass", "temperature",
                "if_no_life", "all_daisy", "daisy", "local", "max_eigenvalue", "albedo")]
@@ -120,13 +120,14 @@ def test_a_continuum_is_said_and_left_out():
     (dict(albedos=[]), ValueError, "albedos has no values"),
     (dict(albedos=np.linspace(0, 1, 101)), ValueError, "albedos: more than 100 albedos"),
     (dict(albedos=0.5), TypeError, "albedos must be a sequence of numbers or None, not float"),
-    (dict(albedos=[True]), TypeError, "albedos must hold numbers, not bool"),
+    (dict(albedos=[True]), TypeError, "albedos[0] must be a number, not bool"),
     (dict(albedos=[0.3, 0.7], species=3), ValueError,
      "albedos: species, white and black exclude albedos"),
     (dict(species=11), ValueError, "species: '11' is not a whole number from 0 to 10"),
     (dict(luminosity=(1.0, 0.5)), ValueError, "luminosity: (1.0, 0.5) does not rise"),
     (dict(luminosity=(0, 1)), ValueError, "luminosity: '0.0' is not above 0"),
     (dict(luminosity=1.0), TypeError, "luminosity must be a pair (A, B) of numbers, not float"),
+    (dict(luminosity=(0.5, True)), TypeError, "luminosity[1] must be a number, not bool"),
     (dict(resolution=0), ValueError, "resolution: '0.0' is not a number above 0"),
     (dict(resolution=1e-9), ValueError,
      "resolution: '1e-09' makes more than a million rows a branch"),

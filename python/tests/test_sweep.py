@@ -62,8 +62,9 @@ def test_result_keeps_the_inputs_and_read_only_arrays_of_its_own():
     result = daisyworld.sweep(np.int64(3), np.float64(0.75), 0.25, True, 0.5, 1e9)
     assert (result.species, result.white, result.black) == (3, 0.75, 0.25)
     assert (result.heat_then_cool, result.death_rate, result.insulation) == (True, 0.5, 1e9)
-    assert repr(result) == ("SweepResult(species=3, white=0.75, black=0.25, heat_then_cool=True,"
-                            " death_rate=0.5, insulation=1000000000.0)")
+    assert repr(result) == ("<SweepResult of sweep(species=3, white=0.75, black=0.25,"
+                            " heat_then_cool=True, death_rate=0.5, insulation=1000000000.0):"
+                            " 101 points, 3 species>")
     for name in ["x", "if_no_life", "temperature", "all_daisy", "daisy", "passes"]:
         array = getattr(result, name)
         assert array.flags.owndata and not array.flags.writeable, name
@@ -163,7 +164,8 @@ def test_floor_and_settle_are_named_in_the_caption_and_repr():
     result = daisyworld.sweep(floor=0.001, settle="equilibrium")
     assert result.caption == ("2 Species of Daisy between albedos 0.8 and 0.2, floor 0.001,"
                               " settled to equilibrium")
-    assert repr(result).endswith(", floor=0.001, settle='equilibrium')")
+    assert repr(result) == (
+        "<SweepResult of sweep(floor=0.001, settle='equilibrium'): 101 points, 2 species>")
     assert (result.floor, result.settle) == (0.001, "equilibrium")
     assert (daisyworld.sweep().floor, daisyworld.sweep().settle) == (0.01, "window")
 

@@ -163,21 +163,33 @@ const TSteadyStateFinder& TDaisyWld::StateFinder() {
         planet.Constants = Constants;
         planet.Floor = Constants.FloorCover();
         Finder = std::make_shared<const TSteadyStateFinder>(planet);
+        // Another finder's states are not this one's.
+        Taken = -1;
     }
     return *Finder;
 }
 
+// Where the world stands on a steady state it took (the point before's,
+// with memory) and that state still attracts, the passes stay near it as it
+// moves with the luminosity and end where it has gone: it is taken at once.
 // Where only one steady state attracts the passes, and every steady state is
-// known, the passes can only end there: it is taken at once. Otherwise the
+// known, the passes can only end there: that is taken at once. Otherwise the
 // passes run until they nearly stop, and the attracting state they are then
 // near is taken; failing that, they run until nothing moves.
 void TDaisyWld::SettleToEquilibrium(double flux) {
     const TSteadyStateFinder& finder = StateFinder();
-    finder.Attracting(Lum / LumPerFactor, Attractors);
+    const double luminosity = Lum / LumPerFactor;
+    if (Taken >= 0 && Near(std::span(TakenArea).first(std::size_t(NumSpecies)), 0) &&
+        finder.Follow(TakenLuminosity, luminosity, Taken, Attractors)) {
+        Take(0);
+        return;
+    }
+    Taken = -1;
+    finder.Attracting(luminosity, Attractors);
     const auto attractor = [&](std::int32_t k) { return Attractors.Area(k, NumSpecies); };
     if (finder.Complete() && Attractors.Count == 1) {
         finder.Solve(Attractors, 0);
-        Take(attractor(0));
+        Take(0);
         return;
     }
     std::array<double, MaxSpecies + 1> before{};
@@ -196,7 +208,7 @@ void TDaisyWld::SettleToEquilibrium(double flux) {
                 if (!Near(attractor(k), SnapDistance + TAttractors::Rough)) continue;
                 finder.Solve(Attractors, k);
                 if (Near(attractor(k), SnapDistance)) {
-                    Take(attractor(k));
+                    Take(k);
                     return;
                 }
             }
@@ -212,8 +224,12 @@ bool TDaisyWld::Near(std::span<const double> area, double distance) const {
     return true;
 }
 
-void TDaisyWld::Take(std::span<const double> area) {
+void TDaisyWld::Take(std::int32_t k) {
+    const auto area = Attractors.Area(k, NumSpecies);
     for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = area[std::size_t(i - 1)];
+    std::copy(area.begin(), area.end(), TakenArea.begin());
+    Taken = Attractors.Origin[std::size_t(k)];
+    TakenLuminosity = Attractors.Luminosity;
     UpdateTemps();
 }
 

@@ -154,7 +154,8 @@ private:
     // copies of the world, as it never changes.
     const TSteadyStateFinder& StateFinder();
     bool Near(std::span<const double> area, double distance) const;
-    void Take(std::span<const double> area);
+    // Takes attractor k as the point's areas.
+    void Take(std::int32_t k);
 
     double BareFraction() const;
     // The planet's albedo and heat from the areas at the start of a pass.
@@ -190,4 +191,10 @@ private:
     TSweepEngine Engine;
     std::shared_ptr<const TSteadyStateFinder> Finder;
     TAttractors Attractors;  // the point's, kept for their storage
+    // The steady state the last settling took (its TAttractors::Origin, or
+    // -1) and its areas: while the world still holds those areas, the next
+    // settling starts from that state.
+    std::int32_t Taken = -1;
+    std::array<double, MaxSpecies> TakenArea{};
+    double TakenLuminosity = 0;  // the factor it was taken at
 };

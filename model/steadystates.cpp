@@ -617,7 +617,7 @@ struct TSteadyStateFinder::Parts {
         };
         std::optional<Root> Newton(double luminosity) const;
         // The state's temperature, exactly as At solves it.
-        double Solve(double luminosity) const;
+        double Solve(double luminosity, TAttractors::Halving* resume = nullptr) const;
         void Prepare();
     };
     struct PairPart {
@@ -723,7 +723,8 @@ std::optional<TSteadyStateFinder::Parts::Piece::Root> TSteadyStateFinder::Parts:
     return std::nullopt;
 }
 
-double TSteadyStateFinder::Parts::Piece::Solve(double luminosity) const {
+double TSteadyStateFinder::Parts::Piece::Solve(double luminosity,
+                                               TAttractors::Halving* resume) const {
     const Planet::Single& s = single;
     const auto f = [&](double x) { return s.Factor(x) - luminosity; };
     const double below = lowFactor - luminosity, above = highFactor - luminosity;
@@ -740,8 +741,15 @@ double TSteadyStateFinder::Parts::Piece::Solve(double luminosity) const {
                 continue;
             // Bisect's steps while the midpoint lies beyond left or right,
             // without its branches, whose way there is a coin toss each.
+            // Every midpoint before an interval that holds left to right lay
+            // beyond them, so the steps from there are the same.
             double a = low, b = high;
             int done = 0;
+            if (resume && resume->Stretch == this && resume->Low < left && right < resume->High) {
+                a = resume->Low;
+                b = resume->High;
+                done = resume->Steps;
+            }
             for (; done < 200; ++done) {
                 const double m = 0.5 * (a + b);
                 if (m <= a || m >= b || (m > left && m < right)) break;
@@ -749,6 +757,7 @@ double TSteadyStateFinder::Parts::Piece::Solve(double luminosity) const {
                 a = lower ? m : a;
                 b = lower ? b : m;
             }
+            if (resume) *resume = {this, a, b, done};
             return Bisect(f, a, b, a == low ? below : fLeft, done);
         }
     }
@@ -1107,7 +1116,7 @@ bool TSteadyStateFinder::Parts::Place(double luminosity, std::int32_t origin,
         if ((below < 0) == (above < 0) || above == 0) return false;
         if (piece.Attracts(luminosity) != Verdict::Yes) return false;
         const Planet::Single& s = piece.single;
-        const double t = piece.Solve(luminosity);
+        const double t = piece.Solve(luminosity, &attractors.Resume);
         if (!(s.Area(t) > p.floor)) return false;
         attractors.Areas[std::size_t(s.i)] = s.Area(t);
     } else if (origin - pieceCount <= std::int32_t(pairs.size())) {

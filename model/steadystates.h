@@ -93,6 +93,16 @@ struct TAttractors {
     // one pair), for TSteadyStateFinder::Follow.
     std::vector<std::int32_t> Origin;
     double Luminosity = 0;
+    // Where Follow's last bisection of a species' state began to evaluate:
+    // the stretch of curve, and the interval and step its halving had
+    // reached. The next on the same stretch whose root lies well within that
+    // interval would halve its way there too, and starts there instead.
+    // Only for the finder that left it.
+    struct Halving {
+        const void* Stretch = nullptr;
+        double Low = 0, High = 0;
+        int Steps = 0;
+    } Resume;
 
     std::span<const double> Area(std::int32_t k, std::int32_t species) const {
         return std::span(Areas).subspan(std::size_t(k) * std::size_t(species),

@@ -165,6 +165,7 @@ const TSteadyStateFinder& TDaisyWld::StateFinder() {
         Finder = std::make_shared<const TSteadyStateFinder>(planet);
         // Another finder's states are not this one's.
         Taken = -1;
+        Attractors.Resume = {};
     }
     return *Finder;
 }

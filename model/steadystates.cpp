@@ -1065,21 +1065,31 @@ bool TSteadyStateFinder::Parts::PairAttracts(const PairPart& part, double lumino
         return p
             .Evaluate(luminosity, {pair.i, pair.j}, std::vector<double>(area.begin(), area.end()))
             .StablePass;
-    // The others cannot invade: the pair's own eigenvalues decide.
-    const Planet::Balance b = p.BalanceOf(luminosity, area);
+    // The others cannot invade: the pair's own eigenvalues decide, as
+    // |1 + lambda / 4| in real arithmetic.
     const std::array<std::int32_t, 2> present{pair.i, pair.j};
+    const auto pass = [&](const Planet::Balance& b, std::span<const double, 2> temps) {
+        const std::array<double, 4> jac = p.PresentJacobian(b, present, area, temps);
+        const double tr = jac[0] + jac[3], det = jac[0] * jac[3] - jac[1] * jac[2];
+        const double disc = tr * tr / 4 - det;
+        return disc >= 0 ? std::max(std::abs(1 + TimeStep * (tr / 2 + std::sqrt(disc))),
+                                    std::abs(1 + TimeStep * (tr / 2 - std::sqrt(disc))))
+                         : std::hypot(1 + TimeStep * tr / 2, TimeStep * std::sqrt(-disc));
+    };
+    // First from the pair's own temperatures and bare fraction, which the
+    // state's differ from only by their rounding, far within the margin.
+    const std::array<double, 2> fixed{pair.tempI, pair.tempJ};
+    const double rough = pass(Planet::Balance{pair.bare, 0, Heat(luminosity)}, fixed);
+    if (rough > 1 + 2 * RateMargin) return false;
+    if (rough < 1 - 2 * RateMargin) return true;
+    // Then from the state's own, the complex square root and modulus only
+    // where it is too near 1 to tell.
+    const Planet::Balance b = p.BalanceOf(luminosity, area);
     const std::array<double, 2> temps{p.LocalTemp(b.albedo, b.heat, pair.i),
                                       p.LocalTemp(b.albedo, b.heat, pair.j)};
-    const std::array<double, 4> jac = p.PresentJacobian(b, present, area, temps);
-    // |1 + lambda / 4| in real arithmetic, the complex square root and
-    // modulus only where it is too near 1 to tell.
-    const double tr = jac[0] + jac[3], det = jac[0] * jac[3] - jac[1] * jac[2];
-    const double disc = tr * tr / 4 - det;
-    const double pass = disc >= 0 ? std::max(std::abs(1 + TimeStep * (tr / 2 + std::sqrt(disc))),
-                                             std::abs(1 + TimeStep * (tr / 2 - std::sqrt(disc))))
-                                  : std::hypot(1 + TimeStep * tr / 2, TimeStep * std::sqrt(-disc));
-    if (pass > 1 + RateMargin) return false;
-    if (pass < 1 - RateMargin) return true;
+    const double exact = pass(b, temps);
+    if (exact > 1 + RateMargin) return false;
+    if (exact < 1 - RateMargin) return true;
     std::array<Complex, 2> own;
     p.PresentEigenvalues(b, present, area, temps, own);
     return Planet::PassStable(own[0]) && Planet::PassStable(own[1]);

@@ -27,6 +27,7 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
         throw std::invalid_argument("an albedo lies outside 0 to 1");
     WhiteAlbedo = whiteAlbedo;
     BlackAlbedo = blackAlbedo;
+    FinderChecked = false;
     // The window never passes a count outside 0 to 10; any other caller gets
     // it held to the records there are.
     NumSpecies = numSpecies < 0 ? 0 : numSpecies > MaxSpecies ? MaxSpecies : numSpecies;
@@ -55,6 +56,7 @@ void TDaisyWld::Setup(std::span<const double> albedos) {
     WhiteAlbedo = *highest;
     BlackAlbedo = *lowest;
     Finder.reset();
+    FinderChecked = false;
     NumSpecies = std::int32_t(albedos.size());
     for (std::int32_t i = 1; i <= NumSpecies; ++i) {
         Cover[i].Area = Constants.SeedCover;
@@ -74,6 +76,7 @@ void TDaisyWld::SetConstants(const TModelConstants& constants) {
         throw std::invalid_argument("the floor lies outside 0 to 1");
     if (constants.MaxPasses < 1) throw std::invalid_argument("the pass limit is below 1");
     Constants = constants;
+    FinderChecked = false;
     Cover[0].Albedo = Constants.BareAlbedo;
 }
 
@@ -154,6 +157,7 @@ void TDaisyWld::SettleAreas() {
 // Sweeps of the same planet, as a scan's along its other axes, share the
 // finder, whose making costs as much as many points.
 const TSteadyStateFinder& TDaisyWld::StateFinder() {
+    if (FinderChecked) return *Finder;
     std::array<double, MaxSpecies> albedos{};
     for (std::int32_t i = 1; i <= NumSpecies; ++i) albedos[std::size_t(i - 1)] = Cover[i].Albedo;
     const auto species = std::span(albedos).first(std::size_t(NumSpecies));
@@ -167,6 +171,7 @@ const TSteadyStateFinder& TDaisyWld::StateFinder() {
         Taken = -1;
         Attractors.Resume = {};
     }
+    FinderChecked = true;
     return *Finder;
 }
 

@@ -81,8 +81,14 @@ public:
     // bounds no longer hold. The species' areas are left as they are.
     void SetConstants(const TModelConstants& constants);
     const TModelConstants& GetConstants() const { return Constants; }
-    void SetDeathRate(double rate) { Constants.DeathRate = rate; }
-    void SetInsulation(double insulation) { Constants.Insulation = insulation; }
+    void SetDeathRate(double rate) {
+        Constants.DeathRate = rate;
+        FinderChecked = false;
+    }
+    void SetInsulation(double insulation) {
+        Constants.Insulation = insulation;
+        FinderChecked = false;
+    }
     double GetDeathRate() const { return Constants.DeathRate; }
     double GetInsulation() const { return Constants.Insulation; }
 
@@ -190,6 +196,9 @@ private:
     TSweepPath Path = TSweepEngine::DefaultPath();
     TSweepEngine Engine;
     std::shared_ptr<const TSteadyStateFinder> Finder;
+    // Whether the finder is known to be the planet's since the species and
+    // constants last changed: a sweep's points need not check it again.
+    bool FinderChecked = false;
     TAttractors Attractors;  // the point's, kept for their storage
     // The steady state the last settling took (its TAttractors::Origin, or
     // -1) and its areas: while the world still holds those areas, the next

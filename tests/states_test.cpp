@@ -467,6 +467,40 @@ TEST(EquilibriumSweepTest, WithMemoryAPointIsWhereThePassesFromTheOneBeforeGo) {
     }
 }
 
+// A world swept again after its species or constants change settles to the
+// steady states of the planet it now is, as a new world does.
+TEST(EquilibriumSweepTest, AWorldSweptAgainAfterAChangeSettlesToItsNewStates) {
+    const std::vector<std::pair<const char*, void (*)(TDaisyWld&)>> changes = {
+        {"death rate", [](TDaisyWld& w) { w.SetDeathRate(0.25); }},
+        {"insulation", [](TDaisyWld& w) { w.SetInsulation(1e9); }},
+        {"floor", [](TDaisyWld& w) { w.SetConstants(EquilibriumRule(0.01, 0.002)); }},
+        {"spread", [](TDaisyWld& w) { w.Setup(3, 0.7, 0.3); }},
+        {"albedos",
+         [](TDaisyWld& w) {
+             w.Setup(std::vector<double>{0.25, 0.75});
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        TDaisyWld reused(nullptr), fresh(nullptr);
+        for (TDaisyWld* world : {&reused, &fresh}) {
+            world->SetConstants(EquilibriumRule(0.01, std::nullopt));
+            world->SetLumRange(TLumRange{0.5, 1.8, 27});
+            world->SetMemory(true);
+            world->Setup(2, 0.8, 0.2);
+        }
+        reused.Sweep(true);
+        change(reused);
+        change(fresh);
+        reused.Sweep(true);
+        fresh.Sweep(true);
+        for (std::int32_t i = 0; i < fresh.GetNumSpecies(); ++i)
+            EXPECT_EQ(reused.GetSweep().DaisyCover[std::size_t(i)],
+                      fresh.GetSweep().DaisyCover[std::size_t(i)])
+                << "species " << i + 1;
+    }
+}
+
 // A floor of its own changes the lanes' numbers exactly as the one-point
 // settling's, and the default floor is the seed cover, bit for bit.
 TEST(EquilibriumSweepTest, TheFloorIsTheSameOnEveryPath) {

@@ -28,6 +28,7 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
     WhiteAlbedo = whiteAlbedo;
     BlackAlbedo = blackAlbedo;
     FinderChecked = false;
+    Taken = -1;
     // The window never passes a count outside 0 to 10; any other caller gets
     // it held to the records there are.
     NumSpecies = numSpecies < 0 ? 0 : numSpecies > MaxSpecies ? MaxSpecies : numSpecies;
@@ -57,6 +58,7 @@ void TDaisyWld::Setup(std::span<const double> albedos) {
     BlackAlbedo = *lowest;
     Finder.reset();
     FinderChecked = false;
+    Taken = -1;
     NumSpecies = std::int32_t(albedos.size());
     for (std::int32_t i = 1; i <= NumSpecies; ++i) {
         Cover[i].Area = Constants.SeedCover;
@@ -86,8 +88,13 @@ void TDaisyWld::SetLumRange(const std::optional<TLumRange>& range) {
     LumRange = range;
 }
 
+// Seeds can be a steady state's areas (the bare planet's, when the floor is
+// the seed cover), but a start from the seed does not follow the state a
+// settling took before: it depends on nothing but the luminosity, whatever
+// the world settled before.
 void TDaisyWld::SeedAreas() {
     for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = Constants.SeedCover;
+    Taken = -1;
 }
 
 // Subtracting one species at a time, in order, fixes the rounding.

@@ -617,7 +617,7 @@ struct TSteadyStateFinder::Parts {
         };
         std::optional<Root> Newton(double luminosity) const;
         // The state's temperature, exactly as At solves it.
-        double Solve(double luminosity) const;
+        double Solve(double luminosity, TAttractors::Halving* resume = nullptr) const;
         void Prepare();
     };
     struct PairPart {
@@ -626,6 +626,29 @@ struct TSteadyStateFinder::Parts {
         bool clear = true;     // by none: no other's rate is near 0
     };
     Verdict BareAttracts(double luminosity) const;
+    // Whether the pair's state, whose areas are given, attracts the pass;
+    // for a pair no other species invades.
+    bool PairAttracts(const PairPart& part, double luminosity, std::span<const double> area) const;
+    // What a state is along the luminosity: TAttractors::Origin.
+    std::int32_t PieceOrigin(const Piece& piece) const {
+        return 1 + std::int32_t(&piece - pieces.data());
+    }
+    std::int32_t PairOrigin(const PairPart& part) const {
+        return 1 + std::int32_t(pieces.size()) + std::int32_t(&part - pairs.data());
+    }
+    // Where two states meet and trade stability as the luminosity moves:
+    // the bare planet and a species' curve where its area leaves the floor;
+    // a species alone and a pair with it where the other leaves the floor.
+    // And where a state ends or changes otherwise: its second is then -1.
+    struct Meeting {
+        std::int32_t first, second;  // origins
+        double luminosity;
+    };
+    std::vector<Meeting> meetings;
+    void Meet();
+    // The state of this origin at a luminosity into attractors, where it
+    // surely attracts there.
+    bool Place(double luminosity, std::int32_t origin, TAttractors& attractors) const;
 
     const TStatePlanet planet;
     const Planet view;
@@ -700,7 +723,8 @@ std::optional<TSteadyStateFinder::Parts::Piece::Root> TSteadyStateFinder::Parts:
     return std::nullopt;
 }
 
-double TSteadyStateFinder::Parts::Piece::Solve(double luminosity) const {
+double TSteadyStateFinder::Parts::Piece::Solve(double luminosity,
+                                               TAttractors::Halving* resume) const {
     const Planet::Single& s = single;
     const auto f = [&](double x) { return s.Factor(x) - luminosity; };
     const double below = lowFactor - luminosity, above = highFactor - luminosity;
@@ -717,8 +741,15 @@ double TSteadyStateFinder::Parts::Piece::Solve(double luminosity) const {
                 continue;
             // Bisect's steps while the midpoint lies beyond left or right,
             // without its branches, whose way there is a coin toss each.
+            // Every midpoint before an interval that holds left to right lay
+            // beyond them, so the steps from there are the same.
             double a = low, b = high;
             int done = 0;
+            if (resume && resume->Stretch == this && resume->Low < left && right < resume->High) {
+                a = resume->Low;
+                b = resume->High;
+                done = resume->Steps;
+            }
             for (; done < 200; ++done) {
                 const double m = 0.5 * (a + b);
                 if (m <= a || m >= b || (m > left && m < right)) break;
@@ -726,6 +757,7 @@ double TSteadyStateFinder::Parts::Piece::Solve(double luminosity) const {
                 a = lower ? m : a;
                 b = lower ? b : m;
             }
+            if (resume) *resume = {this, a, b, done};
             return Bisect(f, a, b, a == low ? below : fLeft, done);
         }
     }
@@ -872,6 +904,69 @@ TSteadyStateFinder::TSteadyStateFinder(const TStatePlanet& planet) {
         piece.Prepare();
     }
     parts->Classify();
+    parts->Meet();
+}
+
+void TSteadyStateFinder::Parts::Meet() {
+    const Planet& p = view;
+    // Without a floor a species at 0 stays there, and one that falls to it
+    // reaches it only in the limit of endless passes.
+    if (!(p.floor > 0)) return;
+    const auto pieceAt = [&](std::int32_t i, double temp) -> const Piece* {
+        for (const Piece& piece : pieces)
+            if (piece.single.i == i && temp > piece.low && temp < piece.high) return &piece;
+        return nullptr;
+    };
+    const auto pairOf = [&](std::int32_t i, std::int32_t j) -> const PairPart* {
+        for (const PairPart& part : pairs)
+            if ((part.pair.i == i && part.pair.j == j) || (part.pair.i == j && part.pair.j == i))
+                return &part;
+        return nullptr;
+    };
+    // Where the species' area leaves the floor, its curve meets the bare
+    // planet; where it turns back, at a fold, it meets nothing.
+    for (std::int32_t i = 0; i < p.n; ++i) {
+        const Planet::Single s = p.SingleOf(i);
+        if (!s.exists) continue;
+        for (const double end : {s.low, s.high}) {
+            const Piece* piece = nullptr;
+            for (const Piece& candidate : pieces)
+                if (candidate.single.i == i && (candidate.low == end || candidate.high == end))
+                    piece = &candidate;
+            if (piece)
+                meetings.push_back({0, PieceOrigin(*piece), s.Factor(end)});
+            else if (s.Valid(end))
+                meetings.push_back({0, -1, s.Factor(end)});
+        }
+    }
+    for (const Piece& piece : pieces) {
+        const Planet::Single& s = piece.single;
+        const std::int32_t origin = PieceOrigin(piece);
+        if (piece.low != s.low) meetings.push_back({origin, -1, piece.lowFactor});
+        if (piece.high != s.high) meetings.push_back({origin, -1, piece.highFactor});
+        // Where another species grows as fast, it starts or stops invading,
+        // and the pair's state, the other at the floor, is this one.
+        for (std::int32_t j = 0; j < p.n; ++j) {
+            if (j == s.i) continue;
+            const PairPart* part = pairOf(s.i, j);
+            const double temp = part ? (part->pair.i == s.i ? part->pair.tempI : part->pair.tempJ)
+                                     : p.PairOf(s.i, j).tempI;
+            if (temp > piece.low && temp < piece.high)
+                meetings.push_back({origin, part ? PairOrigin(*part) : -1, s.Factor(temp)});
+        }
+    }
+    // A pair ends where one of its species falls to the floor (met there by
+    // the other's curve, as above, or by nothing this finder holds) and at
+    // the pole where the stellar term equals the insulation.
+    for (const PairPart& part : pairs) {
+        const Planet::Pair& pair = part.pair;
+        const std::int32_t origin = PairOrigin(part);
+        if (!pieceAt(pair.i, pair.tempI))
+            meetings.push_back({origin, -1, pair.FactorAtFloor(false)});
+        if (!pieceAt(pair.j, pair.tempJ))
+            meetings.push_back({origin, -1, pair.FactorAtFloor(true)});
+        meetings.push_back({origin, -1, FactorOf(p.q)});
+    }
 }
 
 TSteadyStateFinder::~TSteadyStateFinder() = default;
@@ -906,17 +1001,20 @@ void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) 
     attractors.Count = 0;
     attractors.Areas.clear();
     attractors.Unsolved.clear();
+    attractors.Origin.clear();
     attractors.Luminosity = luminosity;
     // A row of the floor, which the state's own species then overwrite.
-    const auto row = [&]() {
+    const auto row = [&](std::int32_t origin) {
         attractors.Areas.resize(attractors.Areas.size() + n, p.floor);
         attractors.Unsolved.push_back(-1);
+        attractors.Origin.push_back(origin);
         ++attractors.Count;
         return std::span(attractors.Areas).last(n);
     };
     const auto drop = [&]() {
         attractors.Areas.resize(attractors.Areas.size() - n);
         attractors.Unsolved.pop_back();
+        attractors.Origin.pop_back();
         --attractors.Count;
     };
     const auto evaluated = [&](const std::vector<std::int32_t>& present, std::span<double> area) {
@@ -925,61 +1023,76 @@ void TSteadyStateFinder::Attracting(double luminosity, TAttractors& attractors) 
     };
 
     if (const Verdict bare = parts->BareAttracts(luminosity); bare != Verdict::No)
-        if (const auto area = row(); bare == Verdict::Unsure && !evaluated({}, area)) drop();
+        if (const auto area = row(0); bare == Verdict::Unsure && !evaluated({}, area)) drop();
     for (const Parts::Piece& piece : parts->pieces) {
         const double below = piece.lowFactor - luminosity, above = piece.highFactor - luminosity;
         if ((below < 0) == (above < 0) || above == 0) continue;
         const Verdict verdict = piece.Attracts(luminosity);
         if (verdict == Verdict::No) continue;
         const Planet::Single& s = piece.single;
+        const std::int32_t origin = parts->PieceOrigin(piece);
         // An attracting state is solved exactly only when a settling takes
         // it; which is near the passes needs no more than Newton's areas.
         if (verdict == Verdict::Yes)
             if (const auto root = piece.Newton(luminosity);
                 root && s.Area(root->temp) - p.floor > TAttractors::Rough) {
-                row()[std::size_t(s.i)] = s.Area(root->temp);
-                attractors.Unsolved.back() = std::int32_t(&piece - parts->pieces.data());
+                row(origin)[std::size_t(s.i)] = s.Area(root->temp);
+                attractors.Unsolved.back() = origin - 1;
                 continue;
             }
         const double t = piece.Solve(luminosity);
         if (!(s.Area(t) > p.floor)) continue;
-        const auto area = row();
+        const auto area = row(origin);
         area[std::size_t(s.i)] = s.Area(t);
         if (verdict == Verdict::Unsure && !evaluated({s.i}, area)) drop();
     }
     for (const Parts::PairPart& part : parts->pairs) {
         const Planet::Pair& pair = part.pair;
         if (part.invaded || !pair.Lives(luminosity)) continue;
-        const auto area = row();
+        const auto area = row(parts->PairOrigin(part));
         const auto [xi, xj] = pair.Areas(luminosity);
         area[std::size_t(pair.i)] = xi;
         area[std::size_t(pair.j)] = xj;
-        if (!part.clear) {
-            if (!evaluated({pair.i, pair.j}, area)) drop();
-            continue;
-        }
-        // The others cannot invade: the pair's own eigenvalues decide.
-        const Planet::Balance b = p.BalanceOf(luminosity, area);
-        const std::array<std::int32_t, 2> present{pair.i, pair.j};
-        const std::array<double, 2> temps{p.LocalTemp(b.albedo, b.heat, pair.i),
-                                          p.LocalTemp(b.albedo, b.heat, pair.j)};
-        std::array<Complex, 2> own;
+        if (!parts->PairAttracts(part, luminosity, area)) drop();
+    }
+}
+
+bool TSteadyStateFinder::Parts::PairAttracts(const PairPart& part, double luminosity,
+                                             std::span<const double> area) const {
+    const Planet& p = view;
+    const Planet::Pair& pair = part.pair;
+    if (!part.clear)
+        return p
+            .Evaluate(luminosity, {pair.i, pair.j}, std::vector<double>(area.begin(), area.end()))
+            .StablePass;
+    // The others cannot invade: the pair's own eigenvalues decide, as
+    // |1 + lambda / 4| in real arithmetic.
+    const std::array<std::int32_t, 2> present{pair.i, pair.j};
+    const auto pass = [&](const Planet::Balance& b, std::span<const double, 2> temps) {
         const std::array<double, 4> jac = p.PresentJacobian(b, present, area, temps);
-        // |1 + lambda / 4| in real arithmetic, the complex square root and
-        // modulus only where it is too near 1 to tell.
         const double tr = jac[0] + jac[3], det = jac[0] * jac[3] - jac[1] * jac[2];
         const double disc = tr * tr / 4 - det;
-        const double pass = disc >= 0
-                                ? std::max(std::abs(1 + TimeStep * (tr / 2 + std::sqrt(disc))),
-                                           std::abs(1 + TimeStep * (tr / 2 - std::sqrt(disc))))
-                                : std::hypot(1 + TimeStep * tr / 2, TimeStep * std::sqrt(-disc));
-        if (pass > 1 + RateMargin) {
-            drop();
-        } else if (!(pass < 1 - RateMargin)) {
-            p.PresentEigenvalues(b, present, area, temps, own);
-            if (!Planet::PassStable(own[0]) || !Planet::PassStable(own[1])) drop();
-        }
-    }
+        return disc >= 0 ? std::max(std::abs(1 + TimeStep * (tr / 2 + std::sqrt(disc))),
+                                    std::abs(1 + TimeStep * (tr / 2 - std::sqrt(disc))))
+                         : std::hypot(1 + TimeStep * tr / 2, TimeStep * std::sqrt(-disc));
+    };
+    // First from the pair's own temperatures and bare fraction, which the
+    // state's differ from only by their rounding, far within the margin.
+    const std::array<double, 2> fixed{pair.tempI, pair.tempJ};
+    const double rough = pass(Planet::Balance{pair.bare, 0, Heat(luminosity)}, fixed);
+    if (rough > 1 + 2 * RateMargin) return false;
+    if (rough < 1 - 2 * RateMargin) return true;
+    // Then from the state's own, the complex square root and modulus only
+    // where it is too near 1 to tell.
+    const Planet::Balance b = p.BalanceOf(luminosity, area);
+    const std::array<double, 2> temps{p.LocalTemp(b.albedo, b.heat, pair.i),
+                                      p.LocalTemp(b.albedo, b.heat, pair.j)};
+    const double exact = pass(b, temps);
+    if (exact > 1 + RateMargin) return false;
+    if (exact < 1 - RateMargin) return true;
+    std::array<Complex, 2> own;
+    p.PresentEigenvalues(b, present, area, temps, own);
+    return Planet::PassStable(own[0]) && Planet::PassStable(own[1]);
 }
 
 void TSteadyStateFinder::Solve(TAttractors& attractors, std::int32_t k) const {
@@ -990,6 +1103,64 @@ void TSteadyStateFinder::Solve(TAttractors& attractors, std::int32_t k) const {
     const auto n = std::size_t(parts->view.n);
     attractors.Areas[std::size_t(k) * n + std::size_t(piece.single.i)] = piece.single.Area(t);
     attractors.Unsolved[std::size_t(k)] = -1;
+}
+
+// Only what tells whether one state attracts, and its solution: a sweep
+// with memory asks this at nearly every point, and the state's neighbours
+// along the luminosity, unlike the others, are already known.
+bool TSteadyStateFinder::Parts::Place(double luminosity, std::int32_t origin,
+                                      TAttractors& attractors) const {
+    const Planet& p = view;
+    const auto n = std::size_t(p.n);
+    attractors.Count = 0;
+    attractors.Luminosity = luminosity;
+    attractors.Areas.assign(n, p.floor);
+    attractors.Unsolved.assign(1, -1);
+    attractors.Origin.assign(1, origin);
+    const auto pieceCount = std::int32_t(pieces.size());
+    if (origin == 0) {
+        if (BareAttracts(luminosity) != Verdict::Yes) return false;
+    } else if (origin <= pieceCount) {
+        const Piece& piece = pieces[std::size_t(origin - 1)];
+        const double below = piece.lowFactor - luminosity, above = piece.highFactor - luminosity;
+        if ((below < 0) == (above < 0) || above == 0) return false;
+        if (piece.Attracts(luminosity) != Verdict::Yes) return false;
+        const Planet::Single& s = piece.single;
+        const double t = piece.Solve(luminosity, &attractors.Resume);
+        if (!(s.Area(t) > p.floor)) return false;
+        attractors.Areas[std::size_t(s.i)] = s.Area(t);
+    } else if (origin - pieceCount <= std::int32_t(pairs.size())) {
+        const PairPart& part = pairs[std::size_t(origin - pieceCount - 1)];
+        const Planet::Pair& pair = part.pair;
+        if (part.invaded || !pair.Lives(luminosity)) return false;
+        const auto [xi, xj] = pair.Areas(luminosity);
+        attractors.Areas[std::size_t(pair.i)] = xi;
+        attractors.Areas[std::size_t(pair.j)] = xj;
+        if (!PairAttracts(part, luminosity, attractors.Areas)) return false;
+    } else {
+        return false;
+    }
+    attractors.Count = 1;
+    return true;
+}
+
+// Past a meeting the state the passes stood on no longer attracts, but the
+// one it met does, right beside it: the passes leave along the direction
+// in which the two differ and end there. Past anything else, or past two
+// meetings at once, where they go is not plain.
+bool TSteadyStateFinder::Follow(double from, double luminosity, std::int32_t origin,
+                                TAttractors& attractors) const {
+    if (parts->Place(luminosity, origin, attractors)) return true;
+    const auto [lo, hi] = std::minmax(from, luminosity);
+    std::int32_t next = -1, passed = 0;
+    for (const Parts::Meeting& m : parts->meetings) {
+        if (m.first != origin && m.second != origin) continue;
+        if (!(m.luminosity >= lo && m.luminosity <= hi)) continue;
+        if (!(m.luminosity > lo && m.luminosity < hi)) return false;
+        ++passed;
+        next = m.first == origin ? m.second : m.first;
+    }
+    return passed == 1 && next >= 0 && parts->Place(luminosity, next, attractors);
 }
 
 bool TSteadyStateFinder::Finds(std::span<const double> albedos, const TModelConstants& constants,

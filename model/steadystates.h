@@ -88,7 +88,21 @@ struct TAttractors {
     // Per state, where it is still unsolved, what the finder solves it on;
     // -1 where its areas are exact.
     std::vector<std::int32_t> Unsolved;
+    // Per state, which of the finder's states it is along the luminosity
+    // (the bare planet, one stretch of a species' curve between folds, or
+    // one pair), for TSteadyStateFinder::Follow.
+    std::vector<std::int32_t> Origin;
     double Luminosity = 0;
+    // Where Follow's last bisection of a species' state began to evaluate:
+    // the stretch of curve, and the interval and step its halving had
+    // reached. The next on the same stretch whose root lies well within that
+    // interval would halve its way there too, and starts there instead.
+    // Only for the finder that left it.
+    struct Halving {
+        const void* Stretch = nullptr;
+        double Low = 0, High = 0;
+        int Steps = 0;
+    } Resume;
 
     std::span<const double> Area(std::int32_t k, std::int32_t species) const {
         return std::span(Areas).subspan(std::size_t(k) * std::size_t(species),
@@ -119,6 +133,13 @@ public:
     void Attracting(double luminosity, TAttractors& attractors) const;
     // Makes attractor k's areas exact, At's bit for bit.
     void Solve(TAttractors& attractors, std::int32_t k) const;
+    // Where the passes go from the state of this origin (an attractor's
+    // Origin) at luminosity from, when the luminosity moves to another:
+    // that state there, where it surely still attracts, or else the one
+    // state it met and handed over to on the way, where that surely
+    // attracts. Into attractors as their only state, exact. False where
+    // neither is sure; attractors are then to be filled again.
+    bool Follow(double from, double luminosity, std::int32_t origin, TAttractors& attractors) const;
     // False where two species coexist on a continuum, which At leaves out.
     bool Complete() const;
     // Whether these are the planet's steady states: the same albedos,

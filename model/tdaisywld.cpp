@@ -27,6 +27,8 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
         throw std::invalid_argument("an albedo lies outside 0 to 1");
     WhiteAlbedo = whiteAlbedo;
     BlackAlbedo = blackAlbedo;
+    FinderChecked = false;
+    Taken = -1;
     // The window never passes a count outside 0 to 10; any other caller gets
     // it held to the records there are.
     NumSpecies = numSpecies < 0 ? 0 : numSpecies > MaxSpecies ? MaxSpecies : numSpecies;
@@ -55,6 +57,8 @@ void TDaisyWld::Setup(std::span<const double> albedos) {
     WhiteAlbedo = *highest;
     BlackAlbedo = *lowest;
     Finder.reset();
+    FinderChecked = false;
+    Taken = -1;
     NumSpecies = std::int32_t(albedos.size());
     for (std::int32_t i = 1; i <= NumSpecies; ++i) {
         Cover[i].Area = Constants.SeedCover;
@@ -74,6 +78,7 @@ void TDaisyWld::SetConstants(const TModelConstants& constants) {
         throw std::invalid_argument("the floor lies outside 0 to 1");
     if (constants.MaxPasses < 1) throw std::invalid_argument("the pass limit is below 1");
     Constants = constants;
+    FinderChecked = false;
     Cover[0].Albedo = Constants.BareAlbedo;
 }
 
@@ -83,8 +88,13 @@ void TDaisyWld::SetLumRange(const std::optional<TLumRange>& range) {
     LumRange = range;
 }
 
+// Seeds can be a steady state's areas (the bare planet's, when the floor is
+// the seed cover), but a start from the seed does not follow the state a
+// settling took before: it depends on nothing but the luminosity, whatever
+// the world settled before.
 void TDaisyWld::SeedAreas() {
     for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = Constants.SeedCover;
+    Taken = -1;
 }
 
 // Subtracting one species at a time, in order, fixes the rounding.
@@ -154,6 +164,7 @@ void TDaisyWld::SettleAreas() {
 // Sweeps of the same planet, as a scan's along its other axes, share the
 // finder, whose making costs as much as many points.
 const TSteadyStateFinder& TDaisyWld::StateFinder() {
+    if (FinderChecked) return *Finder;
     std::array<double, MaxSpecies> albedos{};
     for (std::int32_t i = 1; i <= NumSpecies; ++i) albedos[std::size_t(i - 1)] = Cover[i].Albedo;
     const auto species = std::span(albedos).first(std::size_t(NumSpecies));
@@ -163,21 +174,35 @@ const TSteadyStateFinder& TDaisyWld::StateFinder() {
         planet.Constants = Constants;
         planet.Floor = Constants.FloorCover();
         Finder = std::make_shared<const TSteadyStateFinder>(planet);
+        // Another finder's states are not this one's.
+        Taken = -1;
+        Attractors.Resume = {};
     }
+    FinderChecked = true;
     return *Finder;
 }
 
+// Where the world stands on a steady state it took (the point before's,
+// with memory) and that state still attracts, the passes stay near it as it
+// moves with the luminosity and end where it has gone: it is taken at once.
 // Where only one steady state attracts the passes, and every steady state is
-// known, the passes can only end there: it is taken at once. Otherwise the
+// known, the passes can only end there: that is taken at once. Otherwise the
 // passes run until they nearly stop, and the attracting state they are then
 // near is taken; failing that, they run until nothing moves.
 void TDaisyWld::SettleToEquilibrium(double flux) {
     const TSteadyStateFinder& finder = StateFinder();
-    finder.Attracting(Lum / LumPerFactor, Attractors);
+    const double luminosity = Lum / LumPerFactor;
+    if (Taken >= 0 && Near(std::span(TakenArea).first(std::size_t(NumSpecies)), 0) &&
+        finder.Follow(TakenLuminosity, luminosity, Taken, Attractors)) {
+        Take(0);
+        return;
+    }
+    Taken = -1;
+    finder.Attracting(luminosity, Attractors);
     const auto attractor = [&](std::int32_t k) { return Attractors.Area(k, NumSpecies); };
     if (finder.Complete() && Attractors.Count == 1) {
         finder.Solve(Attractors, 0);
-        Take(attractor(0));
+        Take(0);
         return;
     }
     std::array<double, MaxSpecies + 1> before{};
@@ -196,7 +221,7 @@ void TDaisyWld::SettleToEquilibrium(double flux) {
                 if (!Near(attractor(k), SnapDistance + TAttractors::Rough)) continue;
                 finder.Solve(Attractors, k);
                 if (Near(attractor(k), SnapDistance)) {
-                    Take(attractor(k));
+                    Take(k);
                     return;
                 }
             }
@@ -212,8 +237,12 @@ bool TDaisyWld::Near(std::span<const double> area, double distance) const {
     return true;
 }
 
-void TDaisyWld::Take(std::span<const double> area) {
+void TDaisyWld::Take(std::int32_t k) {
+    const auto area = Attractors.Area(k, NumSpecies);
     for (std::int32_t i = 1; i <= NumSpecies; ++i) Cover[i].Area = area[std::size_t(i - 1)];
+    std::copy(area.begin(), area.end(), TakenArea.begin());
+    Taken = Attractors.Origin[std::size_t(k)];
+    TakenLuminosity = Attractors.Luminosity;
     UpdateTemps();
 }
 

@@ -81,8 +81,14 @@ public:
     // bounds no longer hold. The species' areas are left as they are.
     void SetConstants(const TModelConstants& constants);
     const TModelConstants& GetConstants() const { return Constants; }
-    void SetDeathRate(double rate) { Constants.DeathRate = rate; }
-    void SetInsulation(double insulation) { Constants.Insulation = insulation; }
+    void SetDeathRate(double rate) {
+        Constants.DeathRate = rate;
+        FinderChecked = false;
+    }
+    void SetInsulation(double insulation) {
+        Constants.Insulation = insulation;
+        FinderChecked = false;
+    }
     double GetDeathRate() const { return Constants.DeathRate; }
     double GetInsulation() const { return Constants.Insulation; }
 
@@ -154,7 +160,8 @@ private:
     // copies of the world, as it never changes.
     const TSteadyStateFinder& StateFinder();
     bool Near(std::span<const double> area, double distance) const;
-    void Take(std::span<const double> area);
+    // Takes attractor k as the point's areas.
+    void Take(std::int32_t k);
 
     double BareFraction() const;
     // The planet's albedo and heat from the areas at the start of a pass.
@@ -189,5 +196,14 @@ private:
     TSweepPath Path = TSweepEngine::DefaultPath();
     TSweepEngine Engine;
     std::shared_ptr<const TSteadyStateFinder> Finder;
+    // Whether the finder is known to be the planet's since the species and
+    // constants last changed: a sweep's points need not check it again.
+    bool FinderChecked = false;
     TAttractors Attractors;  // the point's, kept for their storage
+    // The steady state the last settling took (its TAttractors::Origin, or
+    // -1) and its areas: while the world still holds those areas, the next
+    // settling starts from that state.
+    std::int32_t Taken = -1;
+    std::array<double, MaxSpecies> TakenArea{};
+    double TakenLuminosity = 0;  // the factor it was taken at
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -342,7 +344,7 @@ TEST(EquilibriumSweepTest, AMemoryLoopEndsAtTheFoldForAnySpacing) {
 // at every point of sweeps of 1 to 10 species, heating and cooling, with
 // and without memory and the floor, and on both sides of every fold,
 // invasion and end, where whether a state attracts changes. A point a
-// sweep settles without a pass is the one of them there is, bit for bit.
+// sweep settles without a pass is one of them, bit for bit.
 TEST(EquilibriumSweepTest, TheAttractingStatesAreTheEnumerationsStablePassStates) {
     struct SweepCase {
         std::int32_t species;
@@ -390,14 +392,112 @@ TEST(EquilibriumSweepTest, TheAttractingStatesAreTheEnumerationsStablePassStates
                 EXPECT_EQ(std::vector<double>(solved.begin(), solved.end()), exact)
                     << "factor " << factor;
             }
-            // A point settled without a pass took the one state there is.
+            // A point settled without a pass took one of the states.
             if (f >= std::size_t(sweep.PointCount()) || sweep.Passes[f] != 0) continue;
-            ASSERT_EQ(enumerated.size(), 1u) << "factor " << factor;
-            for (std::int32_t i = 0; i < c.species; ++i)
-                EXPECT_EQ(sweep.DaisyCover[std::size_t(i)][f],
-                          100 * enumerated.front().Area[std::size_t(i)])
-                    << "factor " << factor;
+            const auto taken = [&](const TSteadyState& state) {
+                for (std::int32_t i = 0; i < c.species; ++i)
+                    if (sweep.DaisyCover[std::size_t(i)][f] != 100 * state.Area[std::size_t(i)])
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(std::any_of(enumerated.begin(), enumerated.end(), taken))
+                << "factor " << factor;
         }
+    }
+}
+
+// With memory a point is where the passes go from the point before, also
+// where the state the sweep stood on has stopped attracting between two
+// points and the passes leave it: sweeps heating then cooling through every
+// fold and invasion, in steps wide enough to pass two of them at once.
+// Passes without end, from where they ended at the point before, end where
+// the sweep's settling does.
+TEST(EquilibriumSweepTest, WithMemoryAPointIsWhereThePassesFromTheOneBeforeGo) {
+    struct MemoryCase {
+        std::vector<double> albedos;
+        TModelConstants constants;
+        TLumRange range;
+    };
+    TModelConstants crowded = EquilibriumRule(0.01, 0.0035675);
+    crowded.DeathRate = 0.426609;
+    crowded.Insulation = 4.06399e9;
+    crowded.BareAlbedo = 0.324202;
+    const std::vector<MemoryCase> cases = {
+        {SpreadAlbedos(2, 0.8, 0.2), EquilibriumRule(0.01, std::nullopt), {0.4, 2.4, 81}},
+        {SpreadAlbedos(5, 0.8, 0.2), EquilibriumRule(0.01, 0.001), {0.4, 2.4, 41}},
+        {SpreadAlbedos(10, 0.8, 0.2), EquilibriumRule(0.01, std::nullopt), {0.4, 2.4, 41}},
+        // Between two points species 2 passes both where species 5 starts
+        // to invade it and the fold of its own branch: the passes fall to
+        // the bare planet, not to the pair the invasion leads to.
+        {{0.292, 0.749, 0.509, 0.62, 0.993, 0.337}, crowded, {0.3, 2.6, 181}},
+    };
+    for (const MemoryCase& c : cases) {
+        const auto n = std::int32_t(c.albedos.size());
+        SCOPED_TRACE(testing::Message() << n << " species");
+        TDaisyWld settled(nullptr), passed(nullptr);
+        for (TDaisyWld* world : {&settled, &passed}) {
+            world->SetConstants(c.constants);
+            world->Setup(c.albedos);
+        }
+        const double step = (c.range.To - c.range.From) / (c.range.Points - 1);
+        std::vector<double> factors;
+        for (std::int32_t p = 0; p < c.range.Points; ++p)
+            factors.push_back(c.range.From + step * p);
+        for (std::int32_t p = c.range.Points - 2; p >= 0; --p)
+            factors.push_back(factors[std::size_t(p)]);
+        for (const double factor : factors) {
+            for (TDaisyWld* world : {&settled, &passed})
+                world->SetLum(factor * physics::LumPerFactor);
+            settled.SettleAreas();
+            double moved = 1;
+            for (std::int32_t pass = 0; pass < 4'000'000 && moved > 1e-15; ++pass) {
+                std::array<double, TDaisyWld::MaxSpecies + 1> before{};
+                for (std::int32_t i = 1; i <= n; ++i)
+                    before[std::size_t(i)] = passed.GetCover(i).Area;
+                passed.Pass();
+                moved = 0;
+                for (std::int32_t i = 1; i <= n; ++i)
+                    moved =
+                        std::max(moved, std::abs(passed.GetCover(i).Area - before[std::size_t(i)]));
+            }
+            for (std::int32_t i = 1; i <= n; ++i)
+                ASSERT_NEAR(settled.GetCover(i).Area, passed.GetCover(i).Area, 1e-7)
+                    << "species " << i << ", factor " << factor;
+        }
+    }
+}
+
+// A world swept again after its species or constants change settles to the
+// steady states of the planet it now is, as a new world does.
+TEST(EquilibriumSweepTest, AWorldSweptAgainAfterAChangeSettlesToItsNewStates) {
+    const std::vector<std::pair<const char*, void (*)(TDaisyWld&)>> changes = {
+        {"death rate", [](TDaisyWld& w) { w.SetDeathRate(0.25); }},
+        {"insulation", [](TDaisyWld& w) { w.SetInsulation(1e9); }},
+        {"floor", [](TDaisyWld& w) { w.SetConstants(EquilibriumRule(0.01, 0.002)); }},
+        {"spread", [](TDaisyWld& w) { w.Setup(3, 0.7, 0.3); }},
+        {"albedos",
+         [](TDaisyWld& w) {
+             w.Setup(std::vector<double>{0.25, 0.75});
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        TDaisyWld reused(nullptr), fresh(nullptr);
+        for (TDaisyWld* world : {&reused, &fresh}) {
+            world->SetConstants(EquilibriumRule(0.01, std::nullopt));
+            world->SetLumRange(TLumRange{0.5, 1.8, 27});
+            world->SetMemory(true);
+            world->Setup(2, 0.8, 0.2);
+        }
+        reused.Sweep(true);
+        change(reused);
+        change(fresh);
+        reused.Sweep(true);
+        fresh.Sweep(true);
+        for (std::int32_t i = 0; i < fresh.GetNumSpecies(); ++i)
+            EXPECT_EQ(reused.GetSweep().DaisyCover[std::size_t(i)],
+                      fresh.GetSweep().DaisyCover[std::size_t(i)])
+                << "species " << i + 1;
     }
 }
 

@@ -452,6 +452,20 @@ LatticeRun ReadLattice(const RunArguments& run, const LatticeArguments& argument
                LatticeRun::ParseThreads(
                    WholeText("threads", arguments.threads, "be an integer or None"), shape));
 
+    if (!arguments.seedRain.is_none())
+        Refuse("seed_rain",
+               LatticeRun::ParseSeedRain(
+                   FactorText("seed_rain", arguments.seedRain, "be a number or None"), shape));
+    if (!arguments.initialCover.is_none())
+        Refuse("initial_cover",
+               LatticeRun::ParseInitialCover(
+                   FactorText("initial_cover", arguments.initialCover, "be a number or None"),
+                   lattice.initialCover));
+    Refuse("diffusion",
+           LatticeRun::ParseDiffusion(FactorText("diffusion", arguments.diffusion), shape));
+    Refuse("mutation",
+           LatticeRun::ParseMutation(FactorText("mutation", arguments.mutation), shape));
+
     RefuseChecked(lattice.Check());
     return lattice;
 }

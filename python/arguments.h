@@ -92,7 +92,11 @@ struct LatticeArguments {
     pybind11::handle neighbourhood;  // R or 'global'
     pybind11::handle barren;
     pybind11::handle randomSeed;
-    pybind11::handle threads;  // None: one per processor
+    pybind11::handle threads;       // None: one per processor
+    pybind11::handle seedRain;      // None: the seed cover's
+    pybind11::handle initialCover;  // None: the start's areas
+    pybind11::handle diffusion;
+    pybind11::handle mutation;
 };
 
 // A run on a lattice, checked as daisyworld-run --lattice checks it, with

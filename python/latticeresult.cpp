@@ -35,6 +35,18 @@ std::optional<Whole> Read(const std::string& digits) {
     return value;
 }
 
+// Rows of N columns as a read-only array; None for no rows, where the run
+// did not compute them.
+template <std::size_t N>
+py::object Table(const std::vector<std::array<double, N>>& rows) {
+    if (rows.empty()) return py::none();
+    py::array_t<double> array({py::ssize_t(rows.size()), py::ssize_t(N)});
+    double* out = array.mutable_data();
+    for (const std::array<double, N>& row : rows) out = std::copy(row.begin(), row.end(), out);
+    ReadOnly(array);
+    return array;
+}
+
 }  // namespace
 
 LatticeResult LatticeResult::Of(LatticeRun lattice) {
@@ -74,6 +86,8 @@ LatticeResult::LatticeResult(LatticeRun lattice, const LatticeTable& table,
     std::copy(table.meanLocalTemperature.begin(), table.meanLocalTemperature.end(),
               meanLocal.mutable_data());
     ReadOnly(meanLocal);
+    field = Table(table.field);
+    living = Table(table.living);
 }
 
 py::object LatticeResult::Neighbourhood() const {

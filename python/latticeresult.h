@@ -28,6 +28,8 @@ public:
     const pybind11::array_t<double>& MeanLocalTemperature() const { return meanLocal; }
     // Row by row, the cells from the top, each row of cells from the left.
     const pybind11::array_t<std::uint8_t>& Frames() const { return frames; }
+    pybind11::object Field() const { return field; }
+    pybind11::object Living() const { return living; }
 
     // 'global', or the radius.
     pybind11::object Neighbourhood() const;
@@ -51,6 +53,9 @@ private:
     LatticeRun lattice;
     pybind11::array_t<double> meanLocal;
     pybind11::array_t<std::uint8_t> frames;
+    // None, or rows x 3 (the field) and rows x 2 (the living albedos).
+    pybind11::object field = pybind11::none();
+    pybind11::object living = pybind11::none();
     // The species' as the run had them, for the frames' colours.
     std::array<double, Lattice::MaxSpecies + 1> albedos;
 };

@@ -13,7 +13,8 @@ namespace {
 LatticeResult RunLattice(const py::dict& named) {
     LatticeArguments a;
     Take(named, "size", &a.size, "neighbourhood", &a.neighbourhood, "barren", &a.barren,
-         "random_seed", &a.randomSeed, "threads", &a.threads);
+         "random_seed", &a.randomSeed, "threads", &a.threads, "seed_rain", &a.seedRain,
+         "initial_cover", &a.initialCover, "diffusion", &a.diffusion, "mutation", &a.mutation);
     ResultCall call = CallOf("lattice", named);
     LatticeRun lattice = ReadLattice(RunArgumentsOf(named), a);
     // The same rows for any number of threads; the copy keeps the count
@@ -44,6 +45,13 @@ void RegisterLattice(py::module_& module) {
         .def_property_readonly("barren", &LatticeResult::Barren, "The share of barren cells.")
         .def_property_readonly("random_seed", &LatticeResult::RandomSeed, "The random key.")
         .def_property_readonly("threads", &LatticeResult::Threads, "The threads used.")
+        .def_property_readonly("field", &LatticeResult::Field,
+                               "With diffusion, each row's coolest cell, mean cell and warmest "
+                               "cell, degrees Celsius, rows x 3; None without.")
+        .def_property_readonly("living", &LatticeResult::Living,
+                               "With mutation, each row's mean albedo of the living daisies "
+                               "and its standard deviation, rows x 2 (NaN where none live); "
+                               "None without.")
         .def("png", &LatticeResult::Picture, py::arg("frame") = py::none(),
              py::arg("cell_size") = 1, py::arg("scale") = 1, py::arg("chart") = "report",
              py::arg("size") = DefaultSize());

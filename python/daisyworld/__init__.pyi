@@ -132,6 +132,10 @@ class LatticeResult(_RunRows):
     def random_seed(self) -> int: ...
     @property
     def threads(self) -> int: ...
+    @property
+    def field(self) -> _Floats | None: ...
+    @property
+    def living(self) -> _Floats | None: ...
     def png(  # type: ignore[override]
         self,
         frame: int | None = ...,
@@ -234,6 +238,10 @@ def lattice(
     threads: int | None = ...,
     settle: Literal["window", "equilibrium"] = ...,
     albedos: Sequence[_Number] | None = ...,
+    seed_rain: _Number | None = ...,
+    initial_cover: _Number | None = ...,
+    diffusion: _Number = ...,
+    mutation: _Number = ...,
 ) -> LatticeResult: ...
 def scan(
     species: _Axis = ...,

@@ -21,7 +21,9 @@ def lattice(species=RUN.default("--species", int), white=RUN.default("--white", 
             start=RUN.default("--start"), culls=[], every=RUN.default("--every", int),
             size=(256, 256), neighbourhood=RUN.default("--neighbourhood", int),
             barren=RUN.default("--barren", float), random_seed=RUN.default("--random-seed", int),
-            threads=None, settle=RUN.default("--settle"), albedos=None):
+            threads=None, settle=RUN.default("--settle"), albedos=None, seed_rain=None,
+            initial_cover=None, diffusion=RUN.default("--diffusion", float),
+            mutation=RUN.default("--mutation", float)):
     return _daisyworld.lattice(locals())
 
 
@@ -117,6 +119,12 @@ lattice.__doc__ = with_parameters(lattice.__doc__, RUN.section(lattice, SHARED_P
      "A lattice takes no `floor`: its cells hold whole daisies, and seeds keep arriving "
      "instead."),
     ("albedos", "sequence of float or None", "As for `run`."),
+    ("seed_rain", "float or None", "None: the seed cover's rain, as without the option."),
+    ("initial_cover", "float or None", "None: the start's areas, as without the option."),
+    ("diffusion", "float", "0 keeps each cell's temperature from its window's mean albedo; "
+     "above 0 the result has `field`."),
+    ("mutation", "float", "Above 0 the result has `living`, and its species are the 10 albedo "
+     "classes."),
 ]))
 
 LatticeResult.__doc__ = """The result of `lattice`: a row per step kept, the cells of each, and

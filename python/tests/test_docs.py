@@ -60,7 +60,8 @@ def test_signatures_read_as_written():
         " optimum_temperature=22.5, growth_coefficient=0.003265, seed_cover=0.01,"
         " bare_albedo=0.5, luminosity=1.0, steps=1000, start='seed', culls=[], every=1,"
         " size=(256, 256), neighbourhood=1, barren=0.0, random_seed=0, threads=None,"
-        " settle='window', albedos=None)")
+        " settle='window', albedos=None, seed_rain=None,"
+        " initial_cover=None, diffusion=0.0, mutation=0.0)")
     assert str(inspect.signature(daisyworld.states)) == (
         "(species=2, white=0.8, black=0.2, albedos=None, floor=None, luminosity=(0.4, 2.4),"
         " resolution=0.001, death_rate=0.3, insulation=2064250000.0, optimum_temperature=22.5,"

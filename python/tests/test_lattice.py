@@ -56,6 +56,29 @@ def test_the_rows_frames_and_chart_are_the_run_tools(run_tool, tmp_path, kwargs,
     assert result.svg().encode("utf-8") == svg.read_bytes()
 
 
+def test_heat_heredity_and_seeds_are_the_run_tools(run_tool):
+    kwargs = dict(size=(16, 12), steps=30, every=10, diffusion=10, mutation=0.02,
+                  seed_rain=0.001, initial_cover=0.3, threads=1)
+    expected = tool_columns(run_tool, [
+        "--lattice", "16x12", "--steps", "30", "--every", "10", "--diffusion", "10",
+        "--mutation", "0.02", "--seed-rain", "0.001", "--initial-cover", "0.3", "--threads", "1"])
+    result = daisyworld.lattice(**kwargs)
+    # The covers are the albedo classes, named by their albedos.
+    assert [name for name, column in RUN_COLUMNS
+            if not same_bits(getattr(result, name), expected[column])] == []
+    classes = [name for name in expected if name.startswith("Daisy ")]
+    assert result.daisy.shape == (len(expected["step"]), len(classes)) == (4, 10)
+    for k, name in enumerate(classes):
+        assert same_bits(result.daisy[:, k], expected[name]), name
+    for i, name in enumerate(["Coolest cell", "Mean cell", "Warmest cell"]):
+        assert same_bits(result.field[:, i], expected[name]), name
+    for i, name in enumerate(["Mean albedo", "Albedo spread"]):
+        assert same_bits(result.living[:, i], expected[name]), name
+
+    plain = daisyworld.lattice(size=(8, 8), steps=2, threads=1)
+    assert plain.field is None and plain.living is None
+
+
 @pytest.mark.parametrize("kwargs, options", AGAINST_RUN)
 def test_each_frame_holds_its_rows_covers(kwargs, options):
     result = daisyworld.lattice(**kwargs)
@@ -137,6 +160,14 @@ REFUSED = [
     (dict(culls=[(50, 0.5)], steps=20), ["--cull", "50:0.5", "--steps", "20"],
      "culls: '50:0.5' is not within the run's steps, 0 to 20"),
     (dict(black=0.9), ["--black", "0.9"], "black: '0.9' is above white '0.8'"),
+    (dict(diffusion=-1.5), ["--diffusion", "-1.5"],
+     "diffusion: '-1.5' is not a number from 0 to 1e6"),
+    (dict(mutation=0.5), ["--mutation", "0.5"], "mutation: offspring grow at their cell's own "
+     "temperature, which needs --diffusion above 0"),
+    (dict(seed_rain=0.5), ["--seed-rain", "0.5"],
+     "seed_rain: '0.5' is not a chance from 0 to 0.25"),
+    (dict(initial_cover=1.5), ["--initial-cover", "1.5"],
+     "initial_cover: '1.5' is not a fraction between 0 and 1"),
 ]
 
 

@@ -34,6 +34,32 @@ struct CellColours {
     }
 };
 
+// A temperature field as a picture: a diverging map centred on the growth's
+// optimum, white there, deepening to blue at TemperatureSpan kelvin below
+// and to red at as much above, the colours held beyond, in 255 levels with
+// Middle white, so that every picture of the field shows it alike.
+struct TemperatureColours {
+    static constexpr double TemperatureSpan = 20;
+    static constexpr std::uint32_t Cold = 0x2166AC;  // RGB
+    static constexpr std::uint32_t Hot = 0xB2182B;
+    static constexpr int Middle = 127;
+
+    // A cell's level at kelvin, 0 to 2 x Middle.
+    static std::uint8_t Level(double kelvin, double centre) {
+        const double scaled = std::clamp((kelvin - centre) / TemperatureSpan, -1.0, 1.0);
+        return std::uint8_t(std::lround(Middle + Middle * scaled));
+    }
+    // A level's colour as RGB.
+    static std::uint32_t Rgb(int level) {
+        const double t = std::min(1.0, std::abs(level - Middle) / double(Middle));
+        const std::uint32_t end = level < Middle ? Cold : Hot;
+        const auto mix = [t](std::uint32_t channel) {
+            return std::uint32_t(std::lround(255 + t * (double(channel) - 255)));
+        };
+        return mix(end >> 16 & 0xFF) << 16 | mix(end >> 8 & 0xFF) << 8 | mix(end & 0xFF);
+    }
+};
+
 // The colour of each pixel code in a picture of the lattice: codes 1 to
 // Lattice::MaxSpecies the daisies of albedos[k], Bare and Barren ground,
 // Hatch the barren cells' lines, and codes nothing holds black.

@@ -48,25 +48,14 @@ QImage TemperatureFrame(const std::vector<double>& kelvin, std::int32_t width, s
                         std::int32_t cellSize, double centre) {
     QImage image(width * cellSize, height * cellSize, QImage::Format_Indexed8);
     if (image.isNull()) return image;
-    // 255 levels, 127 white: a PNG of a palette, as the cells' frames.
-    constexpr int Middle = 127;
+    // A PNG of a palette, as the cells' frames.
     QList<QRgb> palette;
-    for (int level = 0; level < 256; ++level) {
-        const double t = std::min(1.0, std::abs(level - Middle) / double(Middle));
-        const std::uint32_t end =
-            level < Middle ? TemperatureColours::Cold : TemperatureColours::Hot;
-        const auto mix = [t](std::uint32_t channel) {
-            return int(std::lround(255 + t * (double(channel) - 255)));
-        };
-        palette.append(qRgb(mix(end >> 16 & 0xFF), mix(end >> 8 & 0xFF), mix(end & 0xFF)));
-    }
+    for (int level = 0; level < 256; ++level)
+        palette.append(0xFF000000u | TemperatureColours::Rgb(level));
     image.setColorTable(palette);
     std::vector<std::uint8_t> levels(kelvin.size());
-    for (std::size_t i = 0; i < kelvin.size(); ++i) {
-        const double scaled =
-            std::clamp((kelvin[i] - centre) / TemperatureColours::TemperatureSpan, -1.0, 1.0);
-        levels[i] = std::uint8_t(std::lround(Middle + Middle * scaled));
-    }
+    for (std::size_t i = 0; i < kelvin.size(); ++i)
+        levels[i] = TemperatureColours::Level(kelvin[i], centre);
     for (std::int32_t y = 0; y < image.height(); ++y) {
         const std::uint8_t* row = levels.data() + std::size_t(y / cellSize) * std::size_t(width);
         std::uint8_t* out = image.scanLine(y);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "cellpalette.h"
 #include "lattice.h"
 
 // The sizes a frame is drawn at: a cell's side and the frame's longest
@@ -30,15 +31,8 @@ std::optional<QByteArray> LatticeFramePng(
     std::int32_t cellSize, const std::array<double, Lattice::MaxSpecies + 1>& albedos);
 
 // A temperature field as a picture, cell (x, y) a square of cellSize pixels
-// as LatticeFrame's: a diverging map centred on centre (the growth's
-// optimum), white there, deepening to blue at TemperatureSpan kelvin below
-// and to red at as much above, the colours held beyond. kelvin holds a cell's
-// temperature row by row.
-struct TemperatureColours {
-    static constexpr double TemperatureSpan = 20;
-    static constexpr std::uint32_t Cold = 0x2166AC;  // RGB
-    static constexpr std::uint32_t Hot = 0xB2182B;
-};
+// as LatticeFrame's, in TemperatureColours (cellpalette.h) centred on centre
+// (the growth's optimum). kelvin holds a cell's temperature row by row.
 QImage TemperatureFrame(const std::vector<double>& kelvin, std::int32_t width, std::int32_t height,
                         std::int32_t cellSize, double centre);
 std::optional<QByteArray> TemperatureFramePng(const std::vector<double>& kelvin, std::int32_t width,

@@ -24,6 +24,7 @@ inline constexpr FigureColour IfNoLife = 0xE377C2;     // pink
 inline constexpr FigureColour Optimum = 0x7F7F7F;
 inline constexpr FigureColour AllDaisy = 0x000000;
 inline constexpr FigureColour Schedule = 0x7F7F7F;
+inline constexpr FigureColour MeanAlbedo = 0x17BECF;  // cyan
 inline constexpr FigureColour Text = 0x262626;
 inline constexpr FigureColour Frame = 0x4D4D4D;
 inline constexpr FigureColour Grid = 0xE5E5E5;

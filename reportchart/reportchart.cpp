@@ -93,6 +93,9 @@ private:
         double titleSize;
         bool titleBold;
         double leastPlot;
+        bool albedo;
+        // The temperature's and the cover's, and the small ones under them.
+        std::int32_t Panels() const { return 2 + std::int32_t(schedule) + std::int32_t(albedo); }
     };
     struct LegendPlan {
         std::vector<LegendEntry> entries;
@@ -133,8 +136,8 @@ private:
     double DrawTitle(const Fit& fit);
     LegendPlan PlanLegend(bool foldsListed, double room, double leastPanels) const;
     void DrawLegend(const LegendPlan& plan, double besideTop);
-    void StackPanels(const std::vector<Panel*>& stack, const Panel* schedule, const Fit& fit,
-                     double top, double bottom, const LegendPlan& legend);
+    void StackPanels(const std::vector<Panel*>& stack, const std::vector<const Panel*>& small,
+                     const Fit& fit, double top, double bottom, const LegendPlan& legend);
     bool DrawPlots(const Fit& fit, double top, bool foldsListed);
 
     CurveStroke StrokeAt(std::size_t curve) const;
@@ -168,6 +171,7 @@ private:
     AxisRange temperatureRange;
     AxisRange coverRange;
     AxisRange scheduleRange;
+    AxisRange albedoRange;
     AxisTicks xTicks;
     double plotLeft = 0;
     double plotRight = 0;
@@ -310,7 +314,7 @@ void ReportLayout::DrawLegendEntry(const LegendEntry& entry, double x, double to
 }
 
 void ReportLayout::ChooseRanges() {
-    Extent x, temperature, cover, schedule;
+    Extent x, temperature, cover, schedule, albedo;
     for (const ReportCurve& curve : data.curves) {
         for (const ReportPiece& piece : curve.pieces) {
             for (std::size_t i = 0; i < piece.x.size() && i < piece.y.size(); ++i) {
@@ -325,6 +329,11 @@ void ReportLayout::ChooseRanges() {
         x.Include(data.scheduleX[i]);
         schedule.Include(data.scheduleY[i]);
     }
+    for (std::size_t i = 0; i < data.albedoX.size() && i < data.albedoY.size(); ++i) {
+        if (!std::isfinite(data.albedoY[i])) continue;
+        x.Include(data.albedoX[i]);
+        albedo.Include(data.albedoY[i]);
+    }
     if (data.optimum) temperature.Include(*data.optimum);
     xRange = x.Empty()     ? AxisRange{0, 1}
              : x.hi > x.lo ? AxisRange{x.lo, x.hi}
@@ -335,6 +344,7 @@ void ReportLayout::ChooseRanges() {
     const double coverTop = cover.Empty() || cover.hi <= 0 || cover.hi > 50 ? 100 : cover.hi;
     coverRange = PaddedRange(std::min(0.0, cover.Empty() ? 0.0 : cover.lo), coverTop);
     scheduleRange = schedule.Empty() ? AxisRange{0, 1} : PaddedRange(schedule.lo, schedule.hi);
+    albedoRange = albedo.Empty() ? AxisRange{0, 1} : PaddedRange(albedo.lo, albedo.hi);
 }
 
 // As many ticks as fit without their labels touching: along X the labels'
@@ -560,11 +570,12 @@ ReportLayout::Rows ReportLayout::MeasureRows() const {
 
 // What a page too small for everything gives up, in this order: a run's
 // luminosity panel (its range is in the caption), then the title's size
-// and weight, then each panel's room down to a single row.
+// and weight, then the mean albedo's panel, then each panel's room down to
+// a single row.
 ReportLayout::Fit ReportLayout::ChooseFit() const {
-    Fit fit{!data.scheduleX.empty(), TitleSize, true, 2 * rows.tick};
+    Fit fit{!data.scheduleX.empty(), TitleSize, true, 2 * rows.tick, !data.albedoX.empty()};
     const auto fits = [&] {
-        const std::int32_t panels = fit.schedule ? 3 : 2;
+        const std::int32_t panels = fit.Panels();
         return rows.pad + TitleHeight(fit) + panels * (rows.header + fit.leastPlot) +
                    (panels - 1) * (rows.tick / 2) + rows.bottomAxis + rows.pad <=
                figure.height;
@@ -574,6 +585,7 @@ ReportLayout::Fit ReportLayout::ChooseFit() const {
         fit.titleSize = TickSize;
         fit.titleBold = false;
     }
+    if (!fits()) fit.albedo = false;
     if (!fits()) fit.leastPlot = rows.tick;
     return fit;
 }
@@ -664,20 +676,24 @@ void ReportLayout::DrawLegend(const LegendPlan& plan, double besideTop) {
 }
 
 // Panels stacked from the top down, each under its title, sharing the
-// room the luminosity's small panel leaves; then the plots start right of
+// room the small panels leave; then the plots start right of
 // the widest Y label and end before the legend, or half the last X label
 // short of the edge.
-void ReportLayout::StackPanels(const std::vector<Panel*>& stack, const Panel* schedule,
-                               const Fit& fit, double top, double bottom,
-                               const LegendPlan& legend) {
+void ReportLayout::StackPanels(const std::vector<Panel*>& stack,
+                               const std::vector<const Panel*>& small, const Fit& fit, double top,
+                               double bottom, const LegendPlan& legend) {
     const auto panels = double(stack.size());
     const double plotRoom =
         std::max(0.0, bottom - top - panels * rows.header - (panels - 1) * (rows.tick / 2));
-    const double scheduleHeight = fit.schedule ? std::max(fit.leastPlot, plotRoom * 0.16) : 0;
-    const double mainHeight = std::max(fit.leastPlot, (plotRoom - scheduleHeight) / 2);
+    const auto isSmall = [&](const Panel* panel) {
+        return std::find(small.begin(), small.end(), panel) != small.end();
+    };
+    const auto smalls = double(std::count_if(stack.begin(), stack.end(), isSmall));
+    const double smallHeight = smalls > 0 ? std::max(fit.leastPlot, plotRoom * 0.16) : 0;
+    const double mainHeight = std::max(fit.leastPlot, (plotRoom - smalls * smallHeight) / 2);
     double y = top;
     for (Panel* panel : stack) {
-        const double height = panel == schedule ? scheduleHeight : mainHeight;
+        const double height = isSmall(panel) ? smallHeight : mainHeight;
         panel->plot.top = y + rows.header;
         panel->plot.bottom = panel->plot.top + height;
         panel->ticks = FitTicks(panel->range.lo, panel->range.hi, height, false);
@@ -706,7 +722,7 @@ void ReportLayout::StackPanels(const std::vector<Panel*>& stack, const Panel* sc
 // One attempt at the whole chart below the title; false when a fold's
 // label found no room in the plot.
 bool ReportLayout::DrawPlots(const Fit& fit, double top, bool foldsListed) {
-    const std::int32_t panels = fit.schedule ? 3 : 2;
+    const std::int32_t panels = fit.Panels();
     const double leastPanels =
         panels * (rows.header + fit.leastPlot) + (panels - 1) * (rows.tick / 2);
     const double room = figure.height - rows.pad - rows.bottomAxis - top;
@@ -715,10 +731,12 @@ bool ReportLayout::DrawPlots(const Fit& fit, double top, bool foldsListed) {
 
     Panel temperature{{}, temperatureRange, {}, "Temperature (\u00B0C)"};
     Panel cover{{}, coverRange, {}, "Cover (% of the planet)"};
+    Panel albedo{{}, albedoRange, {}, "Mean albedo of the living daisies"};
     Panel schedule{{}, scheduleRange, {}, "Luminosity (\u00D7 reference)"};
     std::vector<Panel*> stack{&temperature, &cover};
+    if (fit.albedo) stack.push_back(&albedo);
     if (fit.schedule) stack.push_back(&schedule);
-    StackPanels(stack, &schedule, fit, top,
+    StackPanels(stack, {&albedo, &schedule}, fit, top,
                 figure.height - rows.pad - legendBelow - rows.bottomAxis, legend);
 
     for (Panel* panel : stack) {
@@ -741,6 +759,10 @@ bool ReportLayout::DrawPlots(const Fit& fit, double top, bool foldsListed) {
     if (fit.schedule) {
         ReportPiece line{data.scheduleX, data.scheduleY, FigureDash::Solid, false};
         DrawPiece(line, schedule, {ReportColours::Schedule, 1.2});
+    }
+    if (fit.albedo) {
+        ReportPiece line{data.albedoX, data.albedoY, FigureDash::Solid, false};
+        DrawPiece(line, albedo, {ReportColours::MeanAlbedo, 1.5});
     }
     const bool allLabelled = DrawFolds(temperature, cover);
     DrawLegend(legend, temperature.plot.top);

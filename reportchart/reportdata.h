@@ -53,4 +53,8 @@ struct ReportData {
     // scale of its own; empty when the caption gives a constant one.
     std::vector<double> scheduleX;
     std::vector<double> scheduleY;
+    // The living daisies' mean albedo at each step of a run whose albedos
+    // mutate, drawn under the cover on a scale of its own; empty otherwise.
+    std::vector<double> albedoX;
+    std::vector<double> albedoY;
 };

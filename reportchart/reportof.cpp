@@ -151,6 +151,16 @@ ReportData RunReport(const RunTable& table, const std::vector<double>& albedos, 
     return data;
 }
 
+ReportData RunReport(const RunTable& table, const std::vector<double>& albedos, double optimum,
+                     std::string title, const std::vector<double>& meanAlbedo) {
+    ReportData data = RunReport(table, albedos, optimum, std::move(title));
+    for (std::size_t i = 0; i < table.rows.size() && i < meanAlbedo.size(); ++i) {
+        data.albedoX.push_back(double(table.rows[i].step));
+        data.albedoY.push_back(meanAlbedo[i]);
+    }
+    return data;
+}
+
 ReportData StatesReport(const TStateDiagram& diagram, const TStatePlanet& planet,
                         std::string title) {
     ReportData data;

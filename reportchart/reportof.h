@@ -32,6 +32,10 @@ std::vector<double> SpeciesAlbedos(const SweepParameters& parameters);
 // changes.
 ReportData RunReport(const RunTable& table, const std::vector<double>& albedos, double optimum,
                      std::string title);
+// A lattice run's, whose albedos mutate: as above, with the living daisies'
+// mean albedo at each row of the table (not a number where none lives).
+ReportData RunReport(const RunTable& table, const std::vector<double>& albedos, double optimum,
+                     std::string title, const std::vector<double>& meanAlbedo);
 
 // The steady states against the luminosity: stable branches solid,
 // unstable dashed, folds ringed. A species' curve is drawn where it is

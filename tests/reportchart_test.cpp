@@ -156,6 +156,17 @@ const LayoutCase LayoutCases[] = {
     {"sweep", [](std::int32_t n) { return Sweep(n, false); }},
     {"loop", [](std::int32_t n) { return Sweep(n, true); }},
     {"run", Run},
+    {"mutating run",
+     [](std::int32_t n) {
+         ReportData data = Run(n);
+         // Where no daisy lives there is no mean albedo: a gap.
+         for (std::size_t i = 0; i < data.scheduleX.size(); ++i) {
+             data.albedoX.push_back(data.scheduleX[i]);
+             data.albedoY.push_back(i > 100 && i < 140 ? std::nan("")
+                                                       : 0.5 + 0.1 * std::sin(double(i) / 30));
+         }
+         return data;
+     }},
     {"states", States},
     {"long title",
      [](std::int32_t n) {

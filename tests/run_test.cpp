@@ -519,6 +519,36 @@ TEST_F(RunToolTest, AlbedosGivenAsTheSpreadRunAsTheSpread) {
     }
 }
 
+// A lattice whose albedos mutate charts where its living albedo went,
+// which its albedo classes leave unsaid; fixed species have nothing to
+// show there.
+TEST_F(RunToolTest, MutatingLatticeChartsItsMeanAlbedo) {
+    const struct {
+        std::vector<std::string> extra;
+        bool panel;
+    } cases[] = {
+        {{"--diffusion", "5", "--mutation", "0.05"}, true},
+        {{"--diffusion", "5"}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string svg = folder / "run.svg", csv = folder / "run.csv";
+        std::vector<std::string> args = {"--quiet", "--lattice",    "24x16",    "--steps",
+                                         "60",      "--luminosity", "0.9..1.2", "--csv",
+                                         csv,       "--svg",        svg};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ASSERT_EQ(Run(args), RunDone) << err.str();
+        const std::string vector = ReadFile(svg);
+        const std::string table = ReadFile(csv);
+        SCOPED_TRACE(table.substr(0, table.find('\n')));
+        EXPECT_EQ(vector.find("Mean albedo of the living daisies") != std::string::npos, c.panel);
+        // Its species are albedo classes, named by their centres.
+        EXPECT_EQ(vector.find("Daisy 10, albedo 0.95") != std::string::npos, c.panel);
+        // The luminosity's panel stays beside it.
+        EXPECT_NE(vector.find("Luminosity (\u00D7 reference)"), std::string::npos);
+    }
+}
+
 // Species keep their covers whatever their order; only the order of sums
 // can tell the runs apart.
 TEST(TimeRunTest, UnorderedAlbedosGiveTheSortedCoversPermuted) {

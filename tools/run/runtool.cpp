@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -52,20 +53,35 @@ int WriteAll(const RunOptions& options, OutputWriter& writer, const std::string&
     return RunDone;
 }
 
+// The report chart of a run. A lattice whose albedos mutate has albedo
+// classes for species, named by their centres, and shows the living
+// daisies' mean albedo at each row, which the classes leave unsaid.
+ReportData Report(const RunOptions& options, const RunTable& table, const std::string& caption,
+                  const std::vector<double>& meanAlbedo) {
+    const SweepParameters& parameters = options.run.parameters;
+    std::vector<double> albedos = SpeciesAlbedos(parameters);
+    if (options.lattice && options.shape.mutation > 0) {
+        albedos.clear();
+        for (std::int32_t k = 1; k <= Lattice::Classes; ++k)
+            albedos.push_back((k - 0.5) / Lattice::Classes);
+    }
+    return RunReport(table, albedos, parameters.optimumTemp, caption, meanAlbedo);
+}
+
 // The chart the options ask for: the report chart unless the window's.
 std::optional<QByteArray> ChartPng(const RunOptions& options, const RunTable& table,
-                                   const std::string& caption) {
+                                   const std::string& caption,
+                                   const std::vector<double>& meanAlbedo = {}) {
     if (options.chart.layout == ChartChoice::Layout::Window)
         return RunPng(table, caption, options.scale);
-    const SweepParameters& parameters = options.run.parameters;
-    return ReportPng(RunReport(table, SpeciesAlbedos(parameters), parameters.optimumTemp, caption),
+    return ReportPng(Report(options, table, caption, meanAlbedo),
                      {double(options.chart.width), double(options.chart.height), options.scale});
 }
 
-std::string ChartSvg(const RunOptions& options, const RunTable& table, const std::string& caption) {
+std::string ChartSvg(const RunOptions& options, const RunTable& table, const std::string& caption,
+                     const std::vector<double>& meanAlbedo = {}) {
     if (options.chart.layout == ChartChoice::Layout::Window) return RunSvg(table, caption);
-    const SweepParameters& parameters = options.run.parameters;
-    return ReportSvg(RunReport(table, SpeciesAlbedos(parameters), parameters.optimumTemp, caption),
+    return ReportSvg(Report(options, table, caption, meanAlbedo),
                      {double(options.chart.width), double(options.chart.height), 1});
 }
 
@@ -190,9 +206,11 @@ int RunLattice(const RunOptions& options, OutputWriter& writer, std::ostream& er
     if (!options.quiet) err << "caption: " << Printable(caption) << '\n';
 
     const std::string csv = options.csvPath.empty() ? std::string() : LatticeCsv(table);
+    std::vector<double> meanAlbedo;
+    for (const std::array<double, 2>& living : table.living) meanAlbedo.push_back(living[0]);
     std::optional<QByteArray> png;
     if (!options.pngPath.empty()) {
-        png = ChartPng(options, table.run, caption);
+        png = ChartPng(options, table.run, caption, meanAlbedo);
         if (!png) {
             err << "daisyworld-run: cannot write '" << Printable(options.pngPath)
                 << "': the chart cannot be encoded as PNG\n";
@@ -200,7 +218,7 @@ int RunLattice(const RunOptions& options, OutputWriter& writer, std::ostream& er
         }
     }
     const std::string svg =
-        options.svgPath.empty() ? std::string() : ChartSvg(options, table.run, caption);
+        options.svgPath.empty() ? std::string() : ChartSvg(options, table.run, caption, meanAlbedo);
     if (frames) frames->RemoveStale();
     return WriteAll(options, writer, csv, png, svg, err);
 }

@@ -59,6 +59,12 @@
     const planetSliderValue = document.getElementById('planet-luminosity-value');
     const planetPlay = document.getElementById('planet-play');
     const planetLegend = document.getElementById('planet-legend');
+    const planetDiffusion = document.getElementById('planet-diffusion');
+    const planetDiffusionValue = document.getElementById('planet-diffusion-value');
+    const planetMutation = document.getElementById('planet-mutation');
+    const planetMutationValue = document.getElementById('planet-mutation-value');
+    const planetField = document.getElementById('planet-field');
+    const planetFieldFigure = document.getElementById('planet-field-figure');
     const startChoice = document.getElementById('start');
     const calculateButton = document.getElementById('calculate');
     const copyButton = document.getElementById('copy');
@@ -106,6 +112,8 @@
     // and never wider than the page; narrower, it takes the page's width.
     const PlanetLeastCss = 512;
     const PlanetMostCss = 1024;
+    // Between the cells and the field beside them, as the style sheet has it.
+    const PicturesGap = 16;
     // Where barren ground's hatching must show, cells larger than this many
     // device pixels are painted smaller and scaled up by a whole number, so
     // that a frame's pixels stay few enough to paint at every frame. Without
@@ -113,6 +121,12 @@
     // picture, with a sixteenth of the pixels or fewer.
     const PlanetMostPaintedCell = 8;
     const PlanetLeastPaintedCell = 4;
+    // The heat flow between cells (W m^-2 K^-1) on a log scale: the
+    // slider's first step off, then a tenth of a decade a step from the
+    // least, where each cell keeps nearly its own balance, to a thousand,
+    // where the field is nearly the planet's.
+    const DiffusionLeastPower = -1;
+    const DiffusionStepsADecade = 10;
     const narrow = window.matchMedia('(max-width: 685px)');
     // Where the page flows rather than standing as the window: a narrow
     // screen, or a touch screen of any width, whose controls are a finger's
@@ -830,13 +844,34 @@
         across: planetCanvas.width, down: planetCanvas.height, barren: false, painted: 1, shown: 1,
     };
 
-    // A planet from the boxes as they stand, at the slider's luminosity, its
-    // random numbers keyed by seed: a new planet each time unless given.
+    const diffusionText = new Intl.NumberFormat(undefined, { maximumSignificantDigits: 3 });
+
+    function diffusion() {
+        const at = Number(planetDiffusion.value);
+        return at > 0 ? 10 ** (DiffusionLeastPower + (at - 1) / DiffusionStepsADecade) : 0;
+    }
+
+    // Albedos mutate only where each cell has its own temperature.
+    function mutation() {
+        return diffusion() > 0 ? Number(planetMutation.value) : 0;
+    }
+
+    function showPlanetSliders() {
+        planetDiffusionValue.value = diffusion() > 0 ? diffusionText.format(diffusion()) : 'off';
+        planetMutation.disabled = diffusion() === 0;
+        planetMutationValue.value = mutation() > 0 ? mutation().toFixed(3) : 'off';
+    }
+
+    // A planet from the boxes as they stand, at the sliders' luminosity, heat
+    // flow and mutation, its random numbers keyed by seed: a new planet each
+    // time unless given.
     function startPlanet(seed = crypto.getRandomValues(new Uint32Array(1))[0]) {
         if (!wasm) return false;
         planetPlayer.pause();
         if (refused()) return false;
-        return drawn(withTexts('_daisy_planet_start', seed, planetPlayer.factor()) !== 0, () => {
+        const started = withTexts('_daisy_planet_start', seed, planetPlayer.factor(), diffusion(),
+            mutation());
+        return drawn(started !== 0, () => {
             makeLegend();
             drawPlanet();
         });
@@ -853,7 +888,31 @@
             fitPlanet();
         }
         paintCells();
+        paintField();
         showCovers();
+    }
+
+    // With heat flow, the temperature field beside the cells, a pixel a cell
+    // scaled up as they are.
+    const fieldContext = planetField.getContext('2d');
+    let fieldImage = null;
+
+    function paintField() {
+        const at = wasm._daisy_planet_field();
+        if (planetFieldFigure.hidden !== (at === 0)) {
+            planetFieldFigure.hidden = at === 0;
+            fitPlanet();
+        }
+        if (at === 0) return;
+        const w = planetCells.across;
+        const h = planetCells.down;
+        if (planetField.width !== w || planetField.height !== h || !fieldImage) {
+            planetField.width = w;
+            planetField.height = h;
+            fieldImage = fieldContext.createImageData(w, h);
+        }
+        fieldImage.data.set(wasm.HEAPU8.subarray(at, at + 4 * w * h));
+        fieldContext.putImageData(fieldImage, 0, 0);
     }
 
     // The cells, copied out of the WebAssembly's memory in one piece.
@@ -879,7 +938,10 @@
         if (planetPanel.hidden) return;
         const high = Math.min(Math.max(window.innerHeight - 2 * ChartMargin, PlanetLeastCss),
             PlanetMostCss);
-        const room = narrow.matches ? planetPanel.clientWidth : Math.min(planetPanel.clientWidth, high);
+        const wide = narrow.matches ? planetPanel.clientWidth : Math.min(planetPanel.clientWidth, high);
+        // Beside the cells the field shares their room; under them, on a
+        // narrow screen, it has the page's width as they do.
+        const room = planetFieldFigure.hidden || narrow.matches ? wide : (wide - PicturesGap) / 2;
         const ratio = window.devicePixelRatio || 1;
         const across = Math.max(planetCells.across, planetCells.down);
         let shown = Math.max(1, Math.floor((room * ratio) / across));
@@ -893,6 +955,8 @@
         }
         planetCanvas.style.width = `${(shown * planetCells.across) / ratio}px`;
         planetCanvas.style.height = `${(shown * planetCells.down) / ratio}px`;
+        planetField.style.width = planetCanvas.style.width;
+        planetField.style.height = planetCanvas.style.height;
         const repaint = painted !== planetCells.painted;
         Object.assign(planetCells, { painted, shown });
         if (repaint && wasm && wasm._daisy_planet_species() > 0) paintCells();
@@ -1044,6 +1108,8 @@
         state.set('to', loopTo.value);
         state.set('luminosity', slider.value);
         state.set('planet-luminosity', planetSlider.value);
+        state.set('planet-diffusion', planetDiffusion.value);
+        state.set('planet-mutation', planetMutation.value);
         if (lessonStep) state.set('lesson', lessonStep);
         return `#${state}`;
     }
@@ -1073,8 +1139,11 @@
         number(loopTo, 'to');
         number(slider, 'luminosity');
         number(planetSlider, 'planet-luminosity');
+        number(planetDiffusion, 'planet-diffusion');
+        number(planetMutation, 'planet-mutation');
         runPlayer.showFactor();
         planetPlayer.showFactor();
+        showPlanetSliders();
         markStep(state.get('lesson'));
         if (!state.has('view')) return null;
         const name = state.get('view');
@@ -1136,6 +1205,13 @@
         if (step.to !== undefined) loopTo.value = String(step.to);
         if (step.luminosity !== undefined) slider.value = String(step.luminosity);
         if (step.planetLuminosity !== undefined) planetSlider.value = String(step.planetLuminosity);
+        // The lessons' planet is the one of the papers they follow: each
+        // cell its own temperature, its species' albedos fixed.
+        if (step.view === 'planet' && !step.keep) {
+            planetDiffusion.value = '0';
+            planetMutation.value = '0';
+        }
+        showPlanetSliders();
         if (step.start) startChoice.value = step.start;
         runPlayer.showFactor();
         planetPlayer.showFactor();
@@ -1220,7 +1296,7 @@
     function showStartFailure(error) {
         const reason = error instanceof Error ? error.message : String(error);
         [heat, memory, calculateButton, copyButton, ...tabs, slider, playButton, cullButton, speed,
-            startChoice, planetSlider, planetPlay, loopFrom, loopTo, ...showMeButtons].forEach((control) => { control.disabled = true; });
+            startChoice, planetSlider, planetDiffusion, planetMutation, planetPlay, loopFrom, loopTo, ...showMeButtons].forEach((control) => { control.disabled = true; });
         csvLink.removeAttribute('href');
         csvLink.setAttribute('aria-disabled', 'true');
         showError(`The page could not start: ${reason}`);
@@ -1285,6 +1361,17 @@
         planetSlider.addEventListener('input', planetPlayer.slide);
         planetPlay.addEventListener('click', planetPlayer.toggle);
         planetPlayer.showFactor();
+        // A new heat flow or mutation sows a new planet, played if the last
+        // one was.
+        [planetDiffusion, planetMutation].forEach((control) => {
+            control.addEventListener('input', showPlanetSliders);
+            control.addEventListener('change', () => {
+                const playing = planetPlayer.playing;
+                if (startPlanet() !== false && playing) planetPlayer.play();
+                remember();
+            });
+        });
+        showPlanetSliders();
         copyButton.addEventListener('click', copyChart);
         csvLink.addEventListener('click', downloadCsv);
         // The window's value tip: the point under the pointer, as a tooltip.

@@ -196,7 +196,8 @@ std::string TWebPage::StartRun(TextInputs& inputs, bool settled, double factor) 
     return error;
 }
 
-std::string TWebPage::StartPlanet(TextInputs& inputs, std::uint64_t seed, double factor) {
+std::string TWebPage::StartPlanet(TextInputs& inputs, std::uint64_t seed, double factor,
+                                  double diffusion, double mutation) {
     SweepParameters parameters;
     std::string error = ReadBoxes(inputs, parameters);
     if (!error.empty()) return error;
@@ -204,6 +205,14 @@ std::string TWebPage::StartPlanet(TextInputs& inputs, std::uint64_t seed, double
     shape.width = TWebPlanet::Side;
     shape.height = TWebPlanet::Side;
     shape.seed = seed;
+    // The sliders' values, read as daisyworld-run reads its options, so that
+    // none the tool refuses starts a planet.
+    error = LatticeRun::ParseDiffusion(ShortestText(diffusion), shape);
+    if (error.empty()) error = LatticeRun::ParseMutation(ShortestText(mutation), shape);
+    if (!error.empty()) return error;
+    // Offspring inherit only where the field gives each cell its own
+    // temperature: the page's mutation slider is off without diffusion.
+    if (shape.diffusion == 0) shape.mutation = 0;
     planet.Start(parameters, shape, factor);
     return {};
 }

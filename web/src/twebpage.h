@@ -63,8 +63,11 @@ public:
     std::string RunCsv(std::string& csv) const;
 
     // The planet from the boxes' values as the request corrects them,
-    // started at factor from the seed on a lattice keyed by seed.
-    std::string StartPlanet(TextInputs& inputs, std::uint64_t seed, double factor);
+    // started at factor from the seed on a lattice keyed by seed, its heat
+    // flowing between cells by diffusion and its albedos mutating by
+    // mutation (0: neither).
+    std::string StartPlanet(TextInputs& inputs, std::uint64_t seed, double factor, double diffusion,
+                            double mutation);
     TWebPlanet& Planet() { return planet; }
     // The planet's curves drawn afresh from its rows.
     void DrawPlanet(std::string& caption);

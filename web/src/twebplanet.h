@@ -47,6 +47,11 @@ public:
     // cell, row by row from the top, each 0xAABBGGRR: the frames of
     // daisyworld-run --frames at that --cell-size.
     const std::vector<std::uint32_t>& Pixels(std::int32_t cellSize);
+    // With diffusion, the temperature field of the cells as they are, a
+    // pixel a cell as Pixels' at 1, in the colours of daisyworld-run
+    // --frames-of temperature; empty without diffusion or a field.
+    const std::vector<std::uint32_t>& FieldPixels();
+    bool Diffuses() const { return lattice && lattice->Diffuses(); }
 
     // What the picture's colours stand for: each species, then bare ground,
     // then barren ground, with its colour and that of the lines across it
@@ -68,10 +73,10 @@ public:
     // the rows shown.
     std::string Arguments() const;
 
-    // The rows shown as the report chart shows them, under the title.
-    ReportData Report(std::string title) const {
-        return record.Report(run.run.parameters, std::move(title));
-    }
+    // The rows shown as the report chart shows them, under the title: with
+    // mutation, as daisyworld-run --lattice charts them, the species the
+    // albedo classes and the living daisies' mean albedo under the cover.
+    ReportData Report(std::string title) const;
 
     // "2 Species of Daisy between albedos 0.8 and 0.2, lattice 128x128,
     // seed 7, step 120 at luminosity 1.05".
@@ -79,7 +84,17 @@ public:
 
 private:
     void Restart(double factor);
-    // Takes the mean local temperature of the step's row at factor.
+    // What the CSV has of a row beyond the run's columns, as the lattice
+    // stands at factor: the mean local temperature, and the field's
+    // extremes and the living albedos where the run makes them.
+    struct Kept {
+        std::int64_t step = 0;
+        double mean = 0;
+        std::array<double, 2> extremes{};  // degrees Celsius
+        std::array<double, 2> living{};
+    };
+    Kept Measure(std::int64_t step, double factor);
+    // Keeps what the CSV has of the step's row at factor.
     void KeepMean(std::int64_t step, double factor);
 
     LatticeRun run;
@@ -87,9 +102,11 @@ private:
     std::unique_ptr<Lattice> lattice;
     bool started = false;
     TWebRecord record;
-    // The mean local temperature of every row the stride kept, by step: a
-    // full pass over the cells, taken only for those rows.
-    std::vector<std::pair<std::int64_t, double>> means;
+    // Every row the stride kept, by step: a full pass over the cells (and
+    // with diffusion a solve of the field), taken only for those rows.
+    std::vector<Kept> means;
     std::array<std::uint32_t, 256> palette{};  // opaque, by pixel code
     std::vector<std::uint32_t> pixels;
+    std::array<std::uint32_t, 256> fieldPalette{};  // opaque, by level
+    std::vector<std::uint32_t> fieldPixels;
 };

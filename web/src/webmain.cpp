@@ -155,12 +155,12 @@ EMSCRIPTEN_KEEPALIVE const char* daisy_run_arguments() {
 
 // The planet on a lattice from the texts, corrected as a request corrects
 // them, from the seed at the luminosity factor, its random numbers keyed by
-// seed.
+// seed, with the heat flow between cells and the albedos' mutation given.
 EMSCRIPTEN_KEEPALIVE int daisy_planet_start(const char* species, const char* whitest,
-                                            const char* blackest, std::uint32_t seed,
-                                            double factor) {
+                                            const char* blackest, std::uint32_t seed, double factor,
+                                            double diffusion, double mutation) {
     TextInputs inputs = Inputs(species, whitest, blackest, 0);
-    result.error = page->StartPlanet(inputs, seed, factor);
+    result.error = page->StartPlanet(inputs, seed, factor, diffusion, mutation);
     return Finish(inputs);
 }
 
@@ -200,6 +200,13 @@ EMSCRIPTEN_KEEPALIVE const double* daisy_planet_legend() {
             result.legend.end(),
             {double(key.colour), key.lines ? double(*key.lines) : -1, key.albedo, key.cover});
     return result.legend.data();
+}
+
+// With diffusion, the temperature field as daisy_planet_width() x
+// daisy_planet_height() pixels, 4 bytes each; null without.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* daisy_planet_field() {
+    const std::vector<std::uint32_t>& pixels = page->Planet().FieldPixels();
+    return pixels.empty() ? nullptr : pixels.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int daisy_planet_width() {

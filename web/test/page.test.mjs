@@ -32,8 +32,11 @@ const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-r
 // it), and then the planet's legend, the species' albedos one by one and
 // the equilibrium's attracting states (563,150 bytes with them all); then
 // the page's own words, its lessons, the notes beside corrected boxes and
-// the state in the address (38,830 bytes more: 601,980).
-const PageBudgetBytes = 615 * 1000;
+// the state in the address (38,830 bytes more: 601,980). The lattice's
+// temperature field and heredity brought the module to 523,952 bytes
+// (629,745 in all); the planet's heat flow and mutation sliders, the field's
+// picture and key and the mean albedo's panel then added 16,848 (646,593).
+const PageBudgetBytes = 647 * 1000;
 // The page on a phone, for the README.
 const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.url));
 // The run through time and the loop, for the README.
@@ -354,7 +357,8 @@ const controlIds = ['species', 'whitest', 'blackest', 'heat', 'memory', 'calcula
 const runControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
     'view-time', 'view-loop', 'view-planet', 'luminosity', 'play', 'cull', 'speed', 'start'];
 const planetControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
-    'view-time', 'view-loop', 'view-planet', 'planet-luminosity', 'planet-play'];
+    'view-time', 'view-loop', 'view-planet', 'planet-luminosity', 'planet-diffusion', 'planet-mutation',
+    'planet-play'];
 const loopControlIds = ['species', 'whitest', 'blackest', 'calculate', 'copy', 'csv', 'view-sweep',
     'view-time', 'view-loop', 'view-planet', 'loop-from', 'loop-to'];
 
@@ -1346,12 +1350,26 @@ describe('DaisyWorld page', { timeout: 900_000 }, () => {
                 args: '--species 3 --white 0.7 --black 0.3 --luminosity 0:1,1100:1,1101:0.8 --steps 1103 ' +
                     '--lattice 128x128 --random-seed 5 --every 2',
             },
+            {
+                // The field's and the living albedos' columns too, the
+                // species ten albedo classes.
+                name: 'heat flowing between cells, albedos mutating',
+                texts: ['2', '0.8', '0.2'], after: ['2', '0.8', '0.2'], seed: 3,
+                sliders: { diffusion: '21', mutation: '0.05' },
+                script: [['step', 10], ['slide', 1.2], ['step', 10]],
+                args: '--species 2 --white 0.8 --black 0.2 --luminosity 0:1,10:1,11:1.2 --steps 20 ' +
+                    '--lattice 128x128 --random-seed 3 --diffusion 10 --mutation 0.05',
+            },
         ];
         const page = await openPage();
         await page.click('#view-planet');
         for (const c of cases) {
             await slideTo(page, 1, 'planet-luminosity');
             await setBoxes(page, c.texts);
+            await page.evaluate(({ diffusion, mutation }) => {
+                document.getElementById('planet-diffusion').value = diffusion;
+                document.getElementById('planet-mutation').value = mutation;
+            }, c.sliders ?? { diffusion: '0', mutation: '0' });
             await page.evaluate((seed) => window.daisyPage.planet.start(seed), c.seed);
             assert.deepEqual(await boxes(page), c.after, c.name);
             const states = [await page.evaluate(() => window.daisyPage.planet.state())];
@@ -1394,6 +1412,71 @@ describe('DaisyWorld page', { timeout: 900_000 }, () => {
         await closePage(page);
     });
 
+    // The heat flow and mutation sliders sow a new planet whose numbers are
+    // their own; the field's picture shows only with heat flow, mutation
+    // only counts with it, and the address keeps both.
+    test('the heat flow and mutation sliders change the planet, and its field shows only with heat flow', async () => {
+        const page = await openPage();
+        await page.click('#view-planet');
+        const fieldShown = () => page.evaluate(() => {
+            const figure = document.getElementById('planet-field-figure');
+            if (figure.hidden) return null;
+            // The field's picture is painted, not blank: white at the
+            // optimum, coloured elsewhere.
+            const c = document.getElementById('planet-field');
+            const pixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const colours = new Set();
+            for (let i = 0; i < pixels.length; i += 4) colours.add(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+            const cells = document.getElementById('planet').getBoundingClientRect();
+            const field = c.getBoundingClientRect();
+            return { colours: colours.size, size: [field.width, field.height], cells: [cells.width, cells.height] };
+        });
+        const grown = async (diffusion, mutation) => {
+            await page.locator('#planet-diffusion').fill(diffusion);
+            if (mutation !== undefined) await page.locator('#planet-mutation').fill(mutation);
+            await page.evaluate(() => window.daisyPage.planet.start(9));
+            await page.evaluate(() => window.daisyPage.planet.step(30));
+            return page.evaluate(() => window.daisyPage.planet.state());
+        };
+        const plain = await grown('0');
+        assert.equal(await fieldShown(), null);
+        assert.equal(await page.evaluate(() => document.getElementById('planet-mutation').disabled), true);
+
+        const heated = await grown('21');
+        assert.notDeepEqual(heated, plain, 'heat flow left the numbers as they were');
+        const field = await fieldShown();
+        assert.ok(field && field.colours > 1, `the field's picture: ${JSON.stringify(field)}`);
+        assert.deepEqual(field.size, field.cells);
+        assert.equal(await page.evaluate(() => document.getElementById('planet-diffusion-value').value), '10');
+        assert.match(await page.evaluate(() => window.daisyPage.planet.arguments()), / --diffusion 10$/);
+
+        const mutating = await grown('21', '0.05');
+        assert.notDeepEqual(mutating, heated, 'mutation left the numbers as they were');
+        // Ten albedo classes for the species, charted as the tool charts
+        // them, with the living daisies' mean albedo.
+        assert.equal(mutating.length, 5 + 10);
+        const texts = await chartTexts(page);
+        for (const text of ['Mean albedo of the living daisies', 'Daisy 10, albedo 0.95']) {
+            assert.ok(texts.includes(text), `${text} is not among ${JSON.stringify(texts)}`);
+        }
+        assert.match(await page.evaluate(() => window.daisyPage.planet.arguments()),
+            / --diffusion 10 --mutation 0\.05$/);
+        assert.match(page.url(), /planet-diffusion=21&planet-mutation=0\.05/);
+
+        // The address gives them back.
+        const again = await openPage({ url: page.url() });
+        assert.deepEqual(await again.evaluate(() => ['planet-diffusion', 'planet-mutation'].map((id) =>
+            document.getElementById(id).value)), ['21', '0.05']);
+        await closePage(again);
+
+        // Off again: the mutation with it, the field gone, the numbers the
+        // plain planet's.
+        assert.deepEqual(await grown('0'), plain);
+        assert.equal(await fieldShown(), null);
+        assert.match(await page.evaluate(() => window.daisyPage.planet.arguments()), / --random-seed 9$/);
+        await closePage(page);
+    });
+
     // A frame of the planet as it plays: its steps and the painting of the
     // curves and the cells, at the page's steps a frame; into the report.
     test('measures the planet\'s frames, and pictures it for the README', async () => {
@@ -1415,6 +1498,25 @@ describe('DaisyWorld page', { timeout: 900_000 }, () => {
         report.push(`a frame of the planet (${page.module}), 128 x 128 cells, 2 species, 2 steps and ` +
             `the curves, the ${painted} x ${painted} pixels of cells and the legend painted: ` +
             `median ${median(frames).toFixed(2)} ms of ${frames.length}`);
+
+        // With heat flowing between the cells: a solve of the field each
+        // step, and one more for its picture.
+        await page.locator('#planet-diffusion').fill('21');
+        await page.evaluate(() => window.daisyPage.planet.start(1));
+        await page.evaluate(() => window.daisyPage.planet.step(100));
+        const heated = await page.evaluate(() => {
+            const times = [];
+            for (let i = 0; i < 100; ++i) {
+                const start = performance.now();
+                window.daisyPage.planet.step(2);
+                times.push(performance.now() - start);
+            }
+            return times;
+        });
+        report.push(`a frame of the planet with heat flow 10 (${page.module}), 128 x 128 cells, 2 steps, ` +
+            `the curves, the cells, the field and the legend painted: median ${median(heated).toFixed(2)} ms ` +
+            `of ${heated.length}, longest ${Math.max(...heated).toFixed(2)} ms`);
+        await page.locator('#planet-diffusion').fill('0');
 
         // For the README: grown at 1, then heated: the dark daisies give way.
         await page.evaluate(() => window.daisyPage.planet.start(1));
@@ -1671,6 +1773,15 @@ describe('DaisyWorld page', { timeout: 900_000 }, () => {
                 });
                 assert.deepEqual(violations, [], name);
             }
+            // The planet with its temperature field and mutation on show.
+            await page.locator('#planet-diffusion').fill('21');
+            await page.locator('#planet-mutation').fill('0.05');
+            await page.evaluate(() => window.daisyPage.planet.step(20));
+            const fieldViolations = await page.evaluate(async () => {
+                const { violations } = await window.axe.run(document);
+                return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+            });
+            assert.deepEqual(fieldViolations, [], `the planet's field at ${screen.width}`);
             await closePage(page);
         }
     });

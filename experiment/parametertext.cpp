@@ -32,11 +32,7 @@ std::string AddAlbedo(std::string_view text, std::size_t most, std::vector<doubl
         return Quoted(text) + " is not an albedo from 0 to 1";
     if (std::find(albedos.begin(), albedos.end(), albedo) != albedos.end())
         return Quoted(text) + " is given twice; species of one albedo have no single steady state";
-    if (albedos.size() == most) {
-        std::string problem = "more than " + std::to_string(most) + " albedos";
-        if (most == SweepAlbedos) problem += "; a table holds at most 10 species";
-        return problem;
-    }
+    if (albedos.size() == most) return "more than " + std::to_string(most) + " albedos";
     albedos.push_back(albedo);
     return {};
 }

@@ -17,9 +17,9 @@ bool ReadNumber(std::string_view text, double& value);
 // and returns an empty text, or returns what is wrong, quoting the text.
 std::string ReadParameter(Parameter parameter, std::string_view text, SweepParameters& parameters);
 
-// The most albedos a sweep, a run or a scan takes: a sweep's table holds at
-// most ten species. The steady states take more.
-constexpr std::size_t SweepAlbedos = TDaisyWld::MaxSpecies;
+// The most albedos a sweep, a run or a scan takes, and the steady states;
+// the window and the lattice hold fewer.
+constexpr std::size_t SweepAlbedos = TDaisyWld::MostSpecies;
 
 // One more of the species' albedos: the whole text a number from 0 to 1, not
 // one of those before, and no more than most in all. Appends it and returns

@@ -27,10 +27,14 @@ std::optional<ParameterProblem> CheckSweep(const SweepParameters& parameters) {
         {Parameter::Floor, parameters.floor.value_or(parameters.seedCover)},
         {Parameter::Settle, double(parameters.settle)},
     };
-    for (const auto& [parameter, value] : values)
+    for (const auto& [parameter, value] : values) {
+        // Albedos given one by one were counted as they were read, and may
+        // be more than the window's ten.
+        if (parameter == Parameter::Species && !parameters.albedos.empty()) continue;
         if (std::string problem = CheckValue(parameter, value, ShortestText(value));
             !problem.empty())
             return ParameterProblem{parameter, std::move(problem)};
+    }
     const std::optional<TLumRange>& range = parameters.luminosity;
     if (range) {
         const std::pair<Parameter, double> rangeValues[] = {

@@ -148,6 +148,7 @@ RunTable::Row RunTable::Row::Of(const TDaisyWld& world, std::int64_t step, doubl
     row.ifNoLife = world.GetLifelessTemp();
     row.temperature = world.GetPlanetTemp();
     double total = 0;
+    row.daisy.resize(std::size_t(world.GetNumSpecies()));
     for (std::int32_t i = 1; i <= world.GetNumSpecies(); ++i) {
         row.daisy[std::size_t(i - 1)] = 100 * world.GetCover(i).Area;
         total = total + world.GetCover(i).Area;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -20,8 +19,8 @@ struct RunTable {
         double luminosity = 0;  // the factor
         double ifNoLife = 0;    // degrees Celsius
         double temperature = 0;
-        double allDaisy = 0;                             // per cent
-        std::array<double, TSweep::MaxSpecies> daisy{};  // species k at index k - 1, per cent
+        double allDaisy = 0;        // per cent
+        std::vector<double> daisy;  // species k at index k - 1, per cent
 
         // The state of the world's areas, whose temperatures the world has
         // taken for those very areas at its luminosity.

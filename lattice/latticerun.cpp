@@ -125,6 +125,10 @@ std::string LatticeRun::ParseInitialCover(std::string_view text, std::optional<d
 
 std::string LatticeRun::Check() const {
     if (std::string problem = run.Check(); !problem.empty()) return problem;
+    if (run.parameters.albedos.size() > std::size_t(Lattice::MaxSpecies))
+        return "--albedos: more than " + std::to_string(Lattice::MaxSpecies) +
+               " albedos; the lattice holds at most " + std::to_string(Lattice::MaxSpecies) +
+               " species";
     if (std::string problem = SizeProblem(shape.width, shape.height); !problem.empty())
         return "--lattice: " + problem;
     if (shape.radius && (*shape.radius < 0 ||
@@ -157,6 +161,7 @@ RunTable::Row LatticeRun::Row(const Lattice& lattice, const TModelConstants& con
     row.temperature = FourthRoot(lattice.PlanetT4(lum)) - Kelvin;
     const std::size_t cells = lattice.Cells().size();
     double total = 0;
+    row.daisy.resize(std::size_t(lattice.Species()));
     for (std::int32_t k = 1; k <= lattice.Species(); ++k) {
         const double cover = double(lattice.Count(k)) / double(cells);
         row.daisy[std::size_t(k - 1)] = 100 * cover;

@@ -44,8 +44,10 @@ void TDaisyWld::Setup(std::int32_t numSpecies, double whiteAlbedo, double blackA
 }
 
 void TDaisyWld::Setup(std::span<const double> albedos) {
-    if (albedos.empty() || albedos.size() > std::size_t(MaxSpecies))
-        throw std::invalid_argument("a world holds 1 to 10 species");
+    if (albedos.empty() || albedos.size() > std::size_t(MostSpecies))
+        throw std::invalid_argument("a world holds 1 to 100 species");
+    if (Chart && albedos.size() > std::size_t(MaxSpecies))
+        throw std::invalid_argument("the window's chart holds at most 10 species");
     for (std::size_t i = 0; i < albedos.size(); ++i) {
         if (!(albedos[i] >= 0 && albedos[i] <= 1))
             throw std::invalid_argument("an albedo lies outside 0 to 1");
@@ -165,7 +167,7 @@ void TDaisyWld::SettleAreas() {
 // finder, whose making costs as much as many points.
 const TSteadyStateFinder& TDaisyWld::StateFinder() {
     if (FinderChecked) return *Finder;
-    std::array<double, MaxSpecies> albedos{};
+    std::array<double, MostSpecies> albedos{};
     for (std::int32_t i = 1; i <= NumSpecies; ++i) albedos[std::size_t(i - 1)] = Cover[i].Albedo;
     const auto species = std::span(albedos).first(std::size_t(NumSpecies));
     if (!Finder || !Finder->Finds(species, Constants, Constants.FloorCover())) {
@@ -205,7 +207,7 @@ void TDaisyWld::SettleToEquilibrium(double flux) {
         Take(0);
         return;
     }
-    std::array<double, MaxSpecies + 1> before{};
+    std::array<double, MostSpecies + 1> before{};
     double moved = 0;
     std::int32_t nextSnap = 0;
     do {
@@ -322,7 +324,8 @@ void TDaisyWld::PlanPoints(bool heatThenCool) {
 }
 
 TSweepWork TDaisyWld::PlanSweep(bool heatThenCool) {
-    if (Constants.Settle == TSettleRule::Window) return Plan(heatThenCool);
+    if (Constants.Settle == TSettleRule::Window && NumSpecies <= MaxSpecies)
+        return Plan(heatThenCool);
     Sweep(heatThenCool);
     TSweepWork settled;
     settled.Lum = &PointLum;
@@ -332,8 +335,16 @@ TSweepWork TDaisyWld::PlanSweep(bool heatThenCool) {
 
 TSweepWork TDaisyWld::Plan(bool heatThenCool) {
     Result.NumSpecies = NumSpecies;
+    Result.ReserveSpecies(NumSpecies);
     PlanPoints(heatThenCool);
     TSweepWork work;
+    // The lanes hold the window's ten species; a sweep of more is settled
+    // here, one point at a time, and its work stays empty.
+    if (NumSpecies > MaxSpecies) {
+        work.Lum = &PointLum;
+        work.Result = &Result;
+        return work;
+    }
     work.NumSpecies = NumSpecies;
     for (std::int32_t i = 0; i <= NumSpecies; ++i) work.Albedo[std::size_t(i)] = Cover[i].Albedo;
     work.Constants = Constants;
@@ -346,7 +357,7 @@ TSweepWork TDaisyWld::Plan(bool heatThenCool) {
 
 void TDaisyWld::Sweep(bool heatThenCool) {
     TSweepWork work = Plan(heatThenCool);
-    const std::int32_t last = work.Count - 1;
+    const std::int32_t last = Result.PointCount() - 1;
 
     if (Memory) {
         // Each point depends on the one before, so they are settled in turn.
@@ -364,7 +375,8 @@ void TDaisyWld::Sweep(bool heatThenCool) {
         // left.
         std::int32_t first = 0;
         // The lanes know only the window's rule.
-        if (Path != TSweepPath::OnePoint && Constants.Settle == TSettleRule::Window) {
+        if (Path != TSweepPath::OnePoint && Constants.Settle == TSettleRule::Window &&
+            NumSpecies <= MaxSpecies) {
             work.Count = last;
             Engine.Settle(std::span(&work, 1), Path);
             first = last;

@@ -31,7 +31,8 @@ struct TLumRange {
 };
 
 // The DaisyWorld planet: bare ground plus up to ten daisy species whose
-// albedos are spread from BlackAlbedo to WhiteAlbedo, or given one by one. A sweep settles the
+// albedos are spread from BlackAlbedo to WhiteAlbedo, or up to a hundred
+// given one by one (no more than ten on a chart). A sweep settles the
 // species at the window's 101 luminosities (or along a TLumRange) into a
 // TSweep and, when the world is bound to a chart (which it refers to but
 // does not own), writes its 13 series there. Each world is independent of
@@ -39,6 +40,7 @@ struct TLumRange {
 class TDaisyWld {
 public:
     static constexpr std::int32_t MaxSpecies = TSweep::MaxSpecies;
+    static constexpr std::int32_t MostSpecies = TSweep::MostSpecies;
     static constexpr std::int32_t LastPoint = TSweep::LastPoint;
 
     static constexpr double DefaultDeathRate = TModelConstants{}.DeathRate;
@@ -54,7 +56,7 @@ public:
     void Setup(std::int32_t numSpecies, double whiteAlbedo, double blackAlbedo);
     // The species' albedos given one by one, in their order, instead of
     // spread; White and BlackAlbedo become their highest and lowest. Throws
-    // std::invalid_argument for none or more than MaxSpecies, an albedo
+    // std::invalid_argument for none or more than MostSpecies, an albedo
     // outside 0 to 1, or one given twice (two species of one albedo are one
     // species split in two, with no single steady state).
     void Setup(std::span<const double> albedos);
@@ -180,7 +182,7 @@ private:
     std::optional<TLumRange> LumRange;
     bool Memory = false;
     std::int32_t NumSpecies = 2;
-    std::array<TCover, MaxSpecies + 1> Cover;
+    std::array<TCover, MostSpecies + 1> Cover;
     double PlanetTemp = 0;
     double LifelessTemp = 0;
     double Lum = 0;
@@ -204,6 +206,6 @@ private:
     // -1) and its areas: while the world still holds those areas, the next
     // settling starts from that state.
     std::int32_t Taken = -1;
-    std::array<double, MaxSpecies> TakenArea{};
+    std::array<double, MostSpecies> TakenArea{};
     double TakenLuminosity = 0;  // the factor it was taken at
 };

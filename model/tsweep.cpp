@@ -11,6 +11,11 @@ void TSweep::Resize(std::int32_t points) {
     Passes.resize(n);
 }
 
+void TSweep::ReserveSpecies(std::int32_t species) {
+    if (species > std::int32_t(DaisyCover.size()))
+        DaisyCover.resize(std::size_t(species), Points(X.size()));
+}
+
 const TSweep::Points* TSweep::Series(std::int32_t k) const {
     if (k == IfNoLife) return &IfNoLifeTemp;
     if (k == Temperature) return &PlanetTemp;
@@ -24,7 +29,7 @@ std::string TSweep::SeriesName(std::int32_t k) {
     if (k == IfNoLife) return "If no life";
     if (k == Temperature) return "Temperature";
     if (k == AllDaisy) return "All daisy";
-    if (k > AllDaisy && k <= SeriesCount) return "Daisy " + std::to_string(k - AllDaisy);
+    if (k > AllDaisy && k <= AllDaisy + MostSpecies) return "Daisy " + std::to_string(k - AllDaisy);
     return {};
 }
 

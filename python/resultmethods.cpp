@@ -83,6 +83,12 @@ const char* RoleName(CurveRole role) {
 
 }  // namespace
 
+void RefuseWindowChart(const ChartChoice& choice, std::int32_t species) {
+    if (choice.window && species > TDaisyWld::MaxSpecies)
+        throw py::value_error("chart='window' draws at most 10 species, not " +
+                              std::to_string(species) + "; chart='report' draws them all");
+}
+
 ChartChoice ReadChart(const py::handle& chart, const py::handle& size, const py::handle& scale,
                       bool hasWindowChart) {
     const char* const choices = hasWindowChart ? "'window' or 'report'" : "'report'";

@@ -2,6 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "reportchart.h"
@@ -21,6 +22,9 @@ struct ChartChoice {
 // (the steady states), only the report is a choice.
 ChartChoice ReadChart(const pybind11::handle& chart, const pybind11::handle& size,
                       const pybind11::handle& scale, bool hasWindowChart = true);
+// ValueError when the window's chart is chosen for more species than it has
+// curves for.
+void RefuseWindowChart(const ChartChoice& choice, std::int32_t species);
 
 // The picture of a choice, drawn by draw() the first time and kept in
 // `kept` (by chart, size and scale) for the next.

@@ -66,6 +66,7 @@ ReportData RunResult::Report() const {
 
 py::bytes RunResult::Png(const py::handle& scale, const py::handle& chart, const py::handle& size) {
     const ChartChoice choice = ReadChart(chart, size, scale);
+    RefuseWindowChart(choice, table.species);
     return py::reinterpret_borrow<py::bytes>(Kept(pngs, choice, [&]() -> py::bytes {
         EnsureGuiApplication();
         if (!choice.window) return ReportPngBytes(Report(), choice.size);
@@ -77,6 +78,7 @@ py::bytes RunResult::Png(const py::handle& scale, const py::handle& chart, const
 
 py::str RunResult::Svg(const py::handle& chart, const py::handle& size) {
     const ChartChoice choice = ReadChart(chart, size, py::int_(1));
+    RefuseWindowChart(choice, table.species);
     return py::reinterpret_borrow<py::str>(Kept(svgs, choice, [&]() -> py::str {
         EnsureGuiApplication();
         if (choice.window) return py::str(RunSvg(table, caption));

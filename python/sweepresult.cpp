@@ -46,6 +46,7 @@ ReportData SweepResult::Report() const {
 py::bytes SweepResult::Png(const py::handle& scale, const py::handle& chart,
                            const py::handle& size) {
     const ChartChoice choice = ReadChart(chart, size, scale);
+    RefuseWindowChart(choice, sweep.NumSpecies);
     return py::reinterpret_borrow<py::bytes>(Kept(pngs, choice, [&]() -> py::bytes {
         EnsureGuiApplication();
         if (choice.window) return py::bytes(ChartPng(request, choice.size.scale));
@@ -55,6 +56,7 @@ py::bytes SweepResult::Png(const py::handle& scale, const py::handle& chart,
 
 py::str SweepResult::Svg(const py::handle& chart, const py::handle& size) {
     const ChartChoice choice = ReadChart(chart, size, py::int_(1));
+    RefuseWindowChart(choice, sweep.NumSpecies);
     return py::reinterpret_borrow<py::str>(Kept(svgs, choice, [&]() -> py::str {
         EnsureGuiApplication();
         if (choice.window) return py::str(ChartSvg(request));

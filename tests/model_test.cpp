@@ -266,6 +266,31 @@ TEST(WorldsTest, RunAtOnceOnThreadsAsTheyRunAlone) {
         EXPECT_TRUE(SameBits(alone[i], together[i])) << "run " << i;
 }
 
+// A world holds up to 100 species given one by one, but one drawn on the
+// window's chart no more than its ten curves.
+TEST(WorldsTest, HoldAsManySpeciesAsTheirChartHasCurvesFor) {
+    const auto albedos = [](std::size_t n) {
+        std::vector<double> a(n);
+        for (std::size_t i = 0; i < n; ++i) a[i] = double(i) / 100;
+        return a;
+    };
+    TGrData chart(nullptr, 13, 2, 15, false, false, false);
+    const struct {
+        std::size_t species;
+        TGrData* chart;
+        bool accepted;
+    } cases[] = {
+        {100, nullptr, true}, {101, nullptr, false}, {10, &chart, true}, {11, &chart, false}};
+    for (const auto& c : cases) {
+        TDaisyWld world(c.chart);
+        if (c.accepted) {
+            EXPECT_NO_THROW(world.Setup(albedos(c.species))) << c.species;
+        } else {
+            EXPECT_THROW(world.Setup(albedos(c.species)), std::invalid_argument) << c.species;
+        }
+    }
+}
+
 TEST(WorldsTest, RefuseAlbedosOutsideZeroToOne) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {

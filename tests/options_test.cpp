@@ -3,6 +3,7 @@
 // defaults, and the number reader every tool reads through.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -40,6 +41,13 @@ std::string Parse(Tool tool, const Args& args) {
             break;
     }
     return "no such tool";
+}
+
+// n distinct albedos, 0, 0.01, 0.02, ...
+std::string Albedos(std::int32_t n) {
+    std::string text;
+    for (std::int32_t i = 0; i < n; ++i) text += (i ? "," : "") + ShortestText(i / 100.0);
+    return text;
 }
 
 std::string Joined(const Args& args) {
@@ -119,9 +127,9 @@ TEST(OptionsTest, EveryToolRefusesWhatItOnceLetThrough) {
         EXPECT_EQ(Parse(c.tool, c.args), c.problem) << Definition(c.tool).program << Joined(c.args);
 }
 
-// --albedos reads alike in the three tools that take up to ten species, and
-// refuses, as the steady states do, what would make no table of species.
-TEST(OptionsTest, SweepToolsReadAlbedosAsStatesDoWithTheTablesLimit) {
+// --albedos reads alike in the three tools, and refuses, as the steady
+// states do, what would make no table of species.
+TEST(OptionsTest, SweepToolsReadAlbedosAsStatesDo) {
     const struct {
         Args args;
         std::string problem;  // empty: accepted
@@ -136,8 +144,9 @@ TEST(OptionsTest, SweepToolsReadAlbedosAsStatesDoWithTheTablesLimit) {
         {{"--albedos", "nan"}, "--albedos: 'nan' is not an albedo from 0 to 1"},
         {{"--albedos", "0.3,0.30"},
          "--albedos: '0.30' is given twice; species of one albedo have no single steady state"},
-        {{"--albedos", "0,0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1"},
-         "--albedos: more than 10 albedos; a table holds at most 10 species"},
+        {{"--albedos", Albedos(11)}, ""},
+        {{"--albedos", Albedos(99)}, ""},
+        {{"--albedos", Albedos(101)}, "--albedos: more than 100 albedos"},
         {{"--albedos", "0.3", "--species", "1"}, "--species and --albedos exclude each other"},
         {{"--white", "0.9", "--albedos", "0.3"}, "--white and --albedos exclude each other"},
         {{"--albedos", "0.3", "--black", "0.1"}, "--black and --albedos exclude each other"},
@@ -145,6 +154,34 @@ TEST(OptionsTest, SweepToolsReadAlbedosAsStatesDoWithTheTablesLimit) {
     for (const Tool tool : {Tool::Export, Tool::Run, Tool::Scan})
         for (const auto& c : cases)
             EXPECT_EQ(Parse(tool, c.args), c.problem) << Definition(tool).program << Joined(c.args);
+}
+
+// The window's chart and the lattice hold ten species; the other outputs
+// take as many as the albedos give.
+TEST(OptionsTest, OnlyTheWindowsChartAndTheLatticeStopAtTenSpecies) {
+    const std::string eleven = Albedos(11);
+    const std::string tooMany =
+        "--chart: the window's chart draws at most 10 species, not 11; --chart report draws "
+        "them all";
+    const struct {
+        Tool tool;
+        Args args;
+        std::string problem;  // empty: accepted
+    } cases[] = {
+        {Tool::Export, {"--albedos", eleven, "--png", "c.png"}, tooMany},
+        {Tool::Export, {"--albedos", eleven, "--svg", "c.svg"}, tooMany},
+        {Tool::Export, {"--albedos", eleven, "--csv", "-"}, ""},
+        {Tool::Export, {"--albedos", eleven, "--chart", "report", "--png", "c.png"}, ""},
+        {Tool::Export, {"--albedos", Albedos(10), "--png", "c.png"}, ""},
+        {Tool::Run, {"--albedos", eleven, "--chart", "window", "--svg", "c.svg"}, tooMany},
+        {Tool::Run, {"--albedos", eleven, "--svg", "c.svg"}, ""},
+        {Tool::Run,
+         {"--albedos", eleven, "--lattice", "20x20"},
+         "--albedos: more than 10 albedos; the lattice holds at most 10 species"},
+        {Tool::Run, {"--albedos", Albedos(10), "--lattice", "20x20"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.tool, c.args), c.problem) << Definition(c.tool).program << Joined(c.args);
 }
 
 // The scan's species, white and black become the albedos' one value each,

@@ -123,8 +123,7 @@ ReportData Run(std::int32_t species) {
         row.temperature = -10 + 0.1 * double(step);
         row.ifNoLife = -30 + 0.15 * double(step);
         row.allDaisy = 50 + 40 * std::sin(double(step) / 50);
-        for (std::int32_t k = 0; k < species; ++k)
-            row.daisy[std::size_t(k)] = row.allDaisy / species;
+        row.daisy.assign(std::size_t(species), row.allDaisy / species);
         table.rows.push_back(row);
     }
     return RunReport(table, SpreadAlbedos(p), p.optimumTemp, "A run");

@@ -297,6 +297,52 @@ TEST_P(SweepStreamTest, EverySweepIsTheOnePointSweep) {
     }
 }
 
+// The lanes hold ten species. A sweep of more, in a stream of sweeps the
+// lanes settle, is settled when it is planned, one point at a time, and its
+// neighbours in the stream are settled as they would be without it.
+TEST(SweepStreamTest, SweepsOfMoreSpeciesThanTheLanesHoldAreSettledOnePointAtATime) {
+    std::vector<double> many(30);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = 0.15 + 0.02 * double(i);
+    const std::vector<double> few = {0.25, 0.5, 0.75};
+    for (const bool memory : {false, true}) {
+        SCOPED_TRACE(memory ? "memory" : "from the seed");
+        const auto prepare = [&](TDaisyWld& world, const std::vector<double>& albedos) {
+            world.SetMemory(memory);
+            world.SetLumRange(TLumRange{0.5, 1.7, 61});
+            world.Setup(albedos);
+        };
+        std::vector<TDaisyWld> worlds(3, TDaisyWld(nullptr));
+        std::vector<TSweepWork> work;
+        for (std::size_t k = 0; k < worlds.size(); ++k) {
+            prepare(worlds[k], k == 1 ? many : few);
+            work.push_back(worlds[k].PlanSweep(true));
+        }
+        EXPECT_EQ(work[1].Count, 0);
+        TSweepEngine().Settle(work, TDaisyWld(nullptr).GetSweepPath());
+        for (std::size_t k = 0; k < worlds.size(); ++k) {
+            TDaisyWld alone(nullptr);
+            alone.SetSweepPath(TSweepPath::OnePoint);
+            prepare(alone, k == 1 ? many : few);
+            alone.Sweep(true);
+            TDaisyWld ownPath(nullptr);
+            prepare(ownPath, k == 1 ? many : few);
+            ownPath.Sweep(true);
+            for (const TDaisyWld* world : {&worlds[k], &ownPath}) {
+                const TSweep& got = world->GetSweep();
+                const TSweep& want = alone.GetSweep();
+                ASSERT_EQ(got.NumSpecies, want.NumSpecies);
+                ASSERT_EQ(got.PointCount(), want.PointCount());
+                EXPECT_EQ(got.Passes, want.Passes);
+                for (std::int32_t s = 1; s <= TSweep::AllDaisy + want.NumSpecies; ++s)
+                    for (std::int32_t p = 0; p < want.PointCount(); ++p)
+                        ASSERT_EQ(Bits((*got.Series(s))[std::size_t(p)]),
+                                  Bits((*want.Series(s))[std::size_t(p)]))
+                            << "sweep " << k << ", " << TSweep::SeriesName(s) << ", point " << p;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PathsAndLanes, SweepStreamTest,
     testing::Combine(testing::ValuesIn(LanePaths), testing::ValuesIn(TSweepEngine::LaneCounts)),

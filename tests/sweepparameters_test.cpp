@@ -217,7 +217,7 @@ TEST(SweepParametersTest, UnorderedAlbedosGiveTheSortedCoversPermuted) {
 TEST(SweepParametersTest, TheWorldRefusesAlbedosNoTableHolds) {
     const std::vector<double> cases[] = {
         {},
-        {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95, 1},
+        std::vector<double>(101, 0.5),
         {0.5, 1.5},
         {-0.1},
         {std::numeric_limits<double>::quiet_NaN()},

@@ -2,6 +2,7 @@
 
 import csv
 import io
+import os
 
 import numpy as np
 import pytest
@@ -62,6 +63,53 @@ def test_a_sweep_and_a_run_are_the_tools_with_the_same_albedos(export_tool, run_
     assert same_bits(run.daisy, np.array([[float(v) for v in row[-3:]] for row in rows]))
 
 
+THIRTY = [round(0.15 + 0.02 * i, 2) for i in range(30)]
+THIRTY_TEXT = ",".join(str(a) for a in THIRTY)
+
+
+def test_thirty_species_sweep_and_run_alike_in_the_tools_and_python(export_tool, run_tool,
+                                                                    scan_tool):
+    sweep = daisyworld.sweep(albedos=THIRTY, luminosity=(0.6, 1.4), points=41)
+    assert sweep.daisy.shape == (41, 30)
+    assert sweep.daisy[20].sum() > 0  # life, shared among the species
+
+    header, rows = tool_rows(lambda *o: export_tool(*o).decode(),
+                             ["--albedos", THIRTY_TEXT, "--luminosity", "0.6..1.4", "--points",
+                              "41", "--csv", "-"])
+    assert header[-1] == "Daisy 30 (albedo 0.73)"
+    assert same_bits(sweep.daisy, np.array([[float(v) for v in row[-30:]] for row in rows]))
+
+    header, rows = tool_rows(scan_tool, ["--albedos", THIRTY_TEXT, "--luminosity", "0.6..1.4",
+                                         "--points", "41", "--summary", os.devnull,
+                                         "--curves", "-"])
+    assert header[-1] == "Daisy 30"
+    assert same_bits(sweep.daisy, np.array([[float(v) for v in row[-30:]] for row in rows]))
+
+    # A run started settled starts on the sweep's point at its luminosity.
+    run = daisyworld.run(albedos=THIRTY, luminosity=sweep.luminosity[20], steps=20,
+                         start="settled")
+    assert same_bits(run.daisy[0], sweep.daisy[20])
+    done = run_tool("--albedos", THIRTY_TEXT, "--luminosity", repr(sweep.luminosity[20]),
+                    "--steps", "20", "--start", "settled", "--csv", "-")
+    assert done.returncode == 0, done.stderr
+    rows = list(csv.reader(io.StringIO(done.stdout)))[1:]
+    assert same_bits(run.daisy, np.array([[float(v) for v in row[-30:]] for row in rows]))
+
+    # The report chart draws them all; the window's chart has ten curves.
+    assert sweep.png(chart="report").startswith(b"\x89PNG")
+    assert run.svg(chart="report").startswith("<")
+    for result in (sweep, run):
+        with pytest.raises(ValueError, match="chart='window' draws at most 10 species, not 30"):
+            result.png(chart="window")
+
+
+def test_the_lattice_alone_holds_ten_species():
+    with pytest.raises(ValueError) as raised:
+        daisyworld.lattice(albedos=np.linspace(0, 1, 11), size=(8, 8), steps=1)
+    assert str(raised.value) == ("albedos: more than 10 albedos; "
+                                 "the lattice holds at most 10 species")
+
+
 def test_a_scan_given_albedos_is_the_spreads_scan_and_the_tools(scan_tool):
     spread = daisyworld.scan(death_rate=[0.2, 0.3], points=30, luminosity=(0.6, 1.5), **SPREAD)
     given = daisyworld.scan(death_rate=[0.2, 0.3], points=30, luminosity=(0.6, 1.5),
@@ -86,8 +134,7 @@ def test_a_scan_given_albedos_is_the_spreads_scan_and_the_tools(scan_tool):
     (dict(albedos=[-0.1]), ValueError, "albedos: '-0.1' is not an albedo from 0 to 1"),
     (dict(albedos=[0.3, 0.3]), ValueError,
      "albedos: '0.3' is given twice; species of one albedo have no single steady state"),
-    (dict(albedos=np.linspace(0, 1, 11)), ValueError,
-     "albedos: more than 10 albedos; a table holds at most 10 species"),
+    (dict(albedos=np.linspace(0, 1, 101)), ValueError, "albedos: more than 100 albedos"),
     (dict(albedos=[]), ValueError, "albedos has no values"),
     (dict(albedos=0.5), TypeError, "albedos must be a sequence of numbers or None, not float"),
     (dict(albedos=["0.5"]), TypeError, "albedos[0] must be a number, not str"),

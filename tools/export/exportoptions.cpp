@@ -83,7 +83,9 @@ std::string ParseExportOptions(const std::vector<std::string>& args, ExportOptio
             ReadCommandLine(Tool::Export, args, line,
                             [&](const GivenOption& given) { return Apply(given, options); }))
         return problem->Text();
-    if (std::string problem = ChartProblem(line, options.chart); !problem.empty()) return problem;
+    if (std::string problem = ChartProblem(line, options.chart, options.parameters.albedos.size());
+        !problem.empty())
+        return problem;
     if (std::string problem = AlbedosExclusion(Tool::Export, line); !problem.empty())
         return problem;
     // The species is the request's reading of its text, and the seeds are

@@ -17,6 +17,7 @@
 #include "exportoptions.h"
 #include "image.h"
 #include "outputwriter.h"
+#include "parametertext.h"
 #include "pngbytes.h"
 #include "printable.h"
 #include "reportof.h"
@@ -88,12 +89,25 @@ int RunExport(const ExportOptions& options, std::ostream& err) {
     platform::Image image(ChartWidth, ChartHeight, options.scale);
     TImageGrOut surface(&image);
     const std::unique_ptr<TGrData> chart = MakeDaisyChart(&surface);
-    TDaisyWld world(chart.get());
+    // The window's request and chart hold ten species. More, given one by
+    // one, leave no box to correct and no window's chart to draw (the
+    // options refuse one): they are swept as given.
+    const bool beyondWindow =
+        options.parameters.albedos.size() > std::size_t(TDaisyWld::MaxSpecies);
+    TDaisyWld world(beyondWindow ? nullptr : chart.get());
 
     NotedInputs inputs(options.species, options.whitest, options.blackest, options.heatThenCool);
     std::string caption;
     try {
-        caption = ParameterRequest(inputs, *chart, world, options.parameters);
+        if (beyondWindow) {
+            SweepParameters parameters = options.parameters;
+            parameters.heatThenCool = options.heatThenCool;
+            RequireSweep(parameters);
+            RunSweep(parameters, world);
+            caption = RequestCaption(inputs) + CaptionSuffix(options.parameters);
+        } else {
+            caption = ParameterRequest(inputs, *chart, world, options.parameters);
+        }
     } catch (const platform::Exception& error) {
         err << Printable(platform::DisplayMessage(error.Message())) << '\n';
         return ExportRejected;

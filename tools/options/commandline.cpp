@@ -127,11 +127,18 @@ std::string ReadShell(const std::string& text, std::string& shell) {
     return {};
 }
 
-std::string ChartProblem(const CommandLine& line, const ChartChoice& chart) {
-    if (chart.layout == ChartChoice::Layout::Window && line.Has(OptionId::Size))
+std::string ChartProblem(const CommandLine& line, const ChartChoice& chart, std::size_t albedos) {
+    if (chart.layout != ChartChoice::Layout::Window) return {};
+    if (line.Has(OptionId::Size))
         return OptionProblem{"--size",
                              "sizes the report chart; the window's chart has the "
                              "window's size"}
+            .Text();
+    if (albedos > std::size_t(TDaisyWld::MaxSpecies) &&
+        (line.Has(OptionId::Png) || line.Has(OptionId::Svg)))
+        return OptionProblem{"--chart", "the window's chart draws at most 10 species, not " +
+                                            std::to_string(albedos) +
+                                            "; --chart report draws them all"}
             .Text();
     return {};
 }

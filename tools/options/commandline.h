@@ -74,8 +74,9 @@ std::string ReadShell(const std::string& text, std::string& shell);
 // them, the chart's outputs and scale. Returns whether the option was one
 // of those, with what is wrong with its value in problem.
 // What is wrong with a chart's options together: a size for a chart that
-// has the window's size. Empty when nothing is.
-std::string ChartProblem(const CommandLine& line, const ChartChoice& chart);
+// has the window's size, or the window's chart drawn for more species than
+// it has curves for. Empty when nothing is.
+std::string ChartProblem(const CommandLine& line, const ChartChoice& chart, std::size_t albedos);
 
 template <typename Options>
 bool ApplyCommon(Tool tool, const GivenOption& given, Options& options, std::string& problem) {

@@ -99,7 +99,10 @@ std::string ParseRunOptions(const std::vector<std::string>& args, RunOptions& op
             Tool::Run, args, line, [&](const GivenOption& given) { return Apply(given, options); }))
         return problem->Text();
     if (options.help || options.version || !options.completion.empty()) return {};
-    if (std::string problem = ChartProblem(line, options.chart); !problem.empty()) return problem;
+    if (std::string problem =
+            ChartProblem(line, options.chart, options.run.parameters.albedos.size());
+        !problem.empty())
+        return problem;
     if (std::string problem = AlbedosExclusion(Tool::Run, line); !problem.empty()) return problem;
     if (!options.lattice) return options.run.Check();
     if (!line.Has(OptionId::Threads))

@@ -1,5 +1,6 @@
 #include "scancsv.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -31,6 +32,11 @@ std::string InputsHeader(bool albedos) {
     }
     return header + ",luminosity_from,luminosity_to,points" + (albedos ? ",albedos" : "") +
            ",branch";
+}
+
+// The curves' columns, If no life to the last species'.
+std::int32_t CurveColumns(std::size_t albedos) {
+    return TSweep::AllDaisy + std::max(TSweep::MaxSpecies, std::int32_t(albedos));
 }
 
 }  // namespace
@@ -96,10 +102,10 @@ void AppendSummaryRows(std::string& out, const SweepParameters& point, const TSw
     }
 }
 
-std::string CurvesHeader(bool albedos) {
-    std::string header = InputsHeader(albedos);
+std::string CurvesHeader(std::size_t albedos) {
+    std::string header = InputsHeader(albedos > 0);
     header += ",point,X,luminosity";
-    for (std::int32_t k = 1; k <= TSweep::SeriesCount; ++k) {
+    for (std::int32_t k = 1; k <= CurveColumns(albedos); ++k) {
         header += ',';
         header += TSweep::SeriesName(k);
     }
@@ -120,7 +126,7 @@ void AppendCurvesRows(std::string& out, const SweepParameters& point, const TSwe
         AppendField(out, sweep.X[p]);
         AppendField(out, sweep.Luminosity[p]);
         for (std::int32_t k = 1; k <= lastSeries; ++k) AppendField(out, (*sweep.Series(k))[p]);
-        out.append(std::size_t(TSweep::SeriesCount - lastSeries), ',');
+        out.append(std::size_t(CurveColumns(point.albedos.size()) - lastSeries), ',');
         out += '\n';
     }
 }

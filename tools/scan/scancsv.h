@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct SweepParameters;
@@ -26,6 +27,8 @@ void AppendSummaryRows(std::string& out, const SweepParameters& point, const TSw
 
 // One row per point of a sweep, with its branch, its luminosity factor and
 // the values of every curve; the columns of species not in use are empty.
-// A sweep that left the model's domain stops before the point where it did.
-std::string CurvesHeader(bool albedos);
+// There are columns for the window's ten species, or for every albedo given
+// when more. A sweep that left the model's domain stops before the point
+// where it did.
+std::string CurvesHeader(std::size_t albedos);
 void AppendCurvesRows(std::string& out, const SweepParameters& point, const TSweep& sweep);

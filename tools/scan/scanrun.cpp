@@ -153,7 +153,7 @@ int RunScan(const ScanOptions& options, std::ostream& err, bool errIsTerminal) {
     Totals totals;
     try {
         outputs->Write(Summary, SummaryHeader(!options.grid.GetAlbedos().empty()));
-        if (withCurves) outputs->Write(Curves, CurvesHeader(!options.grid.GetAlbedos().empty()));
+        if (withCurves) outputs->Write(Curves, CurvesHeader(options.grid.GetAlbedos().size()));
         OrderedPool<SweepRows> pool(workers, batches, work);
         SweepRows rows;
         for (std::uint64_t taken = 0; taken < batches;) {

@@ -46,7 +46,10 @@ std::string Parse(Tool tool, const Args& args) {
 // n distinct albedos, 0, 0.01, 0.02, ...
 std::string Albedos(std::int32_t n) {
     std::string text;
-    for (std::int32_t i = 0; i < n; ++i) text += (i ? "," : "") + ShortestText(i / 100.0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (i > 0) text += ',';
+        text += ShortestText(i / 100.0);
+    }
     return text;
 }
 

@@ -36,8 +36,9 @@ const reportPath = process.env.DAISY_WEB_REPORT ?? path.join(site, '..', 'page-r
 // temperature field and heredity brought the module to 523,952 bytes
 // (629,745 in all); the planet's heat flow and mutation sliders, the field's
 // picture and key and the mean albedo's panel then added 16,848 (646,593),
-// and sweeps of up to 100 species a little more.
-const PageBudgetBytes = 655 * 1000;
+// and sweeps of up to 100 species brought the module to 545,110 bytes
+// (656,781 in all).
+const PageBudgetBytes = 660 * 1000;
 // The page on a phone, for the README.
 const phoneShot = fileURLToPath(new URL('../../docs/web-phone.png', import.meta.url));
 // The run through time and the loop, for the README.

@@ -45,30 +45,7 @@ released while the lattice steps.
 
 Parameters
 ----------
-species, white, black, albedos, death_rate, insulation : optional
-    As for `run`, as are `optimum_temperature`, `growth_coefficient`,
-    `seed_cover`, `bare_albedo`, `luminosity`, `steps`, `start`, `culls`
-    and `every`.
-size : pair of int, default (256, 256)
-    The lattice's (width, height) in cells, each 3 to 4096: the tool's
-    ``--lattice WxH``.
-neighbourhood : int or 'global', default 1
-    R: a cell's local albedo is the mean of the (2R + 1) x (2R + 1) cells
-    around it, which must fit across and down. 'global': every cell sees
-    the planet's albedo and each species' share of all cells, and the
-    expected change of each cover in a step is the model's pass.
-barren : float, default 0.0
-    The share of cells, 0 to 1, chosen at random at the start, that never
-    holds a daisy.
-random_seed : int, default 0
-    The key of the random numbers, 0 to 2**64 - 1. A seed gives the same
-    run for any number of threads; another seed another planet.
-threads : int or None, default None
-    The threads the rows are split between, 1 to 256; None for one per
-    processor. The result is the same for any number.
-settle : {'window', 'equilibrium'}, default 'window'
-    How a 'settled' start settles, as `run` takes it. A lattice takes no
-    `floor`: its cells hold whole daisies, and seeds keep arriving instead.
+Filled in below from the tools' option table.
 
 Returns
 -------

@@ -54,32 +54,7 @@ lock (GIL) is released while the model runs.
 
 Parameters
 ----------
-species, white, black, albedos, death_rate, insulation : optional
-    As for `sweep`.
-optimum_temperature, growth_coefficient, seed_cover, bare_albedo : optional
-    As for `sweep`.
-luminosity : float, pair of float, or list of (int, float) pairs, default 1.0
-    The luminosity factor over the run, each factor 0 or more: a number
-    holds it constant; a pair (A, B) runs a straight line from A at step 0
-    to B at the last step; pairs (step, factor), their steps rising, are
-    joined by straight lines and held before the first and after the last.
-steps : int, default 1000
-    Steps of the run, 1 to 1000000.
-start : {'seed', 'settled'}, default 'seed'
-    'seed' starts every species at the seed cover; 'settled' at the steady
-    state of the first luminosity, settled from the seed as a sweep's point.
-culls : list of (int, float) pairs, default []
-    Remove the fraction (0 to 1) of every species' area after that step's
-    pass, down to the seed cover; the steps 0 to `steps`.
-every : int, default 1
-    Keep every k-th row, and the last; 1 to 1000000.
-floor : float or None, default None
-    The area no species falls below, 0 to below 1; 0 for the plain
-    equations. None holds them at `seed_cover`, as daisyworld-run does
-    without ``--floor``.
-settle : {'window', 'equilibrium'}, default 'window'
-    How a 'settled' start settles, as `sweep` takes it: the window's rule,
-    or the model's steady state the passes go to from the seed.
+Filled in below from the tools' option table.
 
 Returns
 -------

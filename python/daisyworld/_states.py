@@ -35,28 +35,7 @@ states are traced.
 
 Parameters
 ----------
-species : int, default 2
-    Number of daisy species, 0 to 10, their albedos spread from `black` to
-    `white` as the window spreads them.
-white, black : float, default 0.8 and 0.2
-    Albedos of the whitest and the blackest species, 0 to 1, `black` not
-    above `white`.
-albedos : sequence of float or None, default None
-    The species' albedos instead, 1 to 100 of them from 0 to 1, in any
-    order, no two alike; `species`, `white` and `black` then keep their
-    defaults.
-floor : float or None, default None
-    The area an absent species is held at, 0 to below 1; 0 for the plain
-    equations. None holds them at `seed_cover`, as the sweeps do.
-luminosity : pair of float, default (0.4, 2.4)
-    The factors (A, B) of the model's reference luminosity the branches are
-    traced between, A above 0 and B above A.
-resolution : float, default 0.001
-    The most that the luminosity factor of two neighbouring rows of a
-    branch differs by, above 0; rows are denser near folds.
-death_rate, insulation, optimum_temperature, growth_coefficient, seed_cover, bare_albedo
-    The model's constants, as `sweep` takes them. The seed cover plays no
-    part but as the floor's default.
+Filled in below from the tools' option table.
 
 Returns
 -------
